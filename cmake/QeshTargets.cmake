@@ -1,0 +1,31 @@
+# Compiler settings shared by every target of the project.
+function(qesh_target_options target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                 -Wno-sign-conversion -finput-charset=UTF-8)
+    endif()
+    if(WIN32)
+        target_compile_definitions(${target} PRIVATE UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601
+                                                     NOMINMAX WIN32_LEAN_AND_MEAN)
+    endif()
+endfunction()
+
+# .exe files carry no MinGW runtime DLLs.
+function(qesh_static_runtime target)
+    if(MINGW)
+        target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
+endfunction()
+
+# A GoogleTest program for Windows that embeds the program's manifest (common controls v6)
+# and is listed by ctest when it runs, so building never needs Wine.
+function(qesh_add_win_test target)
+    add_executable(${target} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/win/test_manifest.rc)
+    qesh_target_options(${target})
+    qesh_static_runtime(${target})
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES TIMEOUT 300)
+endfunction()

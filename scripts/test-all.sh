@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds the native, win64 and win32 presets and runs every
+# test: the core natively, everything else under Wine in a private prefix, display and
+# zh_CN locale (code page 936). Exits non-zero on any failure.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh || exit 1
+
+QESH_RIG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qesh-test-rig.XXXXXX")
+export QESH_RIG_DIR
+# shellcheck source=wine-env.sh
+source scripts/wine-env.sh
+trap 'wine_env_teardown 1' EXIT
+
+for preset in native win64 win32; do
+    cmake --preset "$preset" >/dev/null || exit 1
+    cmake --build --preset "$preset" || exit 1
+done
+
+wine_env_require || exit 1
+
+status=0
+ctest --preset native -j "$(nproc)" || status=1
+ctest --preset win64 || status=1
+exit $status

@@ -1,0 +1,112 @@
+# Sourced by the test and run scripts: a private Wine prefix, Xvfb display and zh_CN
+# locale (code page 936) under one rig folder. Everything started here is recorded by
+# process id in that folder so wine_env_teardown can end exactly what was started.
+#
+#   QESH_RIG_DIR   rig folder (default: $TMPDIR/qesh-rig-<uid>, kept between runs)
+#   QESH_USE_DISPLAY=1  use the caller's $DISPLAY instead of a private Xvfb
+
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+QESH_RIG_DIR=${QESH_RIG_DIR:-${TMPDIR:-/tmp}/qesh-rig-$(id -u)}
+export QESH_RIG_DIR
+
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$QESH_RIG_DIR/prefix"
+export LOCPATH="$QESH_RIG_DIR/locale"
+# Set only for Wine processes (wine_exec): the calling shell has no such locale.
+QESH_LOCALE=zh_CN.UTF-8
+
+_wine_env_log() { printf '[wine-env] %s\n' "$*" >&2; }
+
+_wine_env_locale() {
+    [ -d "$LOCPATH/zh_CN.UTF-8" ] && return 0
+    mkdir -p "$LOCPATH"
+    # localedef warns about the charmap's legacy entries; the result is usable.
+    LC_ALL=C localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || true
+    [ -d "$LOCPATH/zh_CN.UTF-8" ] || { _wine_env_log "cannot generate zh_CN.UTF-8 (is 'locales' installed?)"; return 1; }
+}
+
+_wine_env_display() {
+    if [ "${QESH_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then return 0; fi
+    local pidfile="$QESH_RIG_DIR/xvfb.pid" dispfile="$QESH_RIG_DIR/xvfb.display"
+    if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null && [ -s "$dispfile" ]; then
+        export DISPLAY=":$(cat "$dispfile")"
+        return 0
+    fi
+    : >"$dispfile"
+    # -displayfd lets the server pick a free display number and report it.
+    Xvfb -displayfd 9 -screen 0 2560x1600x24 -nolisten tcp 9>"$dispfile" 8>&- >/dev/null 2>&1 </dev/null &
+    echo $! >"$pidfile"
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$dispfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$dispfile" ] || { _wine_env_log "Xvfb did not start"; return 1; }
+    export DISPLAY=":$(tr -d '\n' <"$dispfile")"
+}
+
+_wine_env_prefix() {
+    [ -f "$WINEPREFIX/.qesh-ready" ] && return 0
+    _wine_env_log "creating Wine prefix in $WINEPREFIX"
+    # fd 8 is the setup lock: a daemon that kept it would block every later setup.
+    wine_exec wineboot -i </dev/null >/dev/null 2>&1 8>&-
+    # Legible Chinese: map the program's font names to an installed CJK font.
+    local reg="$QESH_RIG_DIR/fonts.reg"
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        printf '"宋体"="WenQuanYi Micro Hei"\r\n'
+        printf '"SimSun"="WenQuanYi Micro Hei"\r\n'
+        printf '"新宋体"="WenQuanYi Micro Hei"\r\n'
+        printf '"NSimSun"="WenQuanYi Micro Hei"\r\n'
+        printf '"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n'
+        printf '"微软雅黑"="WenQuanYi Micro Hei"\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n'
+        printf '"LogPixels"=dword:%08x\r\n' "${QESH_DPI:-96}"
+    } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+    wine_exec regedit /S "$(_wine_env_winpath "$reg")" </dev/null >/dev/null 2>&1 8>&-
+    "$WINESERVER" -w
+    touch "$WINEPREFIX/.qesh-ready"
+}
+
+# Runs wine64 under the zh_CN locale, so Wine's ANSI code page is 936.
+wine_exec() { env LANG="$QESH_LOCALE" LC_ALL="$QESH_LOCALE" "$WINE64" "$@"; }
+
+# A Unix path as Wine sees it (drive Z: maps the root).
+_wine_env_winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+# Prepares locale, display and prefix once; safe to call from parallel test runs.
+wine_env_require() {
+    mkdir -p "$QESH_RIG_DIR" || return 1
+    (
+        flock 8
+        _wine_env_locale && _wine_env_display && _wine_env_prefix
+    ) 8>"$QESH_RIG_DIR/lock" || return 1
+    # The subshell exported DISPLAY only for itself.
+    if ! { [ "${QESH_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; }; then
+        export DISPLAY=":$(tr -d '\n' <"$QESH_RIG_DIR/xvfb.display")"
+    fi
+    # Keep the server, and with it Wine's own service processes, up between test
+    # processes. The services are started here with null standard handles: started by a
+    # test they would inherit its output pipe and keep the caller (ctest, $(...))
+    # waiting until they end.
+    "$WINESERVER" -p >/dev/null 2>&1 </dev/null
+    wine_exec cmd /c exit >/dev/null 2>&1 </dev/null
+    return 0
+}
+
+# Ends the wineserver of this prefix and the Xvfb started here; removes the rig folder
+# when asked to (the test command's rig is temporary).
+wine_env_teardown() {
+    local remove=${1:-0}
+    [ -d "$QESH_RIG_DIR" ] || return 0
+    if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true; fi
+    if [ -f "$QESH_RIG_DIR/xvfb.pid" ]; then
+        kill "$(cat "$QESH_RIG_DIR/xvfb.pid")" 2>/dev/null || true
+        rm -f "$QESH_RIG_DIR/xvfb.pid"
+    fi
+    if [ "$remove" = 1 ]; then rm -rf "$QESH_RIG_DIR"; fi
+}

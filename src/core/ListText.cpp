@@ -1,0 +1,98 @@
+#include "core/ListText.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace core {
+
+std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
+    std::vector<std::wstring_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(L"\r\n", start);
+        if (end == std::wstring_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+std::wstring_view Field(std::wstring_view text, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        const std::size_t bar = text.find(L'|', start);
+        if (bar == std::wstring_view::npos) return {};
+        start = bar + 1;
+    }
+    const std::size_t end = text.find(L'|', start);
+    return text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+}
+
+std::optional<std::wstring_view> RunLineValue(std::wstring_view line) {
+    const std::size_t first = line.find(L'=');
+    if (first == std::wstring_view::npos) return std::nullopt;
+    const std::size_t second = line.find(L'=', first + 1);
+    return line.substr(first + 1, second == std::wstring_view::npos ? std::wstring_view::npos
+                                                                     : second - first - 1);
+}
+
+int CategoryCount(std::wstring_view firstLine) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < firstLine.size() && (firstLine[i] == L'+' || firstLine[i] == L'-')) {
+        negative = firstLine[i] == L'-';
+        ++i;
+    }
+    if (i == firstLine.size()) return 0;
+    long long value = 0;
+    for (; i < firstLine.size(); ++i) {
+        const wchar_t c = firstLine[i];
+        if (c < L'0' || c > L'9') return 0;
+        value = std::min<long long>(value * 10 + (c - L'0'), kMaxCategories + 1LL);
+    }
+    if (negative) return 0;
+    return static_cast<int>(std::min<long long>(value, kMaxCategories));
+}
+
+CategoryLine CategoryAt(std::wstring_view itemListText, int k) {
+    // Walk to line k without splitting the whole text: called once per category.
+    std::size_t start = 0;
+    for (int line = 0; line < k; ++line) {
+        const std::size_t end = itemListText.find(L"\r\n", start);
+        if (end == std::wstring_view::npos) return {};
+        start = end + 2;
+    }
+    std::size_t end = itemListText.find(L"\r\n", start);
+    const std::wstring_view line =
+        itemListText.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+    return {std::wstring(Field(line, 0)), std::wstring(Field(line, 1))};
+}
+
+std::wstring LaunchEntry::CommandLine() const { return path + L"  " + arguments; }
+
+std::wstring LaunchEntry::QuotedCommandLine() const { return L"\"" + path + L"\"  " + arguments; }
+
+std::optional<LaunchEntry> ParseLaunchEntry(std::wstring_view line) {
+    const auto value = RunLineValue(line);
+    if (!value) return std::nullopt;
+    const std::wstring_view caption = Field(*value, 0);
+    if (caption.empty()) return std::nullopt;
+    return LaunchEntry{std::wstring(caption), std::wstring(Field(*value, 1)), std::wstring(Field(*value, 3)),
+                       std::wstring(Field(*value, 4)), std::wstring(Field(*value, 5))};
+}
+
+std::vector<std::optional<LaunchEntry>> LaunchEntries(std::wstring_view runText) {
+    std::vector<std::optional<LaunchEntry>> entries(kButtonCount);
+    std::size_t start = 0;
+    for (int i = 0; i < kButtonCount && start != std::wstring_view::npos; ++i) {
+        const std::size_t end = runText.find(L"\r\n", start);
+        entries[i] = ParseLaunchEntry(
+            runText.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+        start = end == std::wstring_view::npos ? end : end + 2;
+    }
+    return entries;
+}
+
+}  // namespace core

@@ -1,0 +1,65 @@
+// The catalogue's list texts: ItemList.ini and run<k>.ini, after conversion from the
+// ANSI code page. Pure text rules; reading the files happens in the start-up code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Lines end at CR LF only; a lone LF stays inside its line. A text ending with CR LF
+// has an empty last line. An empty text is one empty line.
+std::vector<std::wstring_view> SplitLines(std::wstring_view text);
+
+// Fields separated by "|", numbered from 0; a field the text does not have is empty.
+std::wstring_view Field(std::wstring_view text, std::size_t index);
+
+// The value of a run line: the text between the first "=" and the next "=" (or the
+// line's end). No "=" at all gives no value.
+std::optional<std::wstring_view> RunLineValue(std::wstring_view line);
+
+// At most this many categories are loaded. A larger count in ItemList.ini is taken as
+// this many, so a corrupt count cannot exhaust memory or stall start-up.
+inline constexpr int kMaxCategories = 1000;
+
+// Only lines 0..23 of a run file are read: one per launcher button.
+inline constexpr int kButtonCount = 24;
+
+// The category count N from the first line of ItemList.ini: a whole decimal number
+// (optional sign, digits, nothing else). Anything else, zero and negative counts give 0;
+// counts above kMaxCategories give kMaxCategories.
+int CategoryCount(std::wstring_view firstLine);
+
+// Category k (1-based) of ItemList.ini: caption and picture file name. A category with
+// no line of its own has an empty caption and picture.
+struct CategoryLine {
+    std::wstring caption;
+    std::wstring picture;
+};
+CategoryLine CategoryAt(std::wstring_view itemListText, int k);
+
+// A launcher entry from one run line.
+struct LaunchEntry {
+    std::wstring caption;    // field 0
+    std::wstring image;      // field 1: file name in the icon folder
+    std::wstring path;       // field 3
+    std::wstring arguments;  // field 4
+    std::wstring tooltip;    // field 5
+
+    // The command line as the catalogue states it: path, two blanks, arguments.
+    std::wstring CommandLine() const;
+    // The command line handed to process creation: the path quoted as one unit, so a
+    // path with blanks cannot be read as a shorter program name plus arguments.
+    std::wstring QuotedCommandLine() const;
+};
+
+// The entry of a run line; no entry (a hidden button) when the line has no "=" or its
+// caption field is empty.
+std::optional<LaunchEntry> ParseLaunchEntry(std::wstring_view line);
+
+// The entries for buttons 0..23 from a whole run text.
+std::vector<std::optional<LaunchEntry>> LaunchEntries(std::wstring_view runText);
+
+}  // namespace core

@@ -1,0 +1,3 @@
+#include "core/ListText.h"
+
+#include <gtest/gtest.h>

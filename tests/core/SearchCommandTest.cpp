@@ -1,0 +1,3 @@
+#include "core/SearchCommand.h"
+
+#include <gtest/gtest.h>

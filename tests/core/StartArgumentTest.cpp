@@ -1,0 +1,3 @@
+#include "core/StartArgument.h"
+
+#include <gtest/gtest.h>

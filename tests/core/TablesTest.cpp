@@ -1,0 +1,3 @@
+#include "core/Tables.h"
+
+#include <gtest/gtest.h>
