@@ -4,7 +4,8 @@ function(qesh_target_options target)
         target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                                 -Wno-sign-conversion -finput-charset=UTF-8)
+                                                 -Wno-sign-conversion -Wno-missing-field-initializers
+                                                 -finput-charset=UTF-8)
     endif()
     if(WIN32)
         target_compile_definitions(${target} PRIVATE UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601
