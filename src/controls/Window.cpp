@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "controls/Handles.h"
 #include "core/Layout.h"
 
 namespace controls {
