@@ -23,7 +23,7 @@ class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(H handle) : handle_(handle) {
-        if (handle_ && Counter) ++*Counter;
+        if (handle_) Count(+1);
     }
     ~UniqueHandle() { reset(); }
     UniqueHandle(const UniqueHandle&) = delete;
@@ -42,17 +42,21 @@ public:
     void reset(H handle = H{}) {
         if (handle_) {
             Free(handle_);
-            if (Counter) --*Counter;
+            Count(-1);
         }
         handle_ = handle;
-        if (handle_ && Counter) ++*Counter;
+        if (handle_) Count(+1);
     }
     H release() {
-        if (handle_ && Counter) --*Counter;
+        if (handle_) Count(-1);
         return std::exchange(handle_, H{});
     }
 
 private:
+    static void Count(long delta) {
+        if constexpr (Counter != nullptr) *Counter += delta;
+    }
+
     H handle_{};
 };
 
