@@ -1,0 +1,60 @@
+// The skin engine: which skin is selected, which is applied, and the brushes and fonts
+// every skinned control draws with. One engine per process; controls borrow from it.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+
+#include "controls/Handles.h"
+#include "core/Tables.h"
+
+namespace controls {
+
+inline COLORREF ToColorRef(core::Rgb rgb) {
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+enum class SkinBrush { Window, Face, Hover, Pressed, Border, Text, Accent, AccentText, Panel, Count };
+
+class SkinEngine {
+public:
+    static SkinEngine& Instance();
+
+    // Selecting only chooses; Apply makes the choice current.
+    void SelectDefaultSkin();
+    // Skins 0..23; other numbers are refused (false) and change nothing.
+    bool SelectSkin(int number);
+    // Stored alongside the skin: 21 with the default skin, the skin number otherwise.
+    void SetNumberedSetting(int value) { numberedSetting_ = value; }
+    int NumberedSetting() const { return numberedSetting_; }
+    // Makes the selected skin current: rebuilds the brushes, calls the host's handler
+    // (which takes the new window colour) and repaints every window of this thread.
+    void Apply();
+
+    int SelectedSkin() const { return selected_; }   // -1 default, 0..23
+    int AppliedSkin() const { return applied_; }
+    const core::SkinColors& Colors() const { return core::SkinColorsFor(applied_); }
+    COLORREF Color(SkinBrush which) const;
+    // Borrowed: valid until the next Apply.
+    HBRUSH Brush(SkinBrush which);
+
+    // Called by Apply after the colours changed and before the repaint.
+    void SetOnApplied(std::function<void()> handler) { onApplied_ = std::move(handler); }
+
+private:
+    SkinEngine() = default;
+
+    int selected_ = core::kDefaultSkin;
+    int applied_ = core::kDefaultSkin;
+    int numberedSetting_ = 0;
+    std::array<UniqueBrush, static_cast<std::size_t>(SkinBrush::Count)> brushes_;
+    std::function<void()> onApplied_;
+};
+
+// The controls' font, "宋体" 9 pt in the GB2312 character set, at a DPI. Borrowed from
+// a cache that lives for the program.
+HFONT SongTiFont(int dpi);
+
+}  // namespace controls
