@@ -1,0 +1,40 @@
+#include "sysapi/CommandRunner.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace sysapi {
+namespace {
+
+WORD ShowCommand(int windowStyle) {
+    switch (windowStyle) {
+        case 0: return SW_HIDE;
+        case 2: return SW_SHOWMINIMIZED;
+        case 3: return SW_SHOWMAXIMIZED;
+        case 4: return SW_SHOWNOACTIVATE;
+        case 6: return SW_SHOWMINNOACTIVE;
+        default: return SW_SHOWNORMAL;
+    }
+}
+
+}  // namespace
+
+bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wstring& applicationName) {
+    // CreateProcessW may write into the command line buffer.
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup{sizeof(startup)};
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = ShowCommand(windowStyle);
+    PROCESS_INFORMATION process{};
+    // No handles are inherited: the started program must not hold ours.
+    if (!CreateProcessW(applicationName.empty() ? nullptr : applicationName.c_str(), buffer.data(), nullptr,
+                        nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+}  // namespace sysapi

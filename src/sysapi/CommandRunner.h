@@ -1,0 +1,14 @@
+// Starts a command line as a new process with a window style, without waiting.
+#pragma once
+
+#include <string>
+
+namespace sysapi {
+
+// The window style is one of the show styles: 0 hidden, 1 normal, 2 minimized,
+// 3 maximized, 4 normal without focus, 6 minimized without focus. When an application
+// name is given it is the program run, whatever the command line's first word says.
+// Returns false (with GetLastError set) when the process could not be created.
+bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wstring& applicationName = {});
+
+}  // namespace sysapi
