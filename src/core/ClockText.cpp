@@ -5,8 +5,10 @@ namespace {
 
 // Two digits at least; wider values (a year) print in full.
 void AppendPadded(std::wstring& out, int value, int width) {
-    std::wstring digits = std::to_wstring(value < 0 ? -value : value);
-    if (value < 0) out += L'-';
+    // Widened first: negating the smallest int overflows.
+    const long long wide = value;
+    std::wstring digits = std::to_wstring(wide < 0 ? -wide : wide);
+    if (wide < 0) out += L'-';
     if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), L'0');
     out += digits;
 }

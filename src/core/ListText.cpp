@@ -57,6 +57,8 @@ int CategoryCount(std::wstring_view firstLine) {
 }
 
 CategoryLine CategoryAt(std::wstring_view itemListText, int k) {
+    // Line 0 holds the count, not a category.
+    if (k < 1) return {};
     // Walk to line k without splitting the whole text: called once per category.
     std::size_t start = 0;
     for (int line = 0; line < k; ++line) {

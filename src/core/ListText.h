@@ -33,7 +33,7 @@ inline constexpr int kButtonCount = 24;
 int CategoryCount(std::wstring_view firstLine);
 
 // Category k (1-based) of ItemList.ini: caption and picture file name. A category with
-// no line of its own has an empty caption and picture.
+// no line of its own, and any k below 1, has an empty caption and picture.
 struct CategoryLine {
     std::wstring caption;
     std::wstring picture;
