@@ -1,3 +1,7 @@
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "startup/Startup.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandArguments, int) {
+    return startup::RunProgram(commandArguments ? commandArguments : L"");
+}

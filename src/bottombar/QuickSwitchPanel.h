@@ -1,0 +1,70 @@
+// The quick-switch panel: the bar's mode and engine, its text, a custom search address
+// and the skin. Each choice takes effect at once; mode, engine and skin are saved.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "bottombar/XTool.h"
+#include "controls/CommandButton.h"
+#include "controls/PlainFrame.h"
+#include "controls/SkinnedFrame.h"
+#include "controls/Label.h"
+#include "controls/ListBox.h"
+#include "controls/OptionButton.h"
+
+namespace bottombar {
+
+class QuickSwitchPanel {
+public:
+    struct Host {
+        XTool* bar = nullptr;
+        // Gives the window's colour, as the applied skin left it, to the sidebar and the
+        // button area.
+        std::function<void()> copyBackColor;
+        // Modal input box: the typed text, or empty when cancelled.
+        std::function<std::wstring(const std::wstring& prompt, const std::wstring& defaultAnswer)> inputBox;
+        // Message box with OK and no icon.
+        std::function<void(const std::wstring& text)> message;
+    };
+
+    // Creates the panel hidden, at r (pixels of the parent's client area).
+    bool Create(HWND parent, const RECT& r, Host host);
+    void Layout(int dpi);
+
+    // The handlers of the panel's controls.
+    void Toggle();
+    void TextMode();
+    void SearchMode();
+    void ChooseEngine(int index);
+    void Help();
+    void InputText();
+    void InputAddress();
+    void ChooseSkin(int position);
+
+    controls::SkinnedFrame& QHTool() { return qhtool_; }
+    controls::OptionButton& Opt_WBMS() { return optWBMS_; }
+    controls::OptionButton& Opt_SSMS() { return optSSMS_; }
+    controls::OptionButton& Opt_SSYQ(int i) { return optSSYQ_[static_cast<std::size_t>(i)]; }
+    controls::CommandButton& Cmd_inputWB() { return cmdInputWB_; }
+    controls::CommandButton& Cmd_helpSS() { return cmdHelpSS_; }
+    controls::CommandButton& Cmd_inputZD() { return cmdInputZD_; }
+    controls::PlainFrame& Frame1() { return frame1_; }
+    controls::ListBox& vkListBox1() { return listBox_; }
+
+private:
+    Host host_;
+    controls::SkinnedFrame qhtool_;
+    controls::OptionButton optWBMS_;
+    controls::OptionButton optSSMS_;
+    controls::CommandButton cmdInputWB_;
+    controls::CommandButton cmdHelpSS_;
+    controls::PlainFrame frame1_;
+    std::array<controls::OptionButton, 5> optSSYQ_;
+    controls::CommandButton cmdInputZD_;
+    controls::Label lbl_;
+    controls::ListBox listBox_;
+};
+
+}  // namespace bottombar

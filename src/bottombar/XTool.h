@@ -1,0 +1,76 @@
+// The bottom bar: a search box with the engine's icon and a clock (mode 1), or a line
+// with the user's text followed by the date and time (mode 0).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "controls/CommandButton.h"
+#include "controls/ImageBox.h"
+#include "controls/PictureBox.h"
+#include "controls/TextBox.h"
+#include "controls/Timer.h"
+#include "controls/Window.h"
+#include "core/ClockText.h"
+
+namespace bottombar {
+
+class XTool : public controls::Window {
+public:
+    // Creating the bar initialises it from the settings "dtool" and "ssyq".
+    bool Create(HWND parent, int id, const RECT& r);
+
+    int 显示内容() const { return mode_; }
+    // 0 text and clock, 1 search box; any other value is stored and changes nothing else.
+    void 显示内容(int m);
+    int 搜索引擎() const { return engine_; }
+    // 0..3 built-in engines, anything else the custom address. Returns false when the
+    // engine's picture could not be loaded (the bar then keeps its old picture).
+    bool 搜索引擎(int e);
+    const std::wstring& 搜索地址() const { return address_; }
+    void 搜索地址(const std::wstring& value) { address_ = value; }
+    const std::wstring& 文本信息() const { return text_; }
+    void 文本信息(const std::wstring& value) { text_ = value; }
+
+    // The clock: redraws the line of the current mode.
+    void Tick();
+    // The search button: opens the address with the typed words. Returns the command
+    // line it ran.
+    std::wstring Search();
+
+    // Starts a command line with a window style; replaced by tests.
+    std::function<bool(const std::wstring& commandLine, int windowStyle)> runCommand;
+    // The present time; replaced by tests.
+    std::function<core::ClockTime()> now;
+
+    controls::PictureBox& Picture1() { return picture1_; }
+    controls::TextBox& vkTextBox1() { return textBox_; }
+    controls::CommandButton& submit() { return submit_; }
+    controls::CommandButton& YQcmd() { return yqcmd_; }
+    controls::ImageBox& Image1() { return image1_; }
+    controls::Timer& vkTimer1() { return timer_; }
+
+    // Re-lays the children out in pixels for a DPI.
+    void Layout(int dpi);
+
+protected:
+    bool OnCreate() override;
+    bool HasPaint() const override { return true; }
+    void OnPaint(HDC dc, const RECT& client) override;
+
+private:
+    int mode_ = 0;
+    int engine_ = 0;
+    std::wstring address_;
+    std::wstring text_;
+    int pictureLeftTwips_ = 0;
+
+    controls::CommandButton yqcmd_;
+    controls::CommandButton submit_;
+    controls::TextBox textBox_;
+    controls::Timer timer_;
+    controls::PictureBox picture1_;
+    controls::ImageBox image1_;
+};
+
+}  // namespace bottombar

@@ -1,0 +1,35 @@
+#include "mainwindow/HotKey.h"
+
+#include "mainwindow/MainWindow.h"
+
+namespace mainwindow {
+
+WNDPROC OldWndProc = nullptr;
+int HotKeyId = 0;
+int HotKeyModifiers = 0;
+int HotKeyVKey = 0;
+
+LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&
+        static_cast<short>(HIWORD(lParam)) == HotKeyVKey && static_cast<short>(LOWORD(lParam)) == HotKeyModifiers) {
+        if (MainWindow* form = MainWindow::Existing()) form->ShowMain();
+    }
+    return CallWindowProcW(OldWndProc, hwnd, message, wParam, lParam);
+}
+
+void InstallHotKey(HWND window) {
+    OldWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HotKeyWndProc));
+    HotKeyId = 1;
+    HotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
+    HotKeyVKey = 'X';
+    // If another program holds Ctrl+Shift+X, the window simply never hears it.
+    RegisterHotKey(window, HotKeyId, static_cast<UINT>(HotKeyModifiers), static_cast<UINT>(HotKeyVKey));
+}
+
+void RemoveHotKey(HWND window) {
+    if (OldWndProc) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWndProc));
+    UnregisterHotKey(window, HotKeyId);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,376 @@
+#include "mainwindow/MainWindow.h"
+
+#include "controls/InputBox.h"
+#include "controls/SkinEngine.h"
+#include "core/Layout.h"
+#include "core/StartArgument.h"
+#include "core/Tables.h"
+#include "mainwindow/HotKey.h"
+#include "resource.h"
+#include "startup/mainmod.h"
+#include "sysapi/CommandRunner.h"
+#include "sysapi/qeshapi.h"
+
+namespace mainwindow {
+namespace {
+
+std::unique_ptr<MainWindow> g_instance;
+MainWindow::Effects g_nextEffects;
+
+enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kShellA0Id = 400 };
+
+// Layout in twips of the client area.
+constexpr int kClientWidth = 8535, kClientHeight = 6615;
+constexpr int kSidebarWidth = 2265;
+constexpr RECT kRMB{2280, 0, 2280 + 6000, 6135};
+constexpr RECT kDToolRect{2280, 6240, 2280 + 4695, 6240 + 255};
+constexpr RECT kNiceButton1Rect{6960, 6195, 6960 + 1335, 6195 + 300};
+constexpr RECT kQHToolRect{4800, 3540, 4800 + 3495, 3540 + 2655};
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr UINT kTrayMessage = WM_APP + 1;
+
+constexpr wchar_t kHomePage[] = L"http://www.qeshsoft.example/";
+constexpr wchar_t kForumPage[] = L"http://www.qeshsoft.example/bbs";
+
+constexpr wchar_t kLaunchFailed[] =
+    L"程序出现错误\r\n可能是由于链接地址不存在或列表载入错误造成\r\n请确认目标文件存在\r\n并且保证列表文件没有丢失！";
+constexpr wchar_t kNoListEditor[] = L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！";
+constexpr wchar_t kNotSupported[] = L"暂不支持此功能！";
+
+RECT Pixels(const RECT& twips, int dpi) {
+    return {controls::Twips(twips.left, dpi), controls::Twips(twips.top, dpi), controls::Twips(twips.right, dpi),
+            controls::Twips(twips.bottom, dpi)};
+}
+
+void Place(controls::Window& w, const RECT& twips, int dpi) {
+    const RECT r = Pixels(twips, dpi);
+    w.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+RECT WindowRectForClient(int dpi) {
+    RECT r{0, 0, controls::Twips(kClientWidth, dpi), controls::Twips(kClientHeight, dpi)};
+    using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (adjustForDpi)
+        adjustForDpi(&r, kStyle, TRUE, 0, static_cast<UINT>(dpi));
+    else
+        AdjustWindowRectEx(&r, kStyle, TRUE, 0);
+    return r;
+}
+
+MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
+    if (!effects.runCommand)
+        effects.runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
+            return sysapi::RunCommand(line, style, application);
+        };
+    if (!effects.message)
+        effects.message = [](const std::wstring& text, UINT flags) {
+            MainWindow* form = MainWindow::Existing();
+            MessageBoxW(form ? form->hwnd() : nullptr, text.c_str(), mainmod::kProgramTitle, flags);
+        };
+    if (!effects.inputBox)
+        effects.inputBox = [](const std::wstring& prompt, const std::wstring& answer) {
+            MainWindow* form = MainWindow::Existing();
+            return controls::InputBox(form ? form->hwnd() : nullptr, prompt, L"", answer);
+        };
+    if (!effects.endProgram) effects.endProgram = [] { ExitProcess(0); };
+    return effects;
+}
+
+}  // namespace
+
+MainWindow& MainWindow::Instance() {
+    if (!g_instance) {
+        g_instance.reset(new MainWindow(DefaultEffects(std::exchange(g_nextEffects, {}))));
+        if (g_instance->CreateWindowAndControls()) g_instance->Load();
+    }
+    return *g_instance;
+}
+
+MainWindow* MainWindow::Existing() { return g_instance.get(); }
+
+void MainWindow::SetEffectsForNextInstance(Effects effects) { g_nextEffects = std::move(effects); }
+
+void MainWindow::DestroyForTests() {
+    if (g_instance) {
+        if (OldWndProc && g_instance->hwnd()) RemoveHotKey(g_instance->hwnd());
+        OldWndProc = nullptr;
+        controls::SkinEngine::Instance().SetOnApplied(nullptr);
+    }
+    g_instance.reset();
+}
+
+MainWindow::MainWindow(Effects effects) : effects_(std::move(effects)) {}
+
+bool MainWindow::CreateWindowAndControls() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const int dpi = controls::DpiOf(nullptr);
+    icon_.reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
+    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    const RECT r = WindowRectForClient(dpi);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    // Centred on the work area of the primary monitor, where it first shows.
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + std::max(0L, (work.right - work.left - width) / 2);
+    const int y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
+    ClassSpec spec{L"QeshMainWindow"};
+    spec.icon = icon_.get();
+    spec.smallIcon = smallIcon_.get();
+    return Create(spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft", x, y, width, height,
+                  nullptr, nullptr);
+}
+
+bool MainWindow::OnCreate() {
+    const int dpi = Dpi();
+    MainMenu menu;
+    menuBar_ = menu.AttachTo(hwnd());
+
+    auto& skin = controls::SkinEngine::Instance();
+    skin.SetOnApplied([this] {
+        backColor_ = controls::SkinEngine::Instance().Color(controls::SkinBrush::Window);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+    });
+
+    const RECT none{0, 0, 1, 1};
+    bl_.Create(hwnd(), kBLId, none);
+    if (auto* band = &bl_.AddBand(L"主边栏", L"主边栏")) {
+        band->AddChildBand(L"类别", L"类别");
+        auto& edit = band->AddChildBand(L"编辑", L"编辑");
+        auto& categoryEdit = edit.AddTool(1, L"类别编辑");
+        categoryEdit.SetId(k类别编辑Id);
+        categoryEdit.SetCaption(L"类别编辑");
+        auto& listEdit = edit.AddTool(1, L"列表编辑");
+        listEdit.SetId(k列表编辑Id);
+        listEdit.SetCaption(L"列表编辑");
+        auto& settings = band->AddChildBand(L"设定", L"设定");
+        auto& programSettings = settings.AddTool(1, L"程序设定");
+        programSettings.SetId(k程序设定Id);
+        programSettings.SetCaption(L"程序设定");
+    }
+    bl_.onToolClick = [this](const controls::SidebarTool& tool) { OnSidebarClick(tool); };
+
+    rmb_.Create(hwnd(), kRMBId, none);
+    SetWindowLongPtrW(rmb_.hwnd(), GWL_STYLE, GetWindowLongPtrW(rmb_.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    for (int i = 0; i < core::kButtonCount; ++i) {
+        auto& button = shellA_[static_cast<std::size_t>(i)];
+        button.Create(rmb_.hwnd(), kShellA0Id + i, none, i);
+        button.onClick = [this](int index) { OnShellAClick(index); };
+        button.Show(false);
+    }
+
+    // The bar initialises itself from the settings as it is created.
+    dtool_.Create(hwnd(), kDToolId, none);
+
+    niceButton1_.Create(hwnd(), kNiceButton1Id, none, 0);
+    niceButton1_.SetCaption(L"快速切换");
+    niceButton1_.SetShowImage(false);
+    niceButton1_.onClick = [this](int) { panel_.Toggle(); };
+
+    bottombar::QuickSwitchPanel::Host host;
+    host.bar = &dtool_;
+    host.copyBackColor = [this] {
+        bl_.SetBackColor(backColor_);
+        rmb_.SetBackColor(backColor_);
+    };
+    host.inputBox = [this](const std::wstring& prompt, const std::wstring& answer) {
+        return effects_.inputBox(prompt, answer);
+    };
+    host.message = [this](const std::wstring& text) { ShowMessage(text, MB_OK); };
+    panel_.Create(hwnd(), Pixels(kQHToolRect, dpi), std::move(host));
+
+    tray_.Create(hwnd(), kTrayMessage, smallIcon_.get(), L"qesh shell for windows");
+    tray_.onMouse = [this](int button, int) { OnTrayMouse(button); };
+    tray_.onActivate = [this](int, int) { ShowMain(); };
+
+    Layout(dpi);
+    return true;
+}
+
+void MainWindow::Layout(int dpi) {
+    Place(bl_, {0, 0, kSidebarWidth, kClientHeight}, dpi);
+    Place(rmb_, kRMB, dpi);
+    for (int i = 0; i < core::kButtonCount; ++i) {
+        const core::TwipRect b = core::LauncherButtonRect(i);
+        Place(shellA_[static_cast<std::size_t>(i)], {b.left, b.top, b.left + b.width, b.top + b.height}, dpi);
+    }
+    Place(dtool_, kDToolRect, dpi);
+    dtool_.Layout(dpi);
+    Place(niceButton1_, kNiceButton1Rect, dpi);
+    Place(panel_.QHTool(), kQHToolRect, dpi);
+    panel_.Layout(dpi);
+}
+
+void MainWindow::Load() {
+    auto& settings = api();
+    // 1. The first category: from the command line, or category 1.
+    if (const auto first = core::FirstCategoryId(mainmod::CommandArguments)) loadlist(*first);
+    mainmod::ShowLoadProgressRow(4);
+
+    // 3. The skin list.
+    for (const core::SkinEntry& skin : core::SkinList()) panel_.vkListBox1().AddItem(std::wstring(skin.name));
+    mainmod::ShowLoadProgressRow(5);
+
+    // 5. The tray icon.
+    if (mainmod::TrayEnabled) tray_.ShowIcon(1);
+    mainmod::ShowLoadProgressRow(6);
+
+    // 7. The start-up batch file, hidden, not waited for.
+    if (settings.FileExists(L".\\shell.bat")) effects_.runCommand(L".\\shell.bat", 0, {});
+    mainmod::ShowLoadProgressRow(7);
+
+    // 9. The launch window style.
+    runWindowStyle_ = static_cast<int>(core::LaunchWindowStyle(settings.loadinia(L"dtool")));
+
+    // 10. The bar's mode: marking an option from code raises no click.
+    if (settings.loadinia(L"Rfrom") == 0)
+        panel_.Opt_WBMS().SetValue(true);
+    else
+        panel_.Opt_SSMS().SetValue(true);
+    dtool_.显示内容(settings.loadinia(L"Rfrom"));
+
+    // 11. The search engine; a value outside the options marks none.
+    dtool_.搜索引擎(settings.loadinia(L"ssyq"));
+    if (const int engine = settings.loadinia(L"ssyq"); engine >= 0 && engine <= 4)
+        panel_.Opt_SSYQ(engine).SetValue(true);
+
+    // 12. The skin; a missing key reads as 0 and selects skin 0.
+    auto& skin = controls::SkinEngine::Instance();
+    if (settings.loadinia(L"skin") == core::kDefaultSkin)
+        skin.SelectDefaultSkin();
+    else
+        skin.SelectSkin(settings.loadinia(L"skin"));
+    skin.Apply();
+
+    // 13. The sidebar and the button area take the window's colour.
+    bl_.SetBackColor(backColor_);
+    rmb_.SetBackColor(backColor_);
+
+    // 14, 15. The hot-key window procedure and Ctrl+Shift+X.
+    InstallHotKey(hwnd());
+
+    Sleep(50);
+    ShowMain();
+}
+
+void MainWindow::loadlist(int starts) {
+    const int category = starts - core::kCategoryIdBase;
+    const bool present = category >= 0 && static_cast<std::size_t>(category) < mainmod::RunText.size();
+    const auto entries =
+        present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
+                : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
+    for (int i = 0; i < core::kButtonCount; ++i) {
+        auto& button = shellA_[static_cast<std::size_t>(i)];
+        button.Show(false);
+        const auto& entry = entries[static_cast<std::size_t>(i)];
+        if (!entry) continue;
+        button.SetCaption(entry->caption);
+        button.SetTag(entry->CommandLine());
+        button.SetTooltip(entry->tooltip);
+        button.SetPicture(entry->image.empty()
+                              ? std::nullopt
+                              : controls::Picture::Load((mainmod::ProgramFolder() / L"icon" / entry->image).wstring()));
+        button.Enable(api().FileExists(entry->path));
+        entries_[static_cast<std::size_t>(i)] = *entry;
+        button.Show(true);
+    }
+}
+
+void MainWindow::OnShellAClick(int index) {
+    auto& button = shellA_[static_cast<std::size_t>(index)];
+    if (!button.IsEnabled()) return;
+    // The path is started as one unit: quoted at the head of the command line and named
+    // as the program, so a path with blanks cannot start a different program.
+    const core::LaunchEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path))
+        ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
+    const int id = tool.Id();
+    if (id > core::kCategoryIdBase) loadlist(id);
+    if (id == k类别编辑Id || id == k列表编辑Id) StartListEditor();
+}
+
+void MainWindow::StartListEditor() {
+    if (!effects_.runCommand(L"listedit.exe", 2, {})) ShowMessage(kNoListEditor, MB_OK);
+}
+
+void MainWindow::ShowMain() {
+    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
+    ShowWindow(hwnd(), SW_SHOW);
+    SetForegroundWindow(hwnd());
+}
+
+void MainWindow::OnCloseRequest() {
+    if (mainmod::TrayEnabled)
+        ShowWindow(hwnd(), SW_HIDE);
+    else
+        ExitRoutine();
+}
+
+void MainWindow::ExitRoutine() {
+    RemoveHotKey(hwnd());
+    if (mainmod::TrayEnabled) tray_.RemoveIcon();
+    effects_.endProgram();
+}
+
+void MainWindow::OnTrayMouse(int button) {
+    if (button != 2) return;
+    POINT at;
+    GetCursorPos(&at);
+    // The menu closes properly only when its owner is the foreground window.
+    SetForegroundWindow(hwnd());
+    TrackPopupMenu(程序菜单(), 0, at.x, at.y, 0, hwnd(), nullptr);
+    PostMessageW(hwnd(), WM_NULL, 0, 0);
+}
+
+void MainWindow::OnMenu(WORD id) {
+    switch (id) {
+        case k显示主窗口菜单: ShowMain(); break;
+        case k退出菜单: ExitRoutine(); break;
+        case k启动设定菜单:
+        case k系统选项菜单: ShowMessage(kNotSupported, MB_OK); break;
+        case k皮肤设定菜单: panel_.vkListBox1().Show(true); break;
+        case k列表编辑菜单: StartListEditor(); break;
+        case kOstrel菜单: effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, {}); break;
+        case k交流论坛菜单: effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, {}); break;
+        default: break;  // 帮助主题 and 关于 do nothing
+    }
+}
+
+bool MainWindow::OnCommand(WORD id, WORD code, HWND control) {
+    if (control || code != 0) return false;
+    OnMenu(id);
+    return true;
+}
+
+void MainWindow::ShowMessage(const std::wstring& text, UINT flags) { effects_.message(text, flags); }
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            OnCloseRequest();
+            return 0;
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            Layout(HIWORD(wParam));
+            return 0;
+        }
+        default:
+            return Window::HandleMessage(message, wParam, lParam);
+    }
+}
+
+void MainWindow::OnPaint(HDC dc, const RECT& client) {
+    controls::UniqueBrush brush(CreateSolidBrush(backColor_));
+    FillRect(dc, &client, brush.get());
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,19 @@
+// One running copy per user session.
+#pragma once
+
+#include "controls/Handles.h"
+
+namespace startup {
+
+class SingleInstance {
+public:
+    // Claims the session-wide name; AlreadyRunning tells whether another copy had it.
+    SingleInstance();
+    bool AlreadyRunning() const { return alreadyRunning_; }
+
+private:
+    controls::UniqueKernelHandle mutex_;
+    bool alreadyRunning_ = false;
+};
+
+}  // namespace startup

@@ -1,0 +1,50 @@
+#include "startup/Startup.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include "startup/LoadingWindow.h"
+#include "startup/SingleInstance.h"
+#include "startup/mainmod.h"
+#include "sysapi/qeshapi.h"
+
+namespace startup {
+
+int RunProgram(const std::wstring& commandArguments) {
+    mainmod::CommandArguments = commandArguments;
+    const SingleInstance instance;
+    if (instance.AlreadyRunning()) {
+        MessageBoxW(nullptr, L"已经有一个程序实例在运行！\r\n请注意查看系统托盘区域“qesh Shell”的图标",
+                    mainmod::kProgramTitle, MB_OK);
+        return 0;
+    }
+    // Pictures are decoded through COM.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    LoadingWindow loading;
+    if (!loading.Create()) return 1;
+    mainmod::SetProgressSink(
+        [&loading](int step, int overall, const std::wstring& text) { loading.SetProgress(step, overall, text); });
+    loading.ShowLoading();
+
+    api().iniPath(L".\\ini\\main.ini");
+    api().inipro(L"qeshshell");
+    mainmod::TrayEnabled = api().loadinia(L"stray") != 0;
+    mainmod::ShowLoadProgressRow(1);
+    api().Wait(10);
+    loading.loadlb();
+    mainmod::SetProgressSink(nullptr);
+    loading.Unload();
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace startup

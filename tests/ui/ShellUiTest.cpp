@@ -1,0 +1,189 @@
+// End-to-end: the real qeshshell.exe under Wine, driven from outside.
+#include <gtest/gtest.h>
+
+#include "ShellProcess.h"
+
+namespace {
+
+using ui::FindDescendant;
+using ui::ShellProcess;
+using ui::Stage;
+using ui::TextOf;
+using ui::WaitFor;
+
+constexpr wchar_t kTitle[] = L"qesh shell for windows - by qeshsoft";
+
+// A two-category catalogue; category 1 holds the probe program.
+void WriteCatalogue(const Stage& stage, const std::wstring& settings) {
+    const std::wstring probe = (stage.path() / L"probe.exe").wstring();
+    stage.WriteAnsi(L"ini\\ItemList.ini", L"2\r\n工具|tools.ico\r\n系统|system.ico");
+    stage.WriteAnsi(L"ini\\run1.ini", L"1=探针|cmd.ico||" + probe + L"|--flag 值|启动探针\r\n"
+                                      L"2=不存在|cmd.ico||C:\\no\\such\\program.exe||");
+    stage.WriteAnsi(L"ini\\run2.ini", L"1=第二类|notepad.ico||C:\\windows\\notepad.exe||");
+    stage.WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\n" + settings);
+}
+
+HWND ListBoxOf(HWND main) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM lParam) -> BOOL {
+            if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") == 0 &&
+                SendMessageW(child, LB_GETCOUNT, 0, 0) > 25) {  // the sidebar, not the skin list
+                *reinterpret_cast<HWND*>(lParam) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::vector<std::wstring> ItemsOf(HWND list) {
+    std::vector<std::wstring> items;
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = L"";
+        if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+TEST(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
+    Stage stage;
+    WriteCatalogue(stage, L"stray=0\r\n");
+    ShellProcess shell;
+    ASSERT_TRUE(shell.Start(stage));
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TextOf(main), kTitle);
+    // The loading window has gone once the main window is up.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (HWND w : ui::TopLevelWindowsOf(shell.Id()))
+                if (ui::ClassOf(w) == L"QeshLoadingWindow") return false;
+            return true;
+        },
+        5000));
+
+    HWND probe = FindDescendant(main, L"Button", L"探针");
+    ASSERT_NE(probe, nullptr) << "category 1 is shown first";
+    EXPECT_TRUE(IsWindowVisible(probe));
+    EXPECT_TRUE(IsWindowEnabled(probe));
+    HWND missing = FindDescendant(main, L"Button", L"不存在");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(missing)) << "a path that does not exist disables its button";
+
+    // The sidebar lists both categories and the design entries as list items.
+    bool found = WaitFor(
+        [&] {
+            HWND list = nullptr;
+            EnumChildWindows(
+                main,
+                [](HWND child, LPARAM lParam) -> BOOL {
+                    if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") == 0) {
+                        const auto items = ItemsOf(child);
+                        if (std::find(items.begin(), items.end(), L"工具") != items.end()) {
+                            *reinterpret_cast<HWND*>(lParam) = child;
+                            return FALSE;
+                        }
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&list));
+            if (!list) return false;
+            const auto items = ItemsOf(list);
+            return std::find(items.begin(), items.end(), L"系统") != items.end() &&
+                   std::find(items.begin(), items.end(), L"列表编辑") != items.end();
+        },
+        5000);
+    EXPECT_TRUE(found);
+}
+
+TEST(ShellUi, AButtonStartsItsProgramWithTheLaunchStyle) {
+    Stage stage;
+    WriteCatalogue(stage, L"dtool=3\r\n");  // maximized
+    ShellProcess shell;
+    ASSERT_TRUE(shell.Start(stage));
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND probe = FindDescendant(main, L"Button", L"探针");
+    ASSERT_NE(probe, nullptr);
+    SendMessageW(probe, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(stage.path() / L"probe.txt"); }, 15000));
+    const std::string bytes = stage.ReadBytes(L"probe.txt");
+    const std::wstring report(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    const std::wstring expected =
+        L"\"" + (stage.path() / L"probe.exe").wstring() + L"\"  --flag 值\n" + std::to_wstring(SW_SHOWMAXIMIZED);
+    EXPECT_EQ(report, expected);
+}
+
+TEST(ShellUi, ASecondCopyShowsTheMessageAndEnds) {
+    Stage stage;
+    WriteCatalogue(stage, L"");
+    ShellProcess first;
+    ASSERT_TRUE(first.Start(stage));
+    ASSERT_NE(first.WaitForMainWindow(), nullptr);
+
+    ShellProcess second;
+    ASSERT_TRUE(second.Start(stage));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (HWND w : ui::TopLevelWindowsOf(second.Id()))
+                if (ui::ClassOf(w) == L"#32770" && IsWindowVisible(w)) box = w;
+            return box != nullptr;
+        },
+        15000));
+    EXPECT_NE(FindDescendant(box, L"Static",
+                             L"已经有一个程序实例在运行！\r\n请注意查看系统托盘区域“qesh Shell”的图标"),
+              nullptr);
+    EXPECT_EQ(FindDescendant(box, L"Button", L"取消"), nullptr) << "an OK button only";
+    for (HWND w : ui::TopLevelWindowsOf(second.Id()))
+        EXPECT_FALSE(IsWindowVisible(w) && w != box) << "no other window of the second copy shows";
+    HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    SendMessageW(ok, BM_CLICK, 0, 0);
+    EXPECT_TRUE(second.WaitForExit(10000));
+    EXPECT_TRUE(first.Running());
+}
+
+TEST(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
+    Stage stage;
+    WriteCatalogue(stage, L"stray=1\r\n");
+    ShellProcess shell;
+    ASSERT_TRUE(shell.Start(stage));
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
+    Sleep(300);
+    EXPECT_TRUE(shell.Running()) << "with the tray on, closing only hides the window";
+
+    INPUT keys[6] = {};
+    const WORD sequence[6] = {VK_CONTROL, VK_SHIFT, 'X', 'X', VK_SHIFT, VK_CONTROL};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i];
+        keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Shift+X shows it again";
+}
+
+TEST(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
+    Stage stage;
+    WriteCatalogue(stage, L"stray=0\r\n");
+    ShellProcess shell;
+    ASSERT_TRUE(shell.Start(stage));
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(shell.WaitForExit(10000));
+    EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X')) << "Ctrl+Shift+X is free again";
+    UnregisterHotKey(nullptr, 7);
+}
+
+}  // namespace

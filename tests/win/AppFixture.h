@@ -1,0 +1,89 @@
+// Runs the program's windows in-process on a fixture catalogue: a temporary program
+// folder that is also the working directory, with ini\ and icon\ below it, and effects
+// (process starts, message boxes, input boxes, the end of the program) recorded instead
+// of carried out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "mainwindow/MainWindow.h"
+#include "startup/mainmod.h"
+#include "sysapi/AnsiText.h"
+#include "sysapi/qeshapi.h"
+
+namespace testing_support {
+
+struct Started {
+    std::wstring commandLine;
+    int style;
+    std::wstring application;
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetCurrentDirectoryW(MAX_PATH, previousDirectory_);
+        SetCurrentDirectoryW(dir_.path().c_str());
+        std::filesystem::create_directories(dir_ / L"ini");
+        std::filesystem::create_directories(dir_ / L"icon");
+        mainmod::SetProgramFolder(dir_.path());
+        mainmod::TrayEnabled = false;
+        mainmod::CommandArguments.clear();
+        mainmod::RunText.clear();
+        api().iniPath(L".\\ini\\main.ini");
+        api().inipro(L"qeshshell");
+    }
+    void TearDown() override {
+        mainwindow::MainWindow::DestroyForTests();
+        mainmod::SetProgressSink(nullptr);
+        SetCurrentDirectoryW(previousDirectory_);
+    }
+
+    void Settings(const std::wstring& lines) { WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\n" + lines); }
+    void WriteAnsi(const std::wstring& name, const std::wstring& text) { dir_.Write(name, sysapi::ToAnsi(text)); }
+    // Categories 1..n of the catalogue in memory, as the loader leaves them.
+    void Catalogue(std::vector<std::wstring> runTexts) {
+        mainmod::RunText.assign(1, L"");
+        for (auto& text : runTexts) mainmod::RunText.push_back(std::move(text));
+    }
+
+    mainwindow::MainWindow& Load(bool launchSucceeds = true) {
+        mainwindow::MainWindow::Effects effects;
+        effects.runCommand = [this, launchSucceeds](const std::wstring& line, int style, const std::wstring& app) {
+            started_.push_back({line, style, app});
+            return launchSucceeds;
+        };
+        effects.message = [this](const std::wstring& text, UINT flags) { messages_.push_back({text, flags}); };
+        effects.inputBox = [this](const std::wstring& prompt, const std::wstring& answer) {
+            prompts_.push_back({prompt, answer});
+            return inputAnswer_;
+        };
+        effects.endProgram = [this] { ++ended_; };
+        mainwindow::MainWindow::SetEffectsForNextInstance(std::move(effects));
+        return mainwindow::MainWindow::Instance();
+    }
+
+    // The captions of the shown launcher buttons, in grid order.
+    std::vector<std::wstring> ShownCaptions(mainwindow::MainWindow& form) {
+        std::vector<std::wstring> captions;
+        for (int i = 0; i < core::kButtonCount; ++i)
+            if (form.ShellA(i).IsVisible()) captions.push_back(form.ShellA(i).Caption());
+        return captions;
+    }
+
+    TempDir dir_;
+    std::vector<Started> started_;
+    std::vector<std::pair<std::wstring, UINT>> messages_;
+    std::vector<std::pair<std::wstring, std::wstring>> prompts_;
+    std::wstring inputAnswer_;
+    int ended_ = 0;
+
+private:
+    wchar_t previousDirectory_[MAX_PATH]{};
+};
+
+}  // namespace testing_support

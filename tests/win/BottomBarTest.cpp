@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "controls/SkinEngine.h"
+#include "core/SearchCommand.h"
+
+namespace {
+
+using testing_support::AppFixture;
+using BottomBarTest = AppFixture;
+
+void WriteEnginePictures(testing_support::TempDir& dir, std::initializer_list<const wchar_t*> names) {
+    // A 1 x 1 GIF is enough for the picture loader.
+    static const char kGif[] =
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,"
+        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+    for (const wchar_t* name : names) dir.Write(std::wstring(L"ini\\") + name, std::string(kGif, sizeof kGif - 1));
+}
+
+TEST_F(BottomBarTest, AFreshSettingsFileGivesTextModeAndTheFirstEngine) {
+    WriteEnginePictures(dir_, {L"baidu.ico"});
+    auto& bar = Load().DTool();
+    EXPECT_EQ(bar.显示内容(), 0);
+    EXPECT_EQ(bar.搜索引擎(), 0);
+    EXPECT_EQ(bar.搜索地址(), std::wstring(*core::EngineTemplate(0)));
+    EXPECT_FALSE(bar.vkTextBox1().IsVisible());
+    EXPECT_FALSE(bar.submit().IsVisible());
+    EXPECT_TRUE(bar.vkTimer1().Running());
+}
+
+TEST_F(BottomBarTest, ModeSetterShowsAndHidesTheSearchBox) {
+    auto& bar = Load().DTool();
+    RECT text, search;
+    bar.显示内容(1);
+    EXPECT_TRUE(bar.vkTextBox1().IsVisible());
+    EXPECT_TRUE(bar.submit().IsVisible());
+    EXPECT_TRUE(bar.Image1().IsVisible());
+    EXPECT_TRUE(bar.YQcmd().IsVisible()) << "shown, though below the bar's visible strip";
+    GetWindowRect(bar.Picture1().hwnd(), &search);
+    bar.显示内容(0);
+    EXPECT_FALSE(bar.vkTextBox1().IsVisible());
+    EXPECT_FALSE(bar.Image1().IsVisible());
+    GetWindowRect(bar.Picture1().hwnd(), &text);
+    EXPECT_EQ(search.left - text.left, controls::Twips(3780, bar.Dpi()));
+
+    bar.显示内容(2);  // stored, nothing else changes
+    EXPECT_EQ(bar.显示内容(), 2);
+    EXPECT_FALSE(bar.vkTextBox1().IsVisible());
+}
+
+TEST_F(BottomBarTest, EngineSetterTakesTemplatesAndKeepsACustomAddress) {
+    WriteEnginePictures(dir_, {L"baidu.ico", L"gougou.ico", L"google.gif", L"sogou.gif", L"ZD.gif"});
+    auto& bar = Load().DTool();
+    EXPECT_TRUE(bar.搜索引擎(2));
+    EXPECT_EQ(bar.搜索地址(), std::wstring(*core::EngineTemplate(2)));
+    bar.搜索地址(L"http://example.org/?q={$url}");
+    for (int custom : {4, 5, -1}) {
+        EXPECT_TRUE(bar.搜索引擎(custom));
+        EXPECT_EQ(bar.搜索地址(), L"http://example.org/?q={$url}") << custom;
+    }
+    EXPECT_TRUE(bar.搜索引擎(1));
+    EXPECT_EQ(bar.搜索地址(), std::wstring(*core::EngineTemplate(1)));
+}
+
+TEST_F(BottomBarTest, AMissingEnginePictureKeepsTheOldPicture) {
+    WriteEnginePictures(dir_, {L"baidu.ico"});
+    auto& bar = Load().DTool();
+    ASSERT_TRUE(bar.Image1().HasPicture());
+    EXPECT_FALSE(bar.搜索引擎(3));
+    EXPECT_EQ(bar.搜索引擎(), 3);
+    EXPECT_TRUE(bar.Image1().HasPicture());
+    EXPECT_EQ(bar.搜索地址(), std::wstring(*core::EngineTemplate(3)));
+}
+
+TEST_F(BottomBarTest, ClockLinesOfBothModes) {
+    auto& bar = Load().DTool();
+    bar.now = [] { return core::ClockTime{2009, 3, 5, 14, 7, 9}; };
+    bar.文本信息(L"你好");
+    bar.显示内容(0);
+    bar.Tick();
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"你好2009年03月05日 PM 02时07分09秒");
+    bar.文本信息(L"");
+    bar.Tick();
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"2009年03月05日 PM 02时07分09秒") << "cleared before each line";
+    bar.显示内容(1);
+    bar.Tick();
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:09");
+    bar.显示内容(2);
+    bar.Tick();
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:09") << "other modes leave the picture as it is";
+}
+
+TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {
+    auto& bar = Load().DTool();
+    std::vector<std::pair<std::wstring, int>> runs;
+    bar.runCommand = [&](const std::wstring& line, int style) {
+        runs.emplace_back(line, style);
+        return true;
+    };
+    bar.搜索地址(L"http://s.example/?a={$url}&b={$url}");
+    bar.vkTextBox1().SetText(L"中文 \"x\"");
+    SendMessageW(bar.submit().hwnd(), BM_CLICK, 0, 0);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first,
+              L"explorer \"http://s.example/?a=%E4%B8%AD%E6%96%87%20%22x%22&b=%E4%B8%AD%E6%96%87%20%22x%22\"");
+    EXPECT_EQ(runs[0].second, 1);
+    bar.搜索地址(L"");
+    bar.vkTextBox1().SetText(L"");
+    EXPECT_EQ(bar.Search(), L"explorer \"\"");
+}
+
+}  // namespace

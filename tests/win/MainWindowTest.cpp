@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "controls/SkinEngine.h"
+#include "core/Tables.h"
+#include "mainwindow/HotKey.h"
+
+namespace {
+
+using testing_support::AppFixture;
+using MainWindowTest = AppFixture;
+
+TEST_F(MainWindowTest, LoadHandlerTakesItsSettings) {
+    const struct Case {
+        const wchar_t* settings;
+        int style;
+        int mode;
+        bool textOptionChosen;
+        int engine;
+        int engineOption;  // -1: none chosen
+        int skin;
+    } cases[] = {
+        {L"", 1, 0, true, 0, 0, 0},  // a fresh settings file
+        {L"dtool=6\r\n", 6, 0, true, 0, 0, 0},
+        {L"dtool=5\r\nRfrom=1\r\n", 1, 1, false, 0, 0, 0},
+        {L"dtool=-3\r\nskin=-1\r\n", 1, 0, true, 0, 0, -1},
+        {L"dtool=1\r\nRfrom=0\r\nssyq=2\r\nskin=23\r\n", 1, 0, true, 2, 2, 23},
+        {L"dtool=3\r\nRfrom=2\r\nssyq=7\r\n", 3, 2, false, 7, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Settings(c.settings);
+        auto& form = Load();
+        EXPECT_EQ(form.RunWindowStyle(), c.style);
+        EXPECT_EQ(form.DTool().显示内容(), c.mode);
+        EXPECT_EQ(form.Panel().Opt_WBMS().Value(), c.textOptionChosen);
+        EXPECT_EQ(form.Panel().Opt_SSMS().Value(), !c.textOptionChosen);
+        EXPECT_EQ(form.DTool().搜索引擎(), c.engine);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(form.Panel().Opt_SSYQ(i).Value(), i == c.engineOption) << i;
+        EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), c.skin);
+        const COLORREF window = controls::ToColorRef(core::SkinColorsFor(c.skin).window);
+        EXPECT_EQ(form.BackColor(), window);
+        EXPECT_EQ(form.BL().BackColor(), window);
+        EXPECT_EQ(form.RMB().BackColor(), window);
+        EXPECT_TRUE(IsWindowVisible(form.hwnd()));
+        EXPECT_FALSE(form.Panel().QHTool().IsVisible());
+        mainwindow::MainWindow::DestroyForTests();
+    }
+    // Marking the options from code wrote nothing back.
+    EXPECT_EQ(dir_.Read(L"ini\\main.ini"), sysapi::ToAnsi(L"[qeshshell]\r\ndtool=3\r\nRfrom=2\r\nssyq=7\r\n"));
+}
+
+TEST_F(MainWindowTest, ReportsProgressRowsFourToSevenInOrder) {
+    std::vector<int> overall;
+    std::vector<std::wstring> texts;
+    mainmod::SetProgressSink([&](int step, int all, const std::wstring& text) {
+        EXPECT_EQ(step, 100);
+        overall.push_back(all);
+        texts.push_back(text);
+    });
+    Load();
+    EXPECT_EQ(overall, (std::vector<int>{50, 68, 80, 100}));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], L"正在加载程序皮肤...");
+    EXPECT_EQ(texts[3], L"正在处理程序显示...");
+}
+
+TEST_F(MainWindowTest, FillsTheSkinListInTableOrder) {
+    auto& form = Load();
+    auto& list = form.Panel().vkListBox1();
+    ASSERT_EQ(list.Count(), 25);
+    EXPECT_EQ(list.Item(1), L"默认样式");
+    EXPECT_EQ(list.Item(21), L"Mac 风格");
+    EXPECT_EQ(list.Item(25), L"水晶巧克力");
+}
+
+TEST_F(MainWindowTest, FirstCategoryComesFromTheCommandLine) {
+    Catalogue({L"a=一|||x|", L"a=二|||x|", L"a=三|||x|"});
+    const struct {
+        const wchar_t* arguments;
+        std::vector<std::wstring> shown;
+    } cases[] = {
+        {L"", {L"一"}},     {L"2", {L"二"}},  {L"2.5", {L"三"}}, {L"1.5", {L"一"}},
+        {L"abc", {}},      {L"  3", {L"三"}}, {L"99999999999", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        mainmod::CommandArguments = c.arguments;
+        auto& form = Load();
+        EXPECT_EQ(ShownCaptions(form), c.shown);
+        mainwindow::MainWindow::DestroyForTests();
+    }
+}
+
+TEST_F(MainWindowTest, RunsShellBatHiddenWhenPresent) {
+    Load();
+    EXPECT_TRUE(started_.empty());
+    mainwindow::MainWindow::DestroyForTests();
+    dir_.Write(L"shell.bat", "@echo off\r\n");
+    Load();
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].commandLine, L".\\shell.bat");
+    EXPECT_EQ(started_[0].style, 0);
+}
+
+TEST_F(MainWindowTest, LoadlistFillsTheGrid) {
+    const std::wstring notepad = L"C:\\windows\\notepad.exe";
+    std::wstring many;
+    for (int i = 0; i < 30; ++i) many += L"k=b" + std::to_wstring(i) + L"|||" + notepad + L"||\r\n";
+    Catalogue({
+        L"1=记事本|none.ico||" + notepad + L"|a.txt|写字\r\n2=只有图标|none.ico\r\n3=|x||" + notepad + L"||\r\n"
+        L"no equals sign\r\n5=截断|i||" + notepad + L"|x=y|tip\r\n6=相对|||notepad.exe||\r\n",
+        many,
+        L"a=甲|||" + notepad + L"||\r\n",
+    });
+    auto& form = Load();
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记事本", L"只有图标", L"截断", L"相对"}));
+    auto& first = form.ShellA(0);
+    EXPECT_EQ(first.Tag(), notepad + L"  a.txt");
+    EXPECT_EQ(first.Tooltip(), L"写字");
+    EXPECT_TRUE(first.IsEnabled());
+    auto& iconOnly = form.ShellA(1);
+    EXPECT_EQ(iconOnly.Tag(), L"  ");
+    EXPECT_EQ(iconOnly.Tooltip(), L"");
+    EXPECT_FALSE(iconOnly.IsEnabled());
+    EXPECT_FALSE(form.ShellA(2).IsVisible()) << "empty caption";
+    EXPECT_FALSE(form.ShellA(3).IsVisible()) << "no '='";
+    EXPECT_EQ(form.ShellA(4).Tag(), notepad + L"  x") << "a second '=' ends the fields";
+    EXPECT_EQ(form.ShellA(4).Tooltip(), L"");
+    EXPECT_FALSE(form.ShellA(5).IsEnabled()) << "a bare name is looked for in the working directory only";
+
+    form.loadlist(11);
+    EXPECT_EQ(ShownCaptions(form).size(), 24u) << "lines after the 24th are ignored";
+    EXPECT_EQ(form.ShellA(23).Caption(), L"b23");
+    EXPECT_FALSE(form.ShellA(23).IsVisible() && form.ShellA(23).Caption() == L"b24");
+
+    form.loadlist(12);
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"甲"});
+    EXPECT_EQ(form.ShellA(0).Tooltip(), L"") << "nothing survives a refill";
+    EXPECT_FALSE(form.ShellA(0).HasPicture());
+
+    for (int id : {9, 13, 0, -5}) {
+        form.loadlist(id);
+        EXPECT_TRUE(ShownCaptions(form).empty()) << id;
+    }
+}
+
+TEST_F(MainWindowTest, AButtonStartsItsPathAsOneUnit) {
+    const std::wstring notepad = L"C:\\windows\\notepad.exe";
+    Catalogue({L"1=记事本|||" + notepad + L"|a b.txt|\r\n2=空参数|||" + notepad + L"||"});
+    Settings(L"dtool=4\r\n");
+    auto& form = Load();
+    form.OnShellAClick(0);
+    form.OnShellAClick(1);
+    ASSERT_EQ(started_.size(), 2u);
+    EXPECT_EQ(started_[0].commandLine, L"\"" + notepad + L"\"  a b.txt");
+    EXPECT_EQ(started_[0].style, 4);
+    EXPECT_EQ(started_[0].application, notepad);
+    EXPECT_EQ(started_[1].commandLine, L"\"" + notepad + L"\"  ");
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindowTest, AFailedStartShowsTheErrorMessage) {
+    Catalogue({L"1=记事本|||C:\\windows\\notepad.exe||"});
+    auto& form = Load(false);
+    form.OnShellAClick(0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first,
+              L"程序出现错误\r\n可能是由于链接地址不存在或列表载入错误造成\r\n请确认目标文件存在\r\n并且保证列表文件没有丢失！");
+    EXPECT_EQ(messages_[0].second, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
+TEST_F(MainWindowTest, SidebarClicksLoadCategoriesAndStartTheEditor) {
+    Catalogue({L"a=一|||x|", L"a=二|||x|"});
+    auto& form = Load(false);
+    auto* editBand = form.BL().Band(L"主边栏")->ChildBand(L"编辑");
+    ASSERT_NE(editBand, nullptr);
+    ASSERT_EQ(editBand->ToolCount(), 2u);
+
+    auto& categories = *form.BL().Band(L"主边栏")->ChildBand(L"类别");
+    auto& second = categories.AddTool(1, L"tBold");
+    second.SetId(11);
+    form.OnSidebarClick(second);
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"二"});
+
+    form.OnSidebarClick(editBand->Tool(1));  // 列表编辑
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"二"}) << "the grid stays";
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].commandLine, L"listedit.exe");
+    EXPECT_EQ(started_[0].style, 2);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！");
+    EXPECT_EQ(messages_[0].second, static_cast<UINT>(MB_OK));
+
+    form.OnSidebarClick(editBand->Tool(0));  // 类别编辑
+    EXPECT_EQ(started_.size(), 2u);
+    form.OnSidebarClick(form.BL().Band(L"主边栏")->ChildBand(L"设定")->Tool(0));  // 程序设定
+    EXPECT_EQ(started_.size(), 2u);
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"二"});
+}
+
+TEST_F(MainWindowTest, CloseHidesWithTheTrayAndEndsWithout) {
+    mainmod::TrayEnabled = true;
+    auto& form = Load();
+    const HWND hwnd = form.hwnd();
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(ended_, 0);
+    EXPECT_TRUE(form.vkSysTray1().Visible());
+
+    // Our hot key, and only ours, shows it again.
+    SendMessageW(hwnd, WM_HOTKEY, 2, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'X'));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    SendMessageW(hwnd, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'X'));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    SendMessageW(hwnd, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'X'));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+
+    const auto hotKeyProc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    EXPECT_EQ(hotKeyProc, reinterpret_cast<LONG_PTR>(mainwindow::HotKeyWndProc));
+    mainmod::TrayEnabled = false;
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(mainwindow::OldWndProc))
+        << "the exit routine restores the window procedure";
+    EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_CONTROL | MOD_SHIFT, 'X')) << "and releases the hot key";
+    UnregisterHotKey(nullptr, 9);
+}
+
+TEST_F(MainWindowTest, ExitFromTheMenuRemovesTheTrayIcon) {
+    mainmod::TrayEnabled = true;
+    auto& form = Load();
+    EXPECT_TRUE(form.vkSysTray1().Visible());
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(mainwindow::k退出菜单, 0), 0);
+    EXPECT_EQ(ended_, 1);
+    EXPECT_FALSE(form.vkSysTray1().Visible());
+}
+
+TEST_F(MainWindowTest, NoTrayIconWhenTheTrayIsOff) {
+    auto& form = Load();
+    EXPECT_FALSE(form.vkSysTray1().Visible());
+}
+
+std::vector<std::wstring> MenuTexts(HMENU menu) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] = L"";
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        texts.emplace_back(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR ? L"-" : text);
+    }
+    return texts;
+}
+
+TEST_F(MainWindowTest, MenusAndTheirActions) {
+    auto& form = Load();
+    HMENU bar = form.MenuBar();
+    EXPECT_EQ(MenuTexts(bar), (std::vector<std::wstring>{L"程序", L"设定", L"编辑", L"帮助", L"访问"}));
+    EXPECT_EQ(MenuTexts(form.程序菜单()), (std::vector<std::wstring>{L"显示主窗口", L"-", L"退出"}));
+    EXPECT_EQ(MenuTexts(GetSubMenu(bar, 1)), std::vector<std::wstring>{L"皮肤设定"}) << "two items hidden";
+    EXPECT_TRUE(GetMenuState(bar, mainwindow::k皮肤设定菜单, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(bar, mainwindow::k帮助主题菜单, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(bar, mainwindow::k关于菜单, MF_BYCOMMAND) & MF_GRAYED);
+
+    for (WORD id : {mainwindow::k关于菜单, mainwindow::k帮助主题菜单})
+        SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(messages_.empty());
+
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(mainwindow::kOstrel菜单, 0), 0);
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(mainwindow::k交流论坛菜单, 0), 0);
+    ASSERT_EQ(started_.size(), 2u);
+    EXPECT_EQ(started_[0].commandLine.rfind(L"explorer http://", 0), 0u);
+    EXPECT_EQ(started_[1].commandLine, started_[0].commandLine + L"bbs");
+    EXPECT_EQ(started_[0].style, 2);
+
+    form.OnMenu(mainwindow::k启动设定菜单);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, L"暂不支持此功能！");
+
+    ShowWindow(form.hwnd(), SW_HIDE);
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(mainwindow::k显示主窗口菜单, 0), 0);
+    EXPECT_TRUE(IsWindowVisible(form.hwnd()));
+}
+
+}  // namespace

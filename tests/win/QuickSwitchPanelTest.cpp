@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "controls/SkinEngine.h"
+#include "core/SearchCommand.h"
+
+namespace {
+
+using testing_support::AppFixture;
+using QuickSwitchPanelTest = AppFixture;
+
+void Click(controls::Window& w) { SendMessageW(w.hwnd(), BM_CLICK, 0, 0); }
+
+TEST_F(QuickSwitchPanelTest, TheButtonTogglesThePanel) {
+    auto& form = Load();
+    auto& panel = form.Panel();
+    EXPECT_FALSE(panel.QHTool().IsVisible());
+    Click(form.NiceButton1());
+    EXPECT_TRUE(panel.QHTool().IsVisible());
+    Click(form.NiceButton1());
+    EXPECT_FALSE(panel.QHTool().IsVisible());
+}
+
+TEST_F(QuickSwitchPanelTest, ModeOptionsSetTheBarAndTheEnabledStates) {
+    auto& form = Load();
+    auto& panel = form.Panel();
+    Click(panel.Opt_WBMS());
+    EXPECT_EQ(form.DTool().显示内容(), 0);
+    EXPECT_TRUE(panel.Cmd_inputWB().IsEnabled());
+    EXPECT_FALSE(panel.Cmd_helpSS().IsEnabled());
+    EXPECT_FALSE(panel.Frame1().IsEnabled());
+    EXPECT_EQ(api().loadinia(L"dtool"), 0);
+    EXPECT_EQ(api().loadinisa(L"dtool"), L"0");
+
+    Click(panel.Opt_SSMS());
+    EXPECT_EQ(form.DTool().显示内容(), 1);
+    EXPECT_TRUE(panel.Cmd_helpSS().IsEnabled());
+    EXPECT_FALSE(panel.Cmd_inputWB().IsEnabled());
+    EXPECT_TRUE(panel.Frame1().IsEnabled());
+    EXPECT_EQ(api().loadinisa(L"dtool"), L"1");
+    EXPECT_TRUE(panel.Opt_SSMS().Value());
+    EXPECT_FALSE(panel.Opt_WBMS().Value());
+}
+
+TEST_F(QuickSwitchPanelTest, EngineOptionsSetTheBarAndSaveTheIndex) {
+    auto& form = Load();
+    auto& panel = form.Panel();
+    Click(panel.Opt_SSYQ(2));
+    EXPECT_EQ(form.DTool().搜索引擎(), 2);
+    EXPECT_EQ(form.DTool().搜索地址(), std::wstring(*core::EngineTemplate(2)));
+    EXPECT_EQ(api().loadinia(L"ssyq"), 2);
+    Click(panel.Opt_SSYQ(4));
+    EXPECT_EQ(form.DTool().搜索引擎(), 4);
+    EXPECT_EQ(api().loadinia(L"ssyq"), 4);
+    EXPECT_EQ(form.DTool().搜索地址(), std::wstring(*core::EngineTemplate(2))) << "custom keeps the address";
+    const std::string file = dir_.Read(L"ini\\main.ini");
+    EXPECT_TRUE(file.find("ssyq= 4") != std::string::npos || file.find("ssyq=4") != std::string::npos);
+}
+
+TEST_F(QuickSwitchPanelTest, InputBoxesSetTheTextAndTheAddressAndCancelClears) {
+    auto& form = Load();
+    auto& panel = form.Panel();
+    inputAnswer_ = L"早上好";
+    Click(panel.Cmd_inputWB());
+    EXPECT_EQ(form.DTool().文本信息(), L"早上好");
+    inputAnswer_ = L"http://q.example/?{$url}";
+    Click(panel.Cmd_inputZD());
+    EXPECT_EQ(form.DTool().搜索地址(), L"http://q.example/?{$url}");
+    ASSERT_EQ(prompts_.size(), 2u);
+    EXPECT_EQ(prompts_[0].first, L"请输入底栏显示的文本内容：");
+    EXPECT_EQ(prompts_[1].first, L"请输入搜索调用地址：");
+    EXPECT_EQ(prompts_[1].second, std::wstring(*core::EngineTemplate(0))) << "the current value is the default";
+
+    inputAnswer_.clear();  // cancelled
+    panel.InputText();
+    panel.InputAddress();
+    EXPECT_EQ(form.DTool().文本信息(), L"");
+    EXPECT_EQ(form.DTool().搜索地址(), L"");
+    EXPECT_EQ(api().loadinisa(L"dtool"), L"nullstr") << "nothing is saved";
+}
+
+TEST_F(QuickSwitchPanelTest, HelpMessage) {
+    auto& form = Load();
+    form.Panel().Help();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, L"选择搜索选项对应的搜索引擎\r\n自定义搜索引擎可以指定搜索地址。");
+    EXPECT_EQ(messages_[0].second, static_cast<UINT>(MB_OK));
+}
+
+TEST_F(QuickSwitchPanelTest, SkinListAppliesSavesAndRecolours) {
+    auto& form = Load();
+    auto& engine = controls::SkinEngine::Instance();
+    form.Panel().ChooseSkin(1);
+    EXPECT_EQ(engine.AppliedSkin(), -1);
+    EXPECT_EQ(engine.NumberedSetting(), 21);
+    EXPECT_EQ(api().loadinisa(L"skin"), L"-1");
+    form.Panel().ChooseSkin(3);
+    EXPECT_EQ(engine.AppliedSkin(), 1);
+    EXPECT_EQ(engine.NumberedSetting(), 1);
+    EXPECT_EQ(api().loadinisa(L"skin"), L"1");
+    const COLORREF window = controls::ToColorRef(core::SkinColorsFor(1).window);
+    EXPECT_EQ(form.BackColor(), window);
+    EXPECT_EQ(form.BL().BackColor(), window);
+    EXPECT_EQ(form.RMB().BackColor(), window);
+}
+
+}  // namespace
