@@ -102,3 +102,17 @@ write('fuzz_clock', [
 
 write('fuzz_settings', [struct.pack('<3i', *v) for v in (
     (1, -1, 0), (6, 23, 8), (5, 24, 9), (0, -2, -1), (-2**31, 2**31 - 1, 2**31 - 1), (2**31 - 1, -2**31, -2**31))])
+
+
+def writer(edits, s, mode=UTF16):
+    return bytes([len(edits)]) + b''.join(bytes(e) for e in edits) + text(s, mode)
+
+
+RUN2 = '1=任务管理|taskmgr.ico||C:\\Windows\\System32\\taskmgr.exe||任务管理器\r\nk=a|b|c|d|e|f|g\r\nno value\r\n==\r\n'
+write('fuzz_list_writer', [
+    writer([], ITEM_LIST + '\0' + RUN + '\0' + RUN2), writer([], ''), writer([], '+3\r\nA|a.ico\r\n\0\0x=y'),
+    writer([(0, 0, 1, 6), (1, 0, 0, 7), (2, 0, 2, 0), (3, 1, 2, 0)], ITEM_LIST + '\0' + RUN, GBK),
+    writer([(0x80, 0, 3, 6), (0x84, 1, 30, 1), (0x88, 0, 2, 0), (0x8C, 5, 2, 0)], '2\r\nA\r\nB\r\nextra\0' + RUN2),
+    writer([(1, 0, 0, 2), (0, 1, 1, 4), (2, 0, 0, 0)], '03\r\n\r\n|p\0' + '\r\n' * 30),
+    writer([(0x80, 0, 0, 1)] * 3, '-1\0' + RUN), writer([], '1001\r\na'), writer([(1, 0, 0, 1)], '1000'),
+])
