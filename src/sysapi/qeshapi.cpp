@@ -35,6 +35,7 @@ bool PumpMessages() {
 
 qeshapi::~qeshapi() {
     if (hTimer_) CloseHandle(hTimer_);
+    FreePattern();
 }
 
 bool qeshapi::FileExists(std::wstring FileName) const {

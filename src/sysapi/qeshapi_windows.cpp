@@ -1,0 +1,92 @@
+// qeshapi: finding and closing windows, class cursors, z-order and the screen dimming
+// pattern.
+#include <windows.h>
+
+#include "sysapi/AnsiText.h"
+#include "sysapi/qeshapi.h"
+
+HWND qeshapi::findhwnd(const std::wstring& frmstr) const {
+    return FindWindowA(nullptr, sysapi::ToAnsi(frmstr).c_str());
+}
+
+bool qeshapi::KillForm(const std::wstring& title, bool wait) {
+    const HWND window = findhwnd(title);
+    LastHwnd_ = reinterpret_cast<LRESULT>(window);
+    if (!window)
+        return false;
+    LastHwnd_ = wait ? SendMessageA(window, WM_CLOSE, 0, 0) : PostMessageA(window, WM_CLOSE, 0, 0);
+    return LastHwnd_ != 0;
+}
+
+bool qeshapi::SendKillForm(const std::wstring& formstr) {
+    return KillForm(formstr, true);
+}
+
+bool qeshapi::PostKillForm(const std::wstring& formstr) {
+    return KillForm(formstr, false);
+}
+
+void qeshapi::extani(HWND hwnd, const std::wstring& anipath) const {
+    const HCURSOR cursor = LoadCursorFromFileA(sysapi::ToAnsi(anipath).c_str());
+    SetClassLongPtrA(hwnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+}
+
+void qeshapi::FormUp(HWND hwnd) const {
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void qeshapi::FormZC(HWND hwnd) const {
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void qeshapi::FormDown(HWND hwnd) const {
+    // Activating the window would bring it straight back to the top (Wine does so).
+    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void qeshapi::FreePattern() {
+    if (hPatBrush_)
+        DeleteObject(hPatBrush_);
+    if (hPatBmp_)
+        DeleteObject(hPatBmp_);
+    hPatBrush_ = nullptr;
+    hPatBmp_ = nullptr;
+}
+
+void qeshapi::PMWRCSH() {
+    // A second preparation replaces the first; the old objects would otherwise leak.
+    FreePattern();
+    for (int row = 0; row < 8; ++row) {
+        PatBits_[2 * row] = (row % 2 == 0) ? 0x55 : 0xAA;
+        PatBits_[2 * row + 1] = 0x00;
+    }
+    hPatBmp_ = CreateBitmap(8, 8, 1, 1, PatBits_);
+    hPatBrush_ = hPatBmp_ ? CreatePatternBrush(hPatBmp_) : nullptr;
+}
+
+void qeshapi::PMWRZX() {
+    if (!hPatBrush_)
+        return;  // with no brush the AND would change nothing
+    const HDC screen = GetDC(nullptr);
+    if (screen) {
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        const int height = GetSystemMetrics(SM_CYSCREEN);
+        // A 0 bit of the pattern paints the text colour and a 1 bit the background
+        // colour; AND with black and white blackens the 0 bits and keeps the rest.
+        const COLORREF oldText = SetTextColor(screen, RGB(0, 0, 0));
+        const COLORREF oldBack = SetBkColor(screen, RGB(255, 255, 255));
+        const HGDIOBJ oldBrush = SelectObject(screen, hPatBrush_);
+        PatBlt(screen, 0, 0, width, height, 0x00A000C9);
+        // The brush must leave the DC before it can be deleted.
+        SelectObject(screen, oldBrush);
+        SetBkColor(screen, oldBack);
+        SetTextColor(screen, oldText);
+        ReleaseDC(nullptr, screen);
+    }
+    DeleteObject(hPatBrush_);
+    hPatBrush_ = nullptr;
+}
+
+void qeshapi::UNPMWR() const {
+    InvalidateRect(nullptr, nullptr, TRUE);
+}
