@@ -3,6 +3,14 @@
 #include <map>
 
 namespace controls {
+namespace {
+
+BOOL CALLBACK RedrawTopLevel(HWND hwnd, LPARAM) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return TRUE;
+}
+
+}  // namespace
 
 SkinEngine& SkinEngine::Instance() {
     static SkinEngine engine;
@@ -44,13 +52,7 @@ void SkinEngine::Apply() {
     applied_ = selected_;
     for (auto& brush : brushes_) brush.reset();
     if (onApplied_) onApplied_();
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM) -> BOOL {
-            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-            return TRUE;
-        },
-        0);
+    EnumThreadWindows(GetCurrentThreadId(), RedrawTopLevel, 0);
 }
 
 HFONT SongTiFont(int dpi) {
