@@ -5,7 +5,7 @@
 # fuzz/corpus/<target> are only read), crash inputs to build/fuzz/run/artifacts/<target>.
 # Prints executions, corpus size and crashes per target; exits non-zero on any crash.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 seconds=${1:-10}
 case $seconds in '' | *[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exit 2 ;; esac

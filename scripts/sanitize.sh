@@ -2,7 +2,7 @@
 # Builds the core and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the asan preset, clang) and runs the tests; any report fails the test that raised it.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 cmake --preset asan >/dev/null || exit 1
 cmake --build --preset asan || exit 1
