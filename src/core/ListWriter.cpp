@@ -63,7 +63,8 @@ bool IsStorableCategoryField(std::wstring_view text) { return !HasAny(text, kCat
 std::wstring StorableRunField(std::wstring_view text) { return Without(text, kRunForbidden); }
 std::wstring StorableCategoryField(std::wstring_view text) { return Without(text, kCategoryForbidden); }
 
-std::wstring WithField(std::wstring_view text, std::size_t index, std::wstring_view value, std::size_t minFields) {
+std::wstring WithField(std::wstring_view text, std::size_t index, std::wstring_view value,
+                       std::size_t minFields) {
     std::vector<std::wstring> fields = SplitFields(text);
     if (fields.size() < minFields) fields.resize(minFields);
     if (fields.size() <= index) fields.resize(index + 1);
@@ -151,7 +152,8 @@ std::optional<int> Catalogue::StatedCount(std::wstring_view itemListText, Catalo
         // short is refused, since writing it back would change the list's meaning.
         const std::wstring_view first = SplitLines(itemListText).front();
         const std::size_t digits = !first.empty() && first[0] == L'+' ? 1 : 0;
-        if (digits == first.size() || first.find_first_not_of(L"0123456789", digits) != std::wstring_view::npos) {
+        if (digits == first.size() ||
+            first.find_first_not_of(L"0123456789", digits) != std::wstring_view::npos) {
             found = CatalogueProblem::kCountNotNumber;
         } else {
             long long value = 0;
@@ -169,7 +171,8 @@ std::optional<int> Catalogue::StatedCount(std::wstring_view itemListText, Catalo
     return count;
 }
 
-std::optional<Catalogue> Catalogue::Parse(std::wstring_view itemListText, const std::vector<std::wstring>& runTexts,
+std::optional<Catalogue> Catalogue::Parse(std::wstring_view itemListText,
+                                          const std::vector<std::wstring>& runTexts,
                                           CatalogueProblem* problem) {
     const std::optional<int> count = StatedCount(itemListText, problem);
     if (!count) return std::nullopt;

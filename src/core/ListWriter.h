@@ -35,7 +35,8 @@ std::wstring StorableCategoryField(std::wstring_view text);
 
 // A "|"-separated text with field `index` replaced, padded with empty fields to at least
 // `minFields` fields (and to index + 1); every other field is kept as it was.
-std::wstring WithField(std::wstring_view text, std::size_t index, std::wstring_view value, std::size_t minFields);
+std::wstring WithField(std::wstring_view text, std::size_t index, std::wstring_view value,
+                       std::size_t minFields);
 
 // A run line with one field of its value replaced. The key, the other fields and any
 // text from a second "=" on are kept. A line without "=" is taken as having no value and
@@ -76,8 +77,8 @@ private:
 // Why a category list cannot be edited without changing what it means.
 enum class CatalogueProblem {
     kNone,
-    kCountNotNumber,   // the first line is not a whole number 0 or more
-    kCountTooLarge,    // more categories than the shell loads
+    kCountNotNumber,  // the first line is not a whole number 0 or more
+    kCountTooLarge,   // more categories than the shell loads
 };
 
 // ItemList.ini and the run files of its categories.
@@ -88,7 +89,8 @@ public:
 
     // `itemListText` empty means no category list yet. `runTexts[k - 1]` is the text of
     // run<k>.ini for k = 1..count (missing ones empty); fewer texts count as empty.
-    static std::optional<Catalogue> Parse(std::wstring_view itemListText, const std::vector<std::wstring>& runTexts,
+    static std::optional<Catalogue> Parse(std::wstring_view itemListText,
+                                          const std::vector<std::wstring>& runTexts,
                                           CatalogueProblem* problem);
     // The category count a category list states, or nothing when it cannot be edited;
     // an empty text states 0.

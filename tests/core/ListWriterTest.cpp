@@ -26,7 +26,8 @@ const std::wstring_view kRunTexts[] = {
 
 std::wstring Lines(int count, const std::wstring& prefix) {
     std::vector<std::wstring> lines;
-    for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_wstring(i) + L"=c" + std::to_wstring(i) + L"|");
+    for (int i = 0; i < count; ++i)
+        lines.push_back(prefix + std::to_wstring(i) + L"=c" + std::to_wstring(i) + L"|");
     return core::JoinLines(lines);
 }
 
@@ -72,8 +73,8 @@ TEST(ListWriter, FieldsRefuseSeparatorsAndLineEnds) {
         bool category;
     };
     const Case cases[] = {
-        {L"普通 text", true, true}, {L"", true, true},     {L"a|b", false, false}, {L"a=b", false, true},
-        {L"a\r\nb", false, false}, {L"a\nb", false, false}, {L"a\rb", false, false},
+        {L"普通 text", true, true}, {L"", true, true},       {L"a|b", false, false},  {L"a=b", false, true},
+        {L"a\r\nb", false, false},  {L"a\nb", false, false}, {L"a\rb", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core::IsStorableRunField(c.text), c.run) << std::wstring(c.text);
@@ -99,7 +100,9 @@ TEST(ListWriter, UntouchedRunListGivesItsTextBack) {
 }
 
 TEST(ListWriter, EditedRunListReadsBackByTheShellsRules) {
-    RunList list(L"1=记事本|notepad.ico|f2|C:\\Windows\\notepad.exe||旧提示|extra\r\nhidden\r\n3=计算器|calc.ico||calc.exe||");
+    RunList list(
+        L"1=记事本|notepad.ico|f2|C:\\Windows\\notepad.exe||旧提示|extra\r\nhidden\r\n3=计算器|calc.ico||"
+        L"calc.exe||");
     ASSERT_TRUE(list.SetField(0, RunField::kTooltip, L"新提示"));
     ASSERT_TRUE(list.SetField(0, RunField::kArguments, L"/a b.txt"));
     ASSERT_TRUE(list.SetField(5, RunField::kCaption, L"第六个"));
@@ -184,7 +187,9 @@ TEST(ListWriter, CategoryCountMustSayWhatTheShellReads) {
         {L"2\n", std::nullopt, CatalogueProblem::kCountNotNumber},
         {L"\r\n2", std::nullopt, CatalogueProblem::kCountNotNumber},
         {L"+", std::nullopt, CatalogueProblem::kCountNotNumber},
-        {L"\xFEFF" L"2", std::nullopt, CatalogueProblem::kCountNotNumber},
+        {L"\xFEFF"
+         L"2",
+         std::nullopt, CatalogueProblem::kCountNotNumber},
     };
     for (const Case& c : cases) {
         CatalogueProblem problem = CatalogueProblem::kNone;
@@ -199,8 +204,12 @@ TEST(ListWriter, CategoryCountMustSayWhatTheShellReads) {
 
 TEST(ListWriter, UntouchedCatalogueGivesItsTextsBack) {
     const std::wstring_view texts[] = {
-        L"", L"0", L"2\r\n工具|tools.ico\r\n游戏|games.ico", L"3\r\nonly one|x",
-        L"+1\r\na|b|c|d\r\nextra line\r\n", L"1\r\n",
+        L"",
+        L"0",
+        L"2\r\n工具|tools.ico\r\n游戏|games.ico",
+        L"3\r\nonly one|x",
+        L"+1\r\na|b|c|d\r\nextra line\r\n",
+        L"1\r\n",
     };
     for (const std::wstring_view text : texts) {
         const std::vector<std::wstring> runs = {L"1=a|||||\r\n", L"", L"x"};
@@ -233,7 +242,8 @@ TEST(ListWriter, CategoryEditsReadBackByTheShellsRules) {
 
     // Back at two categories: the count line is the one read.
     catalogue.RemoveCategory(0);
-    EXPECT_EQ(catalogue.ItemListText(), L"+2\r\n常用工具|tools.ico|x|y\r\n网络|net.ico\r\nnot a category\r\n");
+    EXPECT_EQ(catalogue.ItemListText(),
+              L"+2\r\n常用工具|tools.ico|x|y\r\n网络|net.ico\r\nnot a category\r\n");
     EXPECT_EQ(catalogue.Run(0).Text(), L"1=t|||||");
 
     EXPECT_FALSE(catalogue.SetCategoryField(0, CategoryField::kCaption, L"a|b"));
