@@ -1,0 +1,316 @@
+#include "CatalogueStore.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <utility>
+
+namespace listedit {
+
+namespace {
+
+// A list file is a few kilobytes; anything near this is not one.
+constexpr long long kMaxListFileBytes = 64LL * 1024 * 1024;
+
+std::wstring DecodeLossy(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > INT_MAX) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length);
+    return text;
+}
+
+// Reads a whole file. Nothing in `bytes` means it does not exist; false means it
+// exists but could not be read.
+bool ReadFileBytes(const std::filesystem::path& file, std::optional<std::string>& bytes) {
+    bytes.reset();
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    bool ok = false;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(handle, &size) && size.QuadPart >= 0 && size.QuadPart <= kMaxListFileBytes) {
+        std::string data(static_cast<std::size_t>(size.QuadPart), '\0');
+        DWORD read = 0;
+        if (data.empty() || ReadFile(handle, data.data(), static_cast<DWORD>(data.size()), &read, nullptr)) {
+            data.resize(read);
+            bytes = std::move(data);
+            ok = true;
+        }
+    }
+    CloseHandle(handle);
+    return ok;
+}
+
+std::wstring Describe(const std::wstring& where, const wchar_t* what, const std::wstring& text) {
+    return where + L"的" + what + L"“" + text + L"”";
+}
+
+std::wstring CategoryName(const core::Catalogue& catalogue, int index) {
+    const std::wstring caption = catalogue.Category(index).caption;
+    return L"第 " + std::to_wstring(index + 1) + L" 个类别" + (caption.empty() ? L"" : L"“" + caption + L"”");
+}
+
+void FindUnencodable(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
+    struct NamedField {
+        core::RunField field;
+        const wchar_t* name;
+    };
+    static constexpr NamedField kRunFields[] = {
+        {core::RunField::kCaption, L"名称"}, {core::RunField::kImage, L"图片"},
+        {core::RunField::kPath, L"路径"},    {core::RunField::kArguments, L"参数"},
+        {core::RunField::kTooltip, L"提示"},
+    };
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        const core::CategoryLine category = catalogue.Category(i);
+        if (!EncodeExact(category.caption))
+            found.push_back(Describe(CategoryName(catalogue, i), L"名称", category.caption));
+        if (!EncodeExact(category.picture))
+            found.push_back(Describe(CategoryName(catalogue, i), L"图片", category.picture));
+        const core::RunList& run = catalogue.Run(i);
+        for (int slot = 0; slot < core::kButtonCount; ++slot) {
+            for (const NamedField& named : kRunFields) {
+                const std::wstring text = run.FieldText(slot, named.field);
+                if (!EncodeExact(text)) {
+                    found.push_back(
+                        Describe(CategoryName(catalogue, i) + L"中第 " + std::to_wstring(slot + 1) + L" 项",
+                                 named.name, text));
+                }
+            }
+        }
+    }
+}
+
+const DiskFile* FindLoaded(const std::vector<DiskFile>& loaded, const std::wstring& name) {
+    for (const DiskFile& file : loaded) {
+        if (file.name == name) return &file;
+    }
+    return nullptr;
+}
+
+class SystemWriter final : public FileWriter {
+public:
+    bool EnsureFolder(const std::filesystem::path& folder) override {
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    bool Write(const std::filesystem::path& file, std::string_view bytes) override {
+        if (bytes.size() > MAXDWORD) return false;
+        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        bool ok = bytes.empty() ||
+                  (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                   written == bytes.size());
+        ok = ok && FlushFileBuffers(handle);
+        const DWORD error = GetLastError();
+        CloseHandle(handle);
+        if (!ok) {
+            DeleteFileW(file.c_str());
+            SetLastError(error);
+        }
+        return ok;
+    }
+    bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return CopyFileW(from.c_str(), to.c_str(), FALSE);
+    }
+    bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+    bool Remove(const std::filesystem::path& file) override { return DeleteFileW(file.c_str()); }
+    bool Exists(const std::filesystem::path& file) override {
+        return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+};
+
+}  // namespace
+
+std::optional<std::wstring> DecodeExact(std::string_view bytes) {
+    if (bytes.empty()) return std::wstring();
+    if (bytes.size() > INT_MAX) return std::nullopt;
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), length);
+    const auto back = EncodeExact(text);
+    if (!back || *back != bytes) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> EncodeExact(std::wstring_view text) {
+    if (text.empty()) return std::string();
+    if (text.size() > INT_MAX / 4) return std::nullopt;
+    const int size = static_cast<int>(text.size());
+    // UTF-8 as the ANSI code page takes no best-fit flag and no default character.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+    const int length =
+        WideCharToMultiByte(CP_ACP, flags, text.data(), size, nullptr, 0, nullptr, usedDefaultOut);
+    if (length <= 0 || usedDefault) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (WideCharToMultiByte(CP_ACP, flags, text.data(), size, bytes.data(), length, nullptr,
+                            usedDefaultOut) != length ||
+        usedDefault) {
+        return std::nullopt;
+    }
+    // The sure test that nothing was replaced: the bytes read back as the text.
+    if (DecodeLossy(bytes) != text) return std::nullopt;
+    return bytes;
+}
+
+std::wstring ItemListName() { return L"ItemList.ini"; }
+std::wstring RunFileName(int category) { return L"run" + std::to_wstring(category) + L".ini"; }
+
+LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder) {
+    LoadedCatalogue result;
+    std::wstring problems;
+    const auto load = [&](const std::wstring& name) -> std::wstring {
+        DiskFile file{name, std::nullopt};
+        if (!ReadFileBytes(iniFolder / name, file.bytes)) {
+            problems += L"无法读取 " + name + L"。\r\n";
+        }
+        std::wstring text;
+        if (file.bytes) {
+            const auto exact = DecodeExact(*file.bytes);
+            if (!exact) problems += name + L" 含有系统代码页无法原样转换的字节。\r\n";
+            text = exact ? *exact : DecodeLossy(*file.bytes);
+        }
+        result.files.push_back(std::move(file));
+        return text;
+    };
+
+    const std::wstring itemList = load(ItemListName());
+    core::CatalogueProblem problem = core::CatalogueProblem::kNone;
+    const std::optional<int> count = core::Catalogue::StatedCount(itemList, &problem);
+    if (problem == core::CatalogueProblem::kCountNotNumber) {
+        problems += L"ItemList.ini 的第一行不是类别的数目。\r\n";
+    } else if (problem == core::CatalogueProblem::kCountTooLarge) {
+        problems += L"ItemList.ini 中的类别数目超过 " + std::to_wstring(core::kMaxCategories) + L"。\r\n";
+    }
+    std::vector<std::wstring> runs;
+    for (int k = 1; k <= count.value_or(0); ++k) runs.push_back(load(RunFileName(k)));
+    if (auto catalogue = core::Catalogue::Parse(itemList, runs, nullptr))
+        result.catalogue = std::move(*catalogue);
+    if (!problems.empty()) {
+        result.readOnlyReason = problems + L"列表以只读方式打开，不会被改写。";
+    }
+    return result;
+}
+
+SavePlan PlanSave(const core::Catalogue& edited, const std::vector<DiskFile>& loaded) {
+    SavePlan plan;
+    FindUnencodable(edited, plan.unencodable);
+    const auto add = [&](const std::wstring& name, const std::wstring& text) {
+        const auto bytes = EncodeExact(text);
+        if (!bytes) {
+            // Fields are checked one by one above; this names what they do not cover.
+            if (plan.unencodable.empty()) plan.unencodable.push_back(name);
+            return;
+        }
+        const DiskFile* old = FindLoaded(loaded, name);
+        const bool unchanged = old && (old->bytes ? *old->bytes == *bytes : bytes->empty());
+        if (!unchanged) plan.writes.emplace_back(name, *bytes);
+    };
+    for (int i = 0; i < edited.Count(); ++i) add(RunFileName(i + 1), edited.Run(i).Text());
+    add(ItemListName(), edited.ItemListText());
+    for (const DiskFile& file : loaded) {
+        if (!file.bytes || file.name == ItemListName()) continue;
+        bool kept = false;
+        for (int i = 0; i < edited.Count() && !kept; ++i) kept = file.name == RunFileName(i + 1);
+        if (!kept) plan.removals.push_back(file.name);
+    }
+    return plan;
+}
+
+FileWriter& SystemFileWriter() {
+    static SystemWriter writer;
+    return writer;
+}
+
+SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, FileWriter& writer) {
+    SaveResult result;
+    const auto fail = [&](const std::filesystem::path& file) {
+        result.ok = false;
+        result.failedFile = file.filename().wstring();
+        result.error = GetLastError();
+    };
+    const auto target = [&](const std::wstring& name) { return iniFolder / name; };
+    const auto fresh = [&](const std::wstring& name) { return iniFolder / (name + L".new"); };
+    const auto backup = [&](const std::wstring& name) { return iniFolder / (name + L".bak"); };
+
+    if (!writer.EnsureFolder(iniFolder)) {
+        fail(iniFolder);
+        return result;
+    }
+    // Step 1: every new file beside its old one.
+    std::size_t written = 0;
+    for (; written < plan.writes.size(); ++written) {
+        const auto& [name, bytes] = plan.writes[written];
+        if (!writer.Write(fresh(name), bytes)) break;
+    }
+    // Step 2: a copy of every old file, so a failed replacement can be undone.
+    std::vector<bool> existed(plan.writes.size(), false);
+    std::size_t backedUp = 0;
+    if (written == plan.writes.size()) {
+        for (; backedUp < plan.writes.size(); ++backedUp) {
+            const std::wstring& name = plan.writes[backedUp].first;
+            existed[backedUp] = writer.Exists(target(name));
+            if (existed[backedUp] && !writer.Copy(target(name), backup(name))) break;
+        }
+    }
+    // Step 3: the replacements.
+    std::size_t replaced = 0;
+    if (backedUp == plan.writes.size()) {
+        for (; replaced < plan.writes.size(); ++replaced) {
+            const std::wstring& name = plan.writes[replaced].first;
+            if (!writer.Replace(fresh(name), target(name))) break;
+        }
+    }
+
+    if (replaced == plan.writes.size()) {
+        for (std::size_t i = 0; i < plan.writes.size(); ++i) {
+            if (existed[i]) writer.Remove(backup(plan.writes[i].first));
+        }
+        // A leftover run file would be read again should its category number come back.
+        for (const std::wstring& name : plan.removals) writer.Remove(target(name));
+        result.ok = true;
+        return result;
+    }
+
+    // Undo: remember the failure first, the clean-up below changes the last error.
+    if (written < plan.writes.size()) {
+        fail(fresh(plan.writes[written].first));
+    } else if (backedUp < plan.writes.size()) {
+        fail(target(plan.writes[backedUp].first));
+    } else {
+        fail(target(plan.writes[replaced].first));
+    }
+    const SaveResult failure = result;
+    for (std::size_t i = 0; i < replaced; ++i) {
+        const std::wstring& name = plan.writes[i].first;
+        if (existed[i]) {
+            writer.Replace(backup(name), target(name));
+        } else {
+            writer.Remove(target(name));
+        }
+    }
+    // The new file that failed may be there in part.
+    for (std::size_t i = 0; i < plan.writes.size(); ++i) {
+        const std::wstring& name = plan.writes[i].first;
+        if (i <= written) writer.Remove(fresh(name));
+        if (i < backedUp && existed[i]) writer.Remove(backup(name));
+    }
+    return failure;
+}
+
+}  // namespace listedit

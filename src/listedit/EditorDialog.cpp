@@ -1,0 +1,660 @@
+#include "EditorDialog.h"
+
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "resource.h"
+
+namespace listedit {
+
+namespace {
+
+constexpr UINT kShowLoadProblem = WM_APP + 1;
+constexpr wchar_t kTitle[] = L"列表编辑器";
+
+struct EntryFieldControl {
+    int id;
+    core::RunField field;
+};
+constexpr EntryFieldControl kEntryFields[] = {
+    {IDC_ENTRY_CAPTION, core::RunField::kCaption}, {IDC_ENTRY_IMAGE, core::RunField::kImage},
+    {IDC_ENTRY_PATH, core::RunField::kPath},       {IDC_ENTRY_ARGUMENTS, core::RunField::kArguments},
+    {IDC_ENTRY_TOOLTIP, core::RunField::kTooltip},
+};
+constexpr int kCategoryEdits[] = {IDC_CATEGORY_CAPTION, IDC_CATEGORY_PICTURE};
+
+enum EntryColumn { kPlaceColumn, kCaptionColumn, kPathColumn, kStateColumn };
+
+std::wstring SystemMessage(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length ? std::wstring(buffer, length) : L"错误代码 " + std::to_wstring(error);
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+    return text;
+}
+
+std::wstring CategoryDisplay(const core::CategoryLine& category) {
+    return category.caption.empty() ? L"（无名称）" : category.caption;
+}
+
+bool IsEntryField(int id) {
+    return std::any_of(std::begin(kEntryFields), std::end(kEntryFields),
+                       [id](const EntryFieldControl& control) { return control.id == id; });
+}
+
+}  // namespace
+
+EditorDialog::EditorDialog(std::filesystem::path programFolder)
+    : programFolder_(std::move(programFolder)),
+      iniFolder_(programFolder_ / L"ini"),
+      iconFolder_(programFolder_ / L"icon") {}
+
+EditorDialog::~EditorDialog() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool EditorDialog::Create(HINSTANCE instance) {
+    return CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_LISTEDIT), nullptr, DialogProc,
+                              reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+INT_PTR CALLBACK EditorDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* self = reinterpret_cast<EditorDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<EditorDialog*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        self->hwnd_ = hwnd;
+    }
+    if (!self) return FALSE;
+    INT_PTR result = FALSE;
+    try {
+        result = self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        // Out of memory in a handler: the edit is lost, the window and the files stay.
+        result = FALSE;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInit();
+            return TRUE;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return TRUE;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom == IDC_ENTRY_LIST && header->code == LVN_ITEMCHANGED) {
+                OnEntryListChanged(*reinterpret_cast<const NMLISTVIEW*>(lParam));
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlID != IDC_ENTRY_PREVIEW) return FALSE;
+            OnDrawPreview(*item);
+            return TRUE;
+        }
+        case kShowLoadProblem:
+            Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
+            return TRUE;
+        case WM_CLOSE:
+            Close();
+            return TRUE;
+        case WM_DESTROY:
+            preview_.Reset();
+            if (quitWhenClosed_) PostQuitMessage(0);
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+void EditorDialog::OnInit() {
+    const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
+    // Shared icons are freed with the module; nothing to destroy.
+    const auto icon = [&](int metricX, int metricY) {
+        return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_LISTEDIT), IMAGE_ICON,
+                                                   GetSystemMetrics(metricX), GetSystemMetrics(metricY),
+                                                   LR_SHARED));
+    };
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
+
+    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    struct Column {
+        const wchar_t* title;
+        int width;  // dialog units, so the columns follow the font and the DPI
+    };
+    const Column columns[] = {{L"位置", 46}, {L"名称", 80}, {L"路径", 118}, {L"状态", 48}};
+    for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
+        RECT size{0, 0, columns[i].width, 0};
+        MapDialogRect(hwnd_, &size);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<wchar_t*>(columns[i].title);
+        column.cx = size.right;
+        column.iSubItem = i;
+        ListView_InsertColumn(list, i, &column);
+    }
+    Reload(0, 0);
+    if (ReadOnly()) PostMessageW(hwnd_, kShowLoadProblem, 0, 0);
+}
+
+void EditorDialog::OnCommand(WORD id, WORD code) {
+    if (code == EN_CHANGE) {
+        if (!filling_) OnFieldEdited(id);
+        return;
+    }
+    if (id == IDC_CATEGORY_LIST) {
+        if (code == LBN_SELCHANGE) {
+            const auto index =
+                static_cast<int>(SendDlgItemMessageW(hwnd_, IDC_CATEGORY_LIST, LB_GETCURSEL, 0, 0));
+            if (index >= 0 && index != category_) SelectCategory(index);
+        }
+        return;
+    }
+    if (code != BN_CLICKED && code != 1 /* accelerator */) return;
+    switch (id) {
+        case IDC_CATEGORY_ADD:
+            AddCategory();
+            break;
+        case IDC_CATEGORY_REMOVE:
+            RemoveCategory();
+            break;
+        case IDC_CATEGORY_UP:
+            MoveCategory(-1);
+            break;
+        case IDC_CATEGORY_DOWN:
+            MoveCategory(1);
+            break;
+        case IDC_CATEGORY_PICTURE_PICK:
+            PickPicture(IDC_CATEGORY_PICTURE);
+            break;
+        case IDC_ENTRY_ADD:
+            AddEntry();
+            break;
+        case IDC_ENTRY_REMOVE:
+            RemoveEntry();
+            break;
+        case IDC_ENTRY_UP:
+            MoveEntry(-1);
+            break;
+        case IDC_ENTRY_DOWN:
+            MoveEntry(1);
+            break;
+        case IDC_ENTRY_IMAGE_PICK:
+            PickPicture(IDC_ENTRY_IMAGE);
+            break;
+        case IDC_ENTRY_PATH_BROWSE:
+            BrowsePath();
+            break;
+        case IDC_SAVE:
+            if (!ReadOnly() && modified_) Save();
+            break;
+        case IDCANCEL:
+            Close();
+            break;
+        default:
+            break;  // IDOK from Enter in a field: nothing to confirm
+    }
+}
+
+void EditorDialog::OnEntryListChanged(const NMLISTVIEW& change) {
+    if (filling_ || !(change.uChanged & LVIF_STATE)) return;
+    const bool nowSelected = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
+    if (!nowSelected || change.iItem == slot_) return;
+    slot_ = change.iItem;
+    FillEntryFields();
+    UpdateControls();
+}
+
+void EditorDialog::OnFieldEdited(WORD id) {
+    if (ReadOnly() || category_ < 0) return;
+    const bool entryField = IsEntryField(id);
+    if (!entryField && id != IDC_CATEGORY_CAPTION && id != IDC_CATEGORY_PICTURE) return;
+    if (entryField && slot_ < 0) return;
+
+    const std::wstring typed = ItemText(id);
+    const std::wstring text = entryField ? core::StorableRunField(typed) : core::StorableCategoryField(typed);
+    if (text != typed) {
+        // Take the character out where it was typed and say why.
+        const HWND edit = GetDlgItem(hwnd_, id);
+        DWORD caret = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+        filling_ = true;
+        SetItemText(id, text);
+        filling_ = false;
+        const auto removed = static_cast<DWORD>(typed.size() - text.size());
+        const DWORD at = caret > removed ? caret - removed : 0;
+        SendMessageW(edit, EM_SETSEL, at, at);
+        EDITBALLOONTIP tip{sizeof(tip), L"无法输入这个字符",
+                           entryField ? L"项目的各栏不能含有“|”、“=”或换行：列表文件用它们分隔各栏。"
+                                      : L"类别的名称和图片不能含有“|”或换行：列表文件用它们分隔各栏。",
+                           TTI_WARNING};
+        Edit_ShowBalloonTip(edit, &tip);
+    }
+
+    if (entryField) {
+        const auto field = std::find_if(std::begin(kEntryFields), std::end(kEntryFields),
+                                        [id](const EntryFieldControl& control) { return control.id == id; })
+                               ->field;
+        loaded_.catalogue.Run(category_).SetField(slot_, field, text);
+        FillEntryRow(slot_);
+        if (field == core::RunField::kImage) UpdatePreview();
+        if (field == core::RunField::kPath || field == core::RunField::kCaption) UpdatePathState();
+    } else {
+        const auto field =
+            id == IDC_CATEGORY_CAPTION ? core::CategoryField::kCaption : core::CategoryField::kPicture;
+        loaded_.catalogue.SetCategoryField(category_, field, text);
+        if (field == core::CategoryField::kCaption) {
+            const HWND list = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
+            const std::wstring display = CategoryDisplay(loaded_.catalogue.Category(category_));
+            SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(category_), 0);
+            SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(category_),
+                         reinterpret_cast<LPARAM>(display.c_str()));
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(category_), 0);
+        }
+    }
+    MarkModified();
+}
+
+void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
+    RECT box = item.rcItem;
+    FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
+    DrawEdge(item.hDC, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    // The shell shows button pictures 32 pixels wide at 96 DPI.
+    const int side = MulDiv(32, GetDeviceCaps(item.hDC, LOGPIXELSY), 96);
+    if (!preview_.Empty()) {
+        preview_.Draw(item.hDC, box, side);
+        return;
+    }
+    if (slot_ < 0 || category_ < 0) return;
+    if (loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage).empty()) return;
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
+    const HGDIOBJ oldFont =
+        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    DrawTextW(item.hDC, L"无法显示", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(item.hDC, oldFont);
+}
+
+void EditorDialog::Reload(int category, int slot) {
+    loaded_ = LoadCatalogue(iniFolder_);
+    readOnlyReason_ = loaded_.readOnlyReason;
+    modified_ = false;
+    FillCategories();
+    const int count = loaded_.catalogue.Count();
+    category_ = -1;
+    SelectCategory(count == 0 ? -1 : std::clamp(category, 0, count - 1));
+    if (category_ >= 0) SelectSlot(std::clamp(slot, 0, core::kButtonCount - 1));
+    ShowStatus(ReadOnly() ? L"只读：" + readOnlyReason_ : L"");
+    UpdateControls();
+}
+
+void EditorDialog::FillCategories() {
+    const HWND list = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < loaded_.catalogue.Count(); ++i) {
+        const std::wstring display = CategoryDisplay(loaded_.catalogue.Category(i));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(display.c_str()));
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void EditorDialog::FillEntries() {
+    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    filling_ = true;
+    ListView_DeleteAllItems(list);
+    if (category_ >= 0) {
+        for (int slot = 0; slot < core::kButtonCount; ++slot) {
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = slot;
+            // The place on the grid: row and column of the six by four buttons.
+            std::wstring place = std::to_wstring(slot + 1) + L"（" + std::to_wstring(slot / 4 + 1) + L"," +
+                                 std::to_wstring(slot % 4 + 1) + L"）";
+            item.pszText = place.data();
+            ListView_InsertItem(list, &item);
+            FillEntryRow(slot);
+        }
+    }
+    filling_ = false;
+}
+
+void EditorDialog::FillEntryRow(int slot) {
+    if (category_ < 0) return;
+    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    const core::RunList& run = loaded_.catalogue.Run(category_);
+    const auto entry = run.Entry(slot);
+    std::wstring caption = entry ? entry->caption : L"（空）";
+    std::wstring path = entry ? entry->path : L"";
+    std::wstring state = !entry ? L"" : PathExists(entry->path) ? L"" : L"路径不存在";
+    ListView_SetItemText(list, slot, kCaptionColumn, caption.data());
+    ListView_SetItemText(list, slot, kPathColumn, path.data());
+    ListView_SetItemText(list, slot, kStateColumn, state.data());
+}
+
+void EditorDialog::FillCategoryFields() {
+    filling_ = true;
+    const core::CategoryLine category =
+        category_ >= 0 ? loaded_.catalogue.Category(category_) : core::CategoryLine{};
+    SetItemText(IDC_CATEGORY_CAPTION, category.caption);
+    SetItemText(IDC_CATEGORY_PICTURE, category.picture);
+    filling_ = false;
+}
+
+void EditorDialog::FillEntryFields() {
+    filling_ = true;
+    for (const EntryFieldControl& control : kEntryFields) {
+        SetItemText(control.id, category_ >= 0 && slot_ >= 0
+                                    ? loaded_.catalogue.Run(category_).FieldText(slot_, control.field)
+                                    : std::wstring());
+    }
+    filling_ = false;
+    UpdatePreview();
+    UpdatePathState();
+}
+
+void EditorDialog::SelectCategory(int index) {
+    category_ = index;
+    SendDlgItemMessageW(hwnd_, IDC_CATEGORY_LIST, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    FillCategoryFields();
+    FillEntries();
+    slot_ = -1;
+    if (category_ >= 0) {
+        SelectSlot(0);
+    } else {
+        FillEntryFields();
+    }
+    UpdateControls();
+}
+
+void EditorDialog::SelectSlot(int slot) {
+    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    slot_ = slot;
+    filling_ = true;
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(list, slot, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list, slot, FALSE);
+    filling_ = false;
+    FillEntryFields();
+    UpdateControls();
+}
+
+void EditorDialog::UpdatePreview() {
+    preview_.Reset();
+    if (category_ >= 0 && slot_ >= 0) {
+        const std::wstring image = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage);
+        if (!image.empty()) preview_.Load(iconFolder_ / image);
+    }
+    InvalidateRect(GetDlgItem(hwnd_, IDC_ENTRY_PREVIEW), nullptr, TRUE);
+}
+
+void EditorDialog::UpdatePathState() {
+    std::wstring state;
+    if (category_ >= 0 && slot_ >= 0) {
+        const auto entry = loaded_.catalogue.Run(category_).Entry(slot_);
+        if (entry && entry->path.empty()) {
+            state = L"没有填写路径：按钮将不可用。";
+        } else if (entry && !PathExists(entry->path)) {
+            state = L"找不到这个文件：按钮将不可用。";
+        }
+    }
+    SetItemText(IDC_ENTRY_PATH_STATE, state);
+}
+
+bool EditorDialog::PathExists(const std::wstring& path) const {
+    if (path.empty()) return false;
+    std::filesystem::path file(path);
+    if (file.is_relative()) file = programFolder_ / file;
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void EditorDialog::UpdateControls() {
+    const bool editable = !ReadOnly();
+    const core::Catalogue& catalogue = loaded_.catalogue;
+    const bool hasCategory = category_ >= 0 && category_ < catalogue.Count();
+    const bool hasSlot = hasCategory && slot_ >= 0;
+    bool slotUsed = false;
+    bool freeSlot = false;
+    if (hasCategory) {
+        const core::RunList& run = catalogue.Run(category_);
+        for (int slot = 0; slot < core::kButtonCount; ++slot) freeSlot = freeSlot || !run.Entry(slot);
+        if (hasSlot) {
+            for (const EntryFieldControl& control : kEntryFields) {
+                slotUsed = slotUsed || !run.FieldText(slot_, control.field).empty();
+            }
+        }
+    }
+    const auto enable = [&](int id, bool on) { EnableWindow(GetDlgItem(hwnd_, id), on); };
+    enable(IDC_CATEGORY_ADD, editable && catalogue.Count() < core::kMaxCategories);
+    enable(IDC_CATEGORY_REMOVE, editable && hasCategory);
+    enable(IDC_CATEGORY_UP, editable && hasCategory && category_ > 0);
+    enable(IDC_CATEGORY_DOWN, editable && hasCategory && category_ < catalogue.Count() - 1);
+    enable(IDC_CATEGORY_PICTURE_PICK, editable && hasCategory);
+    enable(IDC_ENTRY_ADD, editable && freeSlot);
+    enable(IDC_ENTRY_REMOVE, editable && slotUsed);
+    enable(IDC_ENTRY_UP, editable && hasSlot && slot_ > 0);
+    enable(IDC_ENTRY_DOWN, editable && hasSlot && slot_ < core::kButtonCount - 1);
+    enable(IDC_ENTRY_IMAGE_PICK, editable && hasSlot);
+    enable(IDC_ENTRY_PATH_BROWSE, editable && hasSlot);
+    enable(IDC_SAVE, editable && modified_);
+    // Fields stay readable (and their text can be copied) in a read-only catalogue.
+    for (const int id : kCategoryEdits) {
+        enable(id, hasCategory);
+        SendDlgItemMessageW(hwnd_, id, EM_SETREADONLY, !editable, 0);
+    }
+    for (const EntryFieldControl& control : kEntryFields) {
+        enable(control.id, hasSlot);
+        SendDlgItemMessageW(hwnd_, control.id, EM_SETREADONLY, !editable, 0);
+    }
+    std::wstring title = kTitle;
+    if (ReadOnly()) {
+        title += L"（只读）";
+    } else if (modified_) {
+        title += L" *";
+    }
+    SetWindowTextW(hwnd_, title.c_str());
+}
+
+void EditorDialog::MarkModified() {
+    modified_ = true;
+    ShowStatus(L"有尚未保存的改动。");
+    UpdateControls();
+}
+
+void EditorDialog::ShowStatus(const std::wstring& text) { SetItemText(IDC_STATUS, text); }
+
+void EditorDialog::AddCategory() {
+    if (!loaded_.catalogue.AddCategory(L"新类别")) return;
+    FillCategories();
+    SelectCategory(loaded_.catalogue.Count() - 1);
+    MarkModified();
+    const HWND edit = GetDlgItem(hwnd_, IDC_CATEGORY_CAPTION);
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+}
+
+void EditorDialog::RemoveCategory() {
+    if (category_ < 0) return;
+    const std::wstring text = L"确定要删除类别“" + CategoryDisplay(loaded_.catalogue.Category(category_)) +
+                              L"”及其中的全部项目吗？";
+    if (Ask(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    loaded_.catalogue.RemoveCategory(category_);
+    FillCategories();
+    const int count = loaded_.catalogue.Count();
+    SelectCategory(count == 0 ? -1 : std::min(category_, count - 1));
+    MarkModified();
+}
+
+void EditorDialog::MoveCategory(int by) {
+    const int target = category_ + by;
+    if (category_ < 0 || target < 0 || target >= loaded_.catalogue.Count()) return;
+    loaded_.catalogue.SwapCategories(category_, target);
+    FillCategories();
+    const int slot = slot_;
+    SelectCategory(target);
+    SelectSlot(std::max(slot, 0));
+    MarkModified();
+}
+
+void EditorDialog::AddEntry() {
+    if (category_ < 0) return;
+    const auto slot = loaded_.catalogue.Run(category_).AddEntry(L"新项目");
+    if (!slot) return;
+    FillEntryRow(*slot);
+    SelectSlot(*slot);
+    MarkModified();
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_ENTRY_CAPTION)), TRUE);
+}
+
+void EditorDialog::RemoveEntry() {
+    if (category_ < 0 || slot_ < 0) return;
+    const std::wstring caption = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kCaption);
+    const std::wstring text = L"确定要删除第 " + std::to_wstring(slot_ + 1) + L" 项" +
+                              (caption.empty() ? L"" : L"“" + caption + L"”") + L"吗？";
+    if (Ask(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    loaded_.catalogue.Run(category_).Clear(slot_);
+    FillEntryRow(slot_);
+    FillEntryFields();
+    MarkModified();
+}
+
+void EditorDialog::MoveEntry(int by) {
+    const int target = slot_ + by;
+    if (category_ < 0 || slot_ < 0 || target < 0 || target >= core::kButtonCount) return;
+    loaded_.catalogue.Run(category_).Swap(slot_, target);
+    FillEntryRow(slot_);
+    FillEntryRow(target);
+    SelectSlot(target);
+    MarkModified();
+}
+
+void EditorDialog::PickPicture(WORD editId) {
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring folder = iconFolder_.wstring();
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = hwnd_;
+    dialog.lpstrFilter =
+        L"图片 (*.ico;*.bmp;*.gif;*.jpg;*.jpeg;*.cur;*.wmf;*.emf)\0"
+        L"*.ico;*.bmp;*.gif;*.jpg;*.jpeg;*.cur;*.wmf;*.emf\0所有文件 (*.*)\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = folder.c_str();
+    dialog.lpstrTitle = L"选择图片";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_DONTADDTORECENT;
+    if (!GetOpenFileNameW(&dialog)) return;
+    const auto name = AdoptPicture(file.data(), iconFolder_);
+    if (!name) {
+        Ask(L"无法把图片复制到 icon 文件夹。\r\n" + SystemMessage(GetLastError()), MB_OK | MB_ICONERROR);
+        return;
+    }
+    SetItemText(editId, *name);  // its change notice stores it
+}
+
+void EditorDialog::BrowsePath() {
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring current = ItemText(IDC_ENTRY_PATH);
+    std::copy_n(current.begin(), std::min(current.size(), file.size() - 1), file.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = hwnd_;
+    dialog.lpstrFilter = L"程序 (*.exe;*.com;*.bat;*.cmd)\0*.exe;*.com;*.bat;*.cmd\0所有文件 (*.*)\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = L"选择程序";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_DONTADDTORECENT | OFN_NODEREFERENCELINKS;
+    if (!GetOpenFileNameW(&dialog)) return;
+    const std::wstring path = file.data();
+    if (!core::IsStorableRunField(path)) {
+        Ask(L"这个路径含有“=”，列表文件无法保存它。", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    SetItemText(IDC_ENTRY_PATH, path);
+}
+
+bool EditorDialog::Save() {
+    if (ReadOnly()) {
+        Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const SavePlan plan = PlanSave(loaded_.catalogue, loaded_.files);
+    if (!plan.unencodable.empty()) {
+        std::wstring text = L"下面的文字含有系统代码页无法保存的字符：\r\n";
+        constexpr std::size_t kShown = 10;
+        for (std::size_t i = 0; i < plan.unencodable.size() && i < kShown; ++i) {
+            text += plan.unencodable[i] + L"\r\n";
+        }
+        if (plan.unencodable.size() > kShown) text += L"……\r\n";
+        text += L"请修改后再保存。列表文件没有改变。";
+        Ask(text, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (!plan.Empty()) {
+        const SaveResult result = Commit(iniFolder_, plan, *writer_);
+        if (!result.ok) {
+            Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) +
+                    L"\r\n原有的列表文件没有改变。",
+                MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
+    Reload(category_, slot_);
+    ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");
+    return true;
+}
+
+void EditorDialog::Close() {
+    if (ConfirmDiscard()) DestroyWindow(hwnd_);
+}
+
+bool EditorDialog::ConfirmDiscard() {
+    if (!modified_ || ReadOnly()) return true;
+    switch (Ask(L"列表已修改，是否保存？", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            return Save();
+        case IDNO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::wstring EditorDialog::ItemText(int id) const {
+    const HWND item = GetDlgItem(hwnd_, id);
+    const int length = GetWindowTextLengthW(item);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(item, text.data(), length + 1)));
+    return text;
+}
+
+void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd_, id, text.c_str()); }
+
+int EditorDialog::Ask(const std::wstring& text, UINT flags) {
+    if (prompt_) return prompt_(hwnd_, text, flags);
+    return MessageBoxW(hwnd_, text.c_str(), kTitle, flags);
+}
+
+}  // namespace listedit

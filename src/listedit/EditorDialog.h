@@ -1,0 +1,108 @@
+// The list editor's one window: a modeless dialog with the categories on the left and,
+// for the chosen category, its 24 button places and the fields of the chosen one.
+// Every change goes into the catalogue at once; nothing reaches the disk before Save.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "CatalogueStore.h"
+#include "Pictures.h"
+
+namespace listedit {
+
+class EditorDialog {
+public:
+    // A message box; tests answer it instead of a user.
+    using Prompt = std::function<int(HWND owner, const std::wstring& text, UINT flags)>;
+
+    // `programFolder` holds the `ini` and `icon` folders.
+    explicit EditorDialog(std::filesystem::path programFolder);
+    ~EditorDialog();
+    EditorDialog(const EditorDialog&) = delete;
+    EditorDialog& operator=(const EditorDialog&) = delete;
+
+    // Creates the window hidden and loads the lists; the caller shows it.
+    bool Create(HINSTANCE instance);
+    HWND hwnd() const { return hwnd_; }
+
+    void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
+    void SetFileWriter(FileWriter& writer) { writer_ = &writer; }
+    // The process ends when the window is gone (the program's main window).
+    void QuitWhenClosed() { quitWhenClosed_ = true; }
+
+    // Saves the changes; true when they are on disk (or there were none).
+    bool Save();
+    // Asks about unsaved changes and closes the window unless the user cancels.
+    void Close();
+
+    bool Modified() const { return modified_; }
+    bool ReadOnly() const { return !readOnlyReason_.empty(); }
+    const std::wstring& ReadOnlyReason() const { return readOnlyReason_; }
+    const core::Catalogue& catalogue() const { return loaded_.catalogue; }
+    bool HasPreview() const { return !preview_.Empty(); }
+    // Whether the path field of an entry names an existing file, as the shell decides
+    // whether its button is enabled (a bare name is looked for in the program folder,
+    // where the shell is normally started).
+    bool PathExists(const std::wstring& path) const;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnInit();
+    void OnCommand(WORD id, WORD code);
+    void OnEntryListChanged(const NMLISTVIEW& change);
+    void OnFieldEdited(WORD id);
+    void OnDrawPreview(const DRAWITEMSTRUCT& item);
+
+    void Reload(int category, int slot);
+    void FillCategories();
+    void FillEntries();
+    void FillEntryRow(int slot);
+    void FillCategoryFields();
+    void FillEntryFields();
+    void SelectCategory(int index);
+    void SelectSlot(int slot);
+    void UpdatePreview();
+    void UpdatePathState();
+    void UpdateControls();
+    void MarkModified();
+    void ShowStatus(const std::wstring& text);
+
+    void AddCategory();
+    void RemoveCategory();
+    void MoveCategory(int by);
+    void AddEntry();
+    void RemoveEntry();
+    void MoveEntry(int by);
+    void PickPicture(WORD editId);
+    void BrowsePath();
+    bool ConfirmDiscard();
+
+    std::wstring ItemText(int id) const;
+    void SetItemText(int id, const std::wstring& text);
+    int Ask(const std::wstring& text, UINT flags);
+
+    std::filesystem::path programFolder_;
+    std::filesystem::path iniFolder_;
+    std::filesystem::path iconFolder_;
+    HWND hwnd_ = nullptr;
+    LoadedCatalogue loaded_;
+    std::wstring readOnlyReason_;
+    bool modified_ = false;
+    int category_ = -1;  // chosen category, 0-based
+    int slot_ = -1;      // chosen button place, 0..23
+    // Set while the program itself fills the controls: their change notices are not edits.
+    bool filling_ = false;
+    bool quitWhenClosed_ = false;
+    Picture preview_;
+    Prompt prompt_;
+    FileWriter* writer_ = &SystemFileWriter();
+};
+
+}  // namespace listedit

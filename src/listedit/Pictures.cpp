@@ -1,0 +1,129 @@
+#include "Pictures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+#include "CatalogueStore.h"
+#include "core/ListWriter.h"
+
+namespace listedit {
+
+namespace {
+
+constexpr std::uintmax_t kMaxPictureBytes = 32u * 1024 * 1024;
+
+std::optional<std::string> ReadAll(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxPictureBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+// A file name both list files can hold: "=" would end a run line's value.
+std::wstring StorableName(const std::filesystem::path& picked) {
+    std::wstring name = picked.filename().wstring();
+    for (wchar_t& c : name) {
+        if (c == L'=' || c == L'|') c = L'_';
+    }
+    if (!EncodeExact(name)) name = L"picture" + picked.extension().wstring();
+    if (!EncodeExact(name)) name = L"picture";
+    return name;
+}
+
+}  // namespace
+
+std::optional<std::wstring> AdoptPicture(const std::filesystem::path& picked,
+                                         const std::filesystem::path& iconFolder) {
+    const std::wstring name = StorableName(picked);
+    if (name == picked.filename().wstring() && SameFolder(picked.parent_path(), iconFolder)) return name;
+
+    const auto content = ReadAll(picked);
+    if (!content) {
+        SetLastError(ERROR_READ_FAULT);
+        return std::nullopt;
+    }
+    const std::filesystem::path stem = std::filesystem::path(name).stem();
+    const std::filesystem::path extension = std::filesystem::path(name).extension();
+    for (int n = 1; n < 1000; ++n) {
+        const std::wstring candidate =
+            n == 1 ? name : stem.wstring() + L" (" + std::to_wstring(n) + L")" + extension.wstring();
+        const std::filesystem::path target = iconFolder / candidate;
+        if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            if (ReadAll(target) == content) return candidate;
+            continue;
+        }
+        CreateDirectoryW(iconFolder.c_str(), nullptr);
+        if (!CopyFileW(picked.c_str(), target.c_str(), TRUE)) return std::nullopt;
+        return candidate;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return std::nullopt;
+}
+
+bool Picture::Load(const std::filesystem::path& file) {
+    Reset();
+    const auto content = ReadAll(file);
+    if (!content || content->empty()) return false;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, content->size());
+    if (!memory) return false;
+    void* data = GlobalLock(memory);
+    if (!data) {
+        GlobalFree(memory);
+        return false;
+    }
+    memcpy(data, content->data(), content->size());
+    GlobalUnlock(memory);
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+        GlobalFree(memory);
+        return false;
+    }
+    const HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(content->size()), FALSE, IID_IPicture,
+                                          reinterpret_cast<void**>(&picture_));
+    stream->Release();
+    if (FAILED(loaded)) picture_ = nullptr;
+    return picture_ != nullptr;
+}
+
+void Picture::Reset() {
+    if (picture_) picture_->Release();
+    picture_ = nullptr;
+}
+
+void Picture::Draw(HDC dc, const RECT& box, int maxSide) const {
+    if (!picture_) return;
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    if (FAILED(picture_->get_Width(&width)) || FAILED(picture_->get_Height(&height)) || width <= 0 ||
+        height <= 0) {
+        return;
+    }
+    const int boxWidth = box.right - box.left;
+    const int boxHeight = box.bottom - box.top;
+    const int side = std::min({boxWidth, boxHeight, maxSide});
+    // Fit the longer side, keep the proportions.
+    int drawWidth = side;
+    int drawHeight = side;
+    if (width > height) {
+        drawHeight = static_cast<int>(static_cast<long long>(side) * height / width);
+    } else {
+        drawWidth = static_cast<int>(static_cast<long long>(side) * width / height);
+    }
+    const int x = box.left + (boxWidth - drawWidth) / 2;
+    const int y = box.top + (boxHeight - drawHeight) / 2;
+    // HIMETRIC runs bottom-up: start at the height and go up by it.
+    picture_->Render(dc, x, y, drawWidth, drawHeight, 0, height, width, -height, nullptr);
+}
+
+}  // namespace listedit
