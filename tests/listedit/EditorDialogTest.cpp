@@ -1,0 +1,331 @@
+#include "EditorDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ListFixtures.h"
+#include "resource.h"
+
+namespace {
+
+using listedit::EditorDialog;
+using listedit_test::kGames;
+using listedit_test::kNotepad;
+using listedit_test::kTools;
+using listedit_test::ShellDecode;
+using listedit_test::Snapshot;
+using testing_support::TempDir;
+
+std::string S(std::string_view a) { return std::string(a); }
+
+const std::string kItemList = "2\r\n" + S(kTools) + "|tools.ico\r\n" + S(kGames) + "|games.ico";
+// A present program (relative: looked for in the program folder) and a missing one.
+const std::string kRun1 = "1=" + S(kNotepad) + "|notepad.ico||tool.exe|-a|tip\r\n2=lost|x.ico||missing.exe||";
+const std::string kRun2 = "1=game|games.ico||tool.exe||";
+
+class EditorDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        dir_.Write(L"ini/ItemList.ini", kItemList);
+        dir_.Write(L"ini/run1.ini", kRun1);
+        dir_.Write(L"ini/run2.ini", kRun2);
+        dir_.Write(L"tool.exe", "MZ");
+        std::filesystem::create_directories(dir_ / L"icon");
+        std::filesystem::copy_file(listedit_test::DemoFolder() / L"icon/notepad.ico",
+                                   dir_ / L"icon/notepad.ico");
+    }
+    void TearDown() override {
+        editor_.reset();
+        Pump();
+        OleUninitialize();
+    }
+
+    void Open() {
+        editor_ = std::make_unique<EditorDialog>(dir_.path());
+        editor_->SetPrompt([this](HWND, const std::wstring& text, UINT) {
+            prompts_.push_back(text);
+            return answer_;
+        });
+        ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
+        Pump();
+    }
+    static void Pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    HWND Window() const { return editor_->hwnd(); }
+    HWND Item(int id) const { return GetDlgItem(Window(), id); }
+    void Click(int id) {
+        SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+    }
+    // What typing does: the edit's text changes and it tells the dialog.
+    void Type(int id, const std::wstring& text) { SetWindowTextW(Item(id), text.c_str()); }
+    std::wstring Text(int id) const {
+        wchar_t buffer[512] = {};
+        GetWindowTextW(Item(id), buffer, 512);
+        return buffer;
+    }
+    void ChooseCategory(int index) {
+        SendMessageW(Item(IDC_CATEGORY_LIST), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(IDC_CATEGORY_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(Item(IDC_CATEGORY_LIST)));
+    }
+    void ChooseSlot(int slot) {
+        ListView_SetItemState(Item(IDC_ENTRY_LIST), slot, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    std::wstring Category(int index) const {
+        wchar_t buffer[256] = {};
+        SendMessageW(Item(IDC_CATEGORY_LIST), LB_GETTEXT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(buffer));
+        return buffer;
+    }
+    std::wstring Cell(int row, int column) const {
+        wchar_t buffer[256] = {};
+        ListView_GetItemText(Item(IDC_ENTRY_LIST), row, column, buffer, 256);
+        return buffer;
+    }
+    std::vector<std::optional<core::LaunchEntry>> SavedEntries(int category) const {
+        return core::LaunchEntries(ShellDecode(dir_.Read(L"ini/run" + std::to_wstring(category) + L".ini")));
+    }
+
+    TempDir dir_;
+    std::unique_ptr<EditorDialog> editor_;
+    std::vector<std::wstring> prompts_;
+    int answer_ = IDYES;
+};
+
+TEST_F(EditorDialogTest, ShowsTheCategoriesAndTheButtonPlacesOfTheChosenOne) {
+    Open();
+    ASSERT_EQ(SendMessageW(Item(IDC_CATEGORY_LIST), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(Category(0), L"工具");
+    EXPECT_EQ(Category(1), L"游戏");
+    ASSERT_EQ(ListView_GetItemCount(Item(IDC_ENTRY_LIST)), 24);
+    EXPECT_EQ(Cell(0, 1), L"记事本");
+    EXPECT_EQ(Cell(0, 3), L"");
+    EXPECT_EQ(Cell(1, 1), L"lost");
+    EXPECT_EQ(Cell(1, 3), L"路径不存在");
+    EXPECT_EQ(Cell(2, 1), L"（空）");
+    EXPECT_EQ(Cell(23, 0).substr(0, 2), L"24");
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"记事本");
+    EXPECT_EQ(Text(IDC_ENTRY_ARGUMENTS), L"-a");
+    EXPECT_EQ(Text(IDC_CATEGORY_PICTURE), L"tools.ico");
+    EXPECT_TRUE(editor_->HasPreview());
+
+    ChooseCategory(1);
+    EXPECT_EQ(Cell(0, 1), L"game");
+    EXPECT_EQ(Cell(1, 1), L"（空）");
+    EXPECT_EQ(Text(IDC_CATEGORY_CAPTION), L"游戏");
+    EXPECT_FALSE(editor_->HasPreview());  // games.ico is not in the icon folder
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_SAVE)));
+    EXPECT_TRUE(prompts_.empty());
+}
+
+TEST_F(EditorDialogTest, AnAddedEntryIsSavedForTheShell) {
+    Open();
+    ChooseCategory(1);
+    Click(IDC_ENTRY_ADD);
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"新项目");
+    Type(IDC_ENTRY_CAPTION, L"计算器");
+    Type(IDC_ENTRY_IMAGE, L"notepad.ico");
+    Type(IDC_ENTRY_PATH, L"tool.exe");
+    Type(IDC_ENTRY_ARGUMENTS, L"/x 1");
+    Type(IDC_ENTRY_TOOLTIP, L"算一算");
+    EXPECT_TRUE(editor_->Modified());
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_SAVE)));
+    EXPECT_EQ(Cell(1, 1), L"计算器");
+
+    Click(IDC_SAVE);
+    EXPECT_FALSE(editor_->Modified());
+    EXPECT_TRUE(prompts_.empty());
+    const auto entries = SavedEntries(2);
+    ASSERT_TRUE(entries[0]);
+    EXPECT_EQ(entries[0]->caption, L"game");
+    ASSERT_TRUE(entries[1]);
+    EXPECT_EQ(entries[1]->caption, L"计算器");
+    EXPECT_EQ(entries[1]->image, L"notepad.ico");
+    EXPECT_EQ(entries[1]->CommandLine(), L"tool.exe  /x 1");
+    EXPECT_EQ(entries[1]->tooltip, L"算一算");
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
+    EXPECT_EQ(dir_.Read(L"ini/ItemList.ini"), kItemList);
+    // The window shows what is now on disk.
+    EXPECT_EQ(Cell(1, 1), L"计算器");
+    EXPECT_EQ(Text(IDC_ENTRY_TOOLTIP), L"算一算");
+}
+
+TEST_F(EditorDialogTest, SeparatorsTypedIntoAFieldAreTakenOut) {
+    Open();
+    Type(IDC_ENTRY_CAPTION, L"a|b=c");
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"abc");
+    EXPECT_EQ(editor_->catalogue().Run(0).FieldText(0, core::RunField::kCaption), L"abc");
+    Type(IDC_CATEGORY_CAPTION, L"x|y=z");
+    EXPECT_EQ(Text(IDC_CATEGORY_CAPTION), L"xy=z");
+    EXPECT_EQ(Category(0), L"xy=z");
+    ASSERT_TRUE(editor_->Save());
+    const std::wstring itemList = ShellDecode(dir_.Read(L"ini/ItemList.ini"));
+    EXPECT_EQ(core::CategoryAt(itemList, 1).caption, L"xy=z");
+    EXPECT_EQ(SavedEntries(1)[0]->caption, L"abc");
+    EXPECT_EQ(SavedEntries(1)[0]->tooltip, L"tip");
+}
+
+TEST_F(EditorDialogTest, ThePathStateSaysWhetherTheButtonWillWork) {
+    Open();
+    EXPECT_EQ(Text(IDC_ENTRY_PATH_STATE), L"");
+    Type(IDC_ENTRY_PATH, L"missing.exe");
+    EXPECT_EQ(Text(IDC_ENTRY_PATH_STATE), L"找不到这个文件：按钮将不可用。");
+    EXPECT_EQ(Cell(0, 3), L"路径不存在");
+    Type(IDC_ENTRY_PATH, L"");
+    EXPECT_EQ(Text(IDC_ENTRY_PATH_STATE), L"没有填写路径：按钮将不可用。");
+    Type(IDC_ENTRY_PATH, (dir_ / L"tool.exe").wstring());
+    EXPECT_EQ(Text(IDC_ENTRY_PATH_STATE), L"");
+    EXPECT_EQ(Cell(0, 3), L"");
+}
+
+TEST_F(EditorDialogTest, ButtonsReorderAndRemove) {
+    Open();
+    ChooseSlot(0);
+    Click(IDC_ENTRY_DOWN);
+    EXPECT_EQ(Cell(0, 1), L"lost");
+    EXPECT_EQ(Cell(1, 1), L"记事本");
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"记事本");  // the moved entry stays chosen
+    ChooseSlot(0);
+    answer_ = IDYES;
+    Click(IDC_ENTRY_REMOVE);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"lost"), std::wstring::npos);
+    EXPECT_EQ(Cell(0, 1), L"（空）");
+    Click(IDC_CATEGORY_DOWN);
+    EXPECT_EQ(Category(0), L"游戏");
+    EXPECT_EQ(Category(1), L"工具");
+    ASSERT_TRUE(editor_->Save());
+
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun2);
+    const auto entries = SavedEntries(2);
+    EXPECT_FALSE(entries[0]);
+    ASSERT_TRUE(entries[1]);
+    EXPECT_EQ(entries[1]->caption, L"记事本");
+    EXPECT_EQ(dir_.Read(L"ini/run2.ini"), "2=\r\n1=" + S(kNotepad) + "|notepad.ico||tool.exe|-a|tip");
+}
+
+TEST_F(EditorDialogTest, ClosingAsksAboutUnsavedChanges) {
+    struct Case {
+        int answer;
+        bool closes;
+        bool saves;
+    };
+    const Case cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+    for (const Case& c : cases) {
+        dir_.Write(L"ini/run1.ini", kRun1);
+        Open();
+        prompts_.clear();
+        Type(IDC_ENTRY_TOOLTIP, L"新提示");
+        answer_ = c.answer;
+        SendMessageW(Window(), WM_CLOSE, 0, 0);
+        ASSERT_EQ(prompts_.size(), 1u);
+        EXPECT_EQ(prompts_[0], L"列表已修改，是否保存？");
+        EXPECT_EQ(editor_->hwnd() == nullptr, c.closes) << c.answer;
+        EXPECT_EQ(dir_.Read(L"ini/run1.ini") != kRun1, c.saves) << c.answer;
+        editor_.reset();
+    }
+    // Nothing changed: no question.
+    prompts_.clear();
+    Open();
+    SendMessageW(Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_EQ(editor_->hwnd(), nullptr);
+}
+
+TEST_F(EditorDialogTest, AListItCannotReadIsShownButNeverWritten) {
+    dir_.Write(L"ini/ItemList.ini", "2\r\n" + S(kTools) + "|tools.ico\r\n" + S(kGames) + "|games.ico");
+    dir_.Write(L"ini/run2.ini", "1=\xff\xff|||||");
+    const auto before = Snapshot(dir_ / L"ini");
+    Open();
+    ASSERT_TRUE(editor_->ReadOnly());
+    ASSERT_EQ(prompts_.size(), 1u);  // said once, at the start
+    EXPECT_NE(prompts_[0].find(L"run2.ini"), std::wstring::npos);
+    EXPECT_NE(prompts_[0].find(L"只读"), std::wstring::npos);
+    EXPECT_NE(Text(IDC_STATUS).find(L"只读"), std::wstring::npos);
+    EXPECT_EQ(Cell(0, 1), L"记事本");  // still shown
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_SAVE)));
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_ENTRY_ADD)));
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_CATEGORY_REMOVE)));
+    EXPECT_TRUE(GetWindowLongPtrW(Item(IDC_ENTRY_CAPTION), GWL_STYLE) & ES_READONLY);
+    EXPECT_FALSE(editor_->Save());
+    SendMessageW(Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(editor_->hwnd(), nullptr);
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+}
+
+class RefusingWriter final : public listedit::FileWriter {
+public:
+    bool EnsureFolder(const std::filesystem::path&) override { return true; }
+    bool Write(const std::filesystem::path&, std::string_view) override {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    bool Copy(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+    bool Replace(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+    bool Remove(const std::filesystem::path&) override { return true; }
+    bool Exists(const std::filesystem::path&) override { return true; }
+};
+
+TEST_F(EditorDialogTest, AFailedSaveKeepsTheChangesAndSaysSo) {
+    const auto before = Snapshot(dir_ / L"ini");
+    RefusingWriter writer;
+    Open();
+    editor_->SetFileWriter(writer);
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"保存失败"), std::wstring::npos);
+    EXPECT_NE(prompts_[0].find(L"run1.ini"), std::wstring::npos);
+    EXPECT_TRUE(editor_->Modified());
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"改名");
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+}
+
+TEST_F(EditorDialogTest, TextTheCodePageCannotHoldIsNotSaved) {
+    const auto before = Snapshot(dir_ / L"ini");
+    Open();
+    Type(IDC_ENTRY_TOOLTIP, L"한글");
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"한글"), std::wstring::npos);
+    EXPECT_TRUE(editor_->Modified());
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+}
+
+TEST_F(EditorDialogTest, CategoriesAreAddedAndRemoved) {
+    Open();
+    Click(IDC_CATEGORY_ADD);
+    ASSERT_EQ(SendMessageW(Item(IDC_CATEGORY_LIST), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(Text(IDC_CATEGORY_CAPTION), L"新类别");
+    Type(IDC_CATEGORY_CAPTION, L"网络");
+    EXPECT_EQ(Category(2), L"网络");
+    EXPECT_EQ(Cell(0, 1), L"（空）");
+    ChooseCategory(0);
+    answer_ = IDNO;
+    Click(IDC_CATEGORY_REMOVE);
+    EXPECT_EQ(SendMessageW(Item(IDC_CATEGORY_LIST), LB_GETCOUNT, 0, 0), 3);
+    answer_ = IDYES;
+    Click(IDC_CATEGORY_REMOVE);
+    ASSERT_EQ(SendMessageW(Item(IDC_CATEGORY_LIST), LB_GETCOUNT, 0, 0), 2);
+    ASSERT_TRUE(editor_->Save());
+    EXPECT_EQ(dir_.Read(L"ini/ItemList.ini"), "2\r\n" + S(kGames) + "|games.ico\r\n" + "\xcd\xf8\xc2\xe7|");
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun2);
+    EXPECT_EQ(dir_.Read(L"ini/run2.ini"), "");
+}
+
+}  // namespace

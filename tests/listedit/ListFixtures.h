@@ -1,0 +1,64 @@
+// Shared pieces of the list editor's tests: the demo catalogue, list files as GBK bytes
+// and reading them back by the shell's rules.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TempDir.h"
+#include "core/ListText.h"
+
+namespace listedit_test {
+
+// A path given by the build (a Unix path) as Wine sees it.
+inline std::filesystem::path BuildPath(std::string_view unixPath) {
+    std::wstring path = L"Z:";
+    for (const char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return path;
+}
+
+inline std::filesystem::path DemoFolder() { return BuildPath(QESH_DEMO_DIR); }
+
+// A program folder holding a copy of the demo catalogue's `ini` and `icon` folders.
+inline void CopyDemo(const testing_support::TempDir& dir) {
+    const auto options = std::filesystem::copy_options::recursive;
+    std::filesystem::copy(DemoFolder() / L"ini", dir / L"ini", options);
+    std::filesystem::copy(DemoFolder() / L"icon", dir / L"icon", options);
+}
+
+// Every file of a folder with its bytes, to see that nothing changed or appeared.
+inline std::vector<std::pair<std::wstring, std::string>> Snapshot(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::wstring, std::string>> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().filename().wstring(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Bytes of the ANSI code page to text, the way the shell reads its lists.
+inline std::wstring ShellDecode(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    const int size = static_cast<int>(bytes.size());
+    std::wstring text(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), static_cast<int>(text.size()));
+    return text;
+}
+
+// GBK bytes of a few words used by the fixtures.
+inline constexpr std::string_view kTools = "\xb9\xa4\xbe\xdf";            // 工具
+inline constexpr std::string_view kNotepad = "\xbc\xc7\xca\xc2\xb1\xbe";  // 记事本
+inline constexpr std::string_view kGames = "\xd3\xce\xcf\xb7";            // 游戏
+
+}  // namespace listedit_test

@@ -1,0 +1,90 @@
+#include "Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include "ListFixtures.h"
+
+namespace {
+
+using listedit::AdoptPicture;
+using testing_support::TempDir;
+
+TEST(Pictures, PickedPicturesEndUpInTheIconFolderUnderAStorableName) {
+    struct Case {
+        const wchar_t* picked;    // under the temporary folder
+        const wchar_t* expected;  // name in the icon folder
+        bool copied;
+    };
+    const Case cases[] = {
+        {L"icon/own.ico", L"own.ico", false},
+        {L"elsewhere/new.ico", L"new.ico", true},
+        {L"elsewhere/same.ico", L"same.ico", false},       // the icon folder has it already
+        {L"elsewhere/clash.ico", L"clash (2).ico", true},  // a different picture has the name
+        {L"elsewhere/a=b.ico", L"a_b.ico", true},          // "=" would end a run line's value
+        {L"elsewhere/한.ico", L"picture.ico", true},       // not in the ANSI code page
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Write(L"icon/own.ico", "own");
+        dir.Write(L"icon/same.ico", "same");
+        dir.Write(L"icon/clash.ico", "old");
+        const std::string content = c.copied ? "picked picture" : "same";
+        if (std::wstring(c.picked) != L"icon/own.ico") dir.Write(c.picked, content);
+        const auto before = listedit_test::Snapshot(dir / L"icon");
+
+        const auto name = AdoptPicture(dir / c.picked, dir / L"icon");
+        ASSERT_TRUE(name) << std::filesystem::path(c.picked).string();
+        EXPECT_EQ(*name, c.expected);
+        const auto after = listedit_test::Snapshot(dir / L"icon");
+        EXPECT_EQ(after.size(), before.size() + (c.copied ? 1 : 0));
+        if (c.copied) {
+            EXPECT_EQ(dir.Read(std::wstring(L"icon/") + c.expected), content);
+        }
+        EXPECT_EQ(dir.Read(L"icon/clash.ico"), "old");  // never overwritten
+    }
+}
+
+TEST(Pictures, AMissingIconFolderIsCreated) {
+    TempDir dir;
+    dir.Write(L"pics/p.ico", "p");
+    EXPECT_EQ(AdoptPicture(dir / L"pics/p.ico", dir / L"icon"), L"p.ico");
+    EXPECT_EQ(dir.Read(L"icon/p.ico"), "p");
+    EXPECT_FALSE(AdoptPicture(dir / L"pics/missing.ico", dir / L"icon"));
+}
+
+TEST(Pictures, PreviewLoadsWhatThePictureLoaderReads) {
+    TempDir dir;
+    dir.Write(L"text.ico", "not a picture");
+    listedit::Picture picture;
+    EXPECT_FALSE(picture.Load(dir / L"text.ico"));
+    EXPECT_FALSE(picture.Load(dir / L"missing.ico"));
+    EXPECT_TRUE(picture.Empty());
+    for (const wchar_t* file : {L"icon/notepad.ico", L"ini/google.gif"}) {
+        ASSERT_TRUE(picture.Load(listedit_test::DemoFolder() / file)) << std::filesystem::path(file).string();
+
+        // Drawn on white, the picture leaves something not white.
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 48);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT box{0, 0, 48, 48};
+        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        picture.Draw(dc, box, 32);
+        int drawn = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255);
+        }
+        EXPECT_GT(drawn, 0);
+        // Never beyond the 32 pixels asked for: the border of the box stays white.
+        for (int i = 0; i < 48; ++i) {
+            EXPECT_EQ(GetPixel(dc, i, 2), RGB(255, 255, 255));
+            EXPECT_EQ(GetPixel(dc, 45, i), RGB(255, 255, 255));
+        }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+}
+
+}  // namespace
