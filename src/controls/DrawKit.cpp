@@ -1,0 +1,44 @@
+#include "controls/DrawKit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/Handles.h"
+
+namespace controls {
+
+COLORREF MixColor(COLORREF base, COLORREF over, int amount) {
+    amount = std::clamp(amount, 0, 255);
+    const auto mix = [amount](int a, int b) {
+        return static_cast<BYTE>((a * (255 - amount) + b * amount) / 255);
+    };
+    return RGB(mix(GetRValue(base), GetRValue(over)), mix(GetGValue(base), GetGValue(over)),
+               mix(GetBValue(base), GetBValue(over)));
+}
+
+int Brightness(COLORREF color) {
+    return (GetRValue(color) * 299 + GetGValue(color) * 587 + GetBValue(color) * 114) / 1000;
+}
+
+COLORREF ReadableTextColor(COLORREF back, COLORREF preferred) {
+    constexpr int kMinimumContrast = 110;
+    if (std::abs(Brightness(back) - Brightness(preferred)) >= kMinimumContrast)
+        return preferred;
+    return Brightness(back) > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+    const COLORREF previous = SetBkColor(dc, color);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    SetBkColor(dc, previous);
+}
+
+void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline, int penWidth) {
+    UniqueBrush brush(CreateSolidBrush(fill));
+    UniquePen pen(CreatePen(PS_INSIDEFRAME, std::max(1, penWidth), outline));
+    SelectRestorer selectBrush(dc, brush.get());
+    SelectRestorer selectPen(dc, pen.get());
+    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
+}
+
+}  // namespace controls

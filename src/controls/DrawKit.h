@@ -1,0 +1,30 @@
+// Small drawing helpers shared by the custom-drawn controls: DPI scaling, colour
+// mixing and readable text colours, filled rounded rectangles.
+#pragma once
+
+#include <windows.h>
+
+namespace controls {
+
+// Sent to child windows after their top-level window moved to another DPI (Windows 10
+// 1703 and later); spelled out because the headers hide it below that version.
+inline constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
+// A length given in pixels at 96 DPI, at another DPI.
+inline int ScaleForDpi(int pixels96, int dpi) {
+    return MulDiv(pixels96, dpi, 96);
+}
+
+// `amount` of `over` mixed into `base` (0 = base, 255 = over).
+COLORREF MixColor(COLORREF base, COLORREF over, int amount);
+// Relative brightness 0..255.
+int Brightness(COLORREF color);
+// `preferred` when it stands out on `back`; black or white otherwise.
+COLORREF ReadableTextColor(COLORREF back, COLORREF preferred);
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+// Filled rectangle with rounded corners and an outline of `penWidth` pixels; outside
+// the corners the DC keeps what it had.
+void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline, int penWidth);
+
+}  // namespace controls

@@ -1,0 +1,87 @@
+#include "controls/ImageBox.h"
+
+#include <algorithm>
+
+#include "controls/DrawKit.h"
+#include "controls/Handles.h"
+
+namespace controls {
+namespace {
+
+constexpr int kPlaceholderSide = 16;  // pixels at 96 DPI
+
+// A magnifying glass: a ring and a handle, in a colour that shows on `back`.
+void DrawMagnifier(HDC dc, const RECT& client, COLORREF back, int dpi) {
+    const int side = ScaleForDpi(kPlaceholderSide, dpi);
+    const int left = client.left + (client.right - client.left - side) / 2;
+    const int top = client.top + (client.bottom - client.top - side) / 2;
+    const auto at = [&](int pixels96) { return ScaleForDpi(pixels96, dpi); };
+    const COLORREF ink = MixColor(back, ReadableTextColor(back, RGB(0, 0, 0)), 150);
+    UniquePen ring(CreatePen(PS_SOLID, std::max(1, at(2)), ink));
+    SelectRestorer selectPen(dc, ring.get());
+    SelectRestorer selectBrush(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, left + at(1), top + at(1), left + at(12), top + at(12));
+    UniquePen handle(CreatePen(PS_SOLID, std::max(2, at(3)), ink));
+    SelectRestorer selectHandle(dc, handle.get());
+    MoveToEx(dc, left + at(10), top + at(10), nullptr);
+    LineTo(dc, left + at(15), top + at(15));
+}
+
+}  // namespace
+
+ImageBox::~ImageBox() {
+    if (hwnd())
+        DestroyWindow(hwnd());
+}
+
+bool ImageBox::Create(HWND parent, int id, const RECT& r) {
+    ClassSpec spec{L"QeshImageBox"};
+    return Window::Create(spec, 0, WS_CHILD | WS_VISIBLE, L"", r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+}
+
+bool ImageBox::Load(const std::wstring& path) {
+    // Decoded no larger than the box, so an icon file gives its image of that size.
+    int side = kPlaceholderSide;
+    if (hwnd()) {
+        RECT client{};
+        GetClientRect(hwnd(), &client);
+        side = std::max<int>({side, client.right - client.left, client.bottom - client.top});
+    }
+    std::optional<Picture> picture = Picture::Load(path, side);
+    if (!picture)
+        return false;
+    SetPicture(std::move(picture));
+    return true;
+}
+
+void ImageBox::SetPicture(std::optional<Picture> picture) {
+    picture_ = std::move(picture);
+    Invalidate();
+}
+
+void ImageBox::SetIcon16Default() {
+    picture_.reset();
+    placeholder_ = true;
+    Invalidate();
+}
+
+void ImageBox::SetBackColor(COLORREF color) {
+    back_ = color;
+    Invalidate();
+}
+
+void ImageBox::Invalidate() {
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void ImageBox::OnPaint(HDC dc, const RECT& client) {
+    FillSolid(dc, client, back_);
+    if (picture_)
+        picture_->Draw(dc, client);
+    else if (placeholder_)
+        DrawMagnifier(dc, client, back_, Dpi());
+}
+
+}  // namespace controls

@@ -1,0 +1,44 @@
+// A picture shown scaled into its area on the parent's colour (the engine picture of
+// the bottom bar). Until a picture is loaded it can show a neutral 16 x 16 search
+// symbol drawn by itself.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "controls/Picture.h"
+#include "controls/Window.h"
+
+namespace controls {
+
+class ImageBox : public Window {
+  public:
+    ImageBox() = default;
+    ~ImageBox() override;
+
+    bool Create(HWND parent, int id, const RECT& r);
+    // False when the file cannot be loaded as a picture; the old picture stays.
+    bool Load(const std::wstring& path);
+    void SetPicture(std::optional<Picture> picture);
+    bool HasPicture() const { return picture_.has_value(); }
+    // Drops the picture and shows the drawn 16 x 16 placeholder instead.
+    void SetIcon16Default();
+    bool ShowsPlaceholder() const { return !picture_ && placeholder_; }
+    void SetBackColor(COLORREF color);
+    COLORREF BackColor() const { return back_; }
+
+  protected:
+    bool HasPaint() const override { return true; }
+    void OnPaint(HDC dc, const RECT& client) override;
+
+  private:
+    void Invalidate();
+
+    std::optional<Picture> picture_;
+    bool placeholder_ = false;
+    COLORREF back_ = GetSysColor(COLOR_BTNFACE);
+};
+
+}  // namespace controls

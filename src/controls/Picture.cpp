@@ -1,0 +1,415 @@
+#include "controls/Picture.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "controls/Handles.h"
+
+namespace controls {
+namespace {
+
+// Pictures beyond this many pixels are refused: decoders may hold a whole frame in
+// memory before scaling it, and no icon or button picture needs more.
+constexpr unsigned long long kMaxSourcePixels = 1ull << 26;
+// Very large pictures are first scaled by the decoder to a few times the wanted size,
+// then averaged down here for a smooth result.
+constexpr int kDecoderOversample = 4;
+// Files up to this size are read whole and decoded from memory.
+constexpr unsigned long long kReadWholeLimit = 16ull << 20;
+
+template <typename T>
+class ComPtr {
+  public:
+    ComPtr() = default;
+    ~ComPtr() { reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* get() const { return pointer_; }
+    T* operator->() const { return pointer_; }
+    T** put() {
+        reset();
+        return &pointer_;
+    }
+    void reset() {
+        if (pointer_)
+            std::exchange(pointer_, nullptr)->Release();
+    }
+
+  private:
+    T* pointer_ = nullptr;
+};
+
+// COM stays initialised for the rest of the thread's life once a picture was loaded
+// on it; a thread that already chose another apartment model keeps it.
+void EnsureCom() {
+    thread_local bool initialised = false;
+    if (initialised)
+        return;
+    initialised = true;
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    (void)result;  // S_FALSE and RPC_E_CHANGED_MODE both leave COM usable here.
+}
+
+SIZE NoLargerThan(SIZE size, int maxSide) {
+    if (size.cx <= maxSide && size.cy <= maxSide)
+        return size;
+    return FitSize(size, maxSide, maxSide);
+}
+
+// Icon files are read here rather than by the imaging component's icon decoder: that
+// decoder prepares every image of the file before one is asked for (several
+// milliseconds under Wine for an icon with a 256-pixel image), and a catalogue may
+// hold a thousand icons.
+struct IconEntry {
+    int side;  // the larger of width and height
+    int width, height;
+    int bitCount;
+    std::size_t offset, size;
+};
+
+bool LooksLikeIcon(const std::vector<BYTE>& bytes) {
+    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
+}
+
+std::uint32_t ReadLittle(const std::vector<BYTE>& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+// The entries of the icon directory whose data lies inside the file, best first: the
+// largest no larger than maxSide (more colours first), then the rest smallest first.
+std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, int maxSide) {
+    const std::size_t count = ReadLittle(bytes, 4, 2);
+    std::vector<IconEntry> entries;
+    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+        const std::size_t at = 6 + 16 * i;
+        IconEntry entry{};
+        entry.width = bytes[at] ? bytes[at] : 256;
+        entry.height = bytes[at + 1] ? bytes[at + 1] : 256;
+        entry.side = std::max(entry.width, entry.height);
+        entry.bitCount = static_cast<int>(ReadLittle(bytes, at + 6, 2));
+        entry.size = ReadLittle(bytes, at + 8, 4);
+        entry.offset = ReadLittle(bytes, at + 12, 4);
+        if (entry.size == 0 || entry.offset > bytes.size() || entry.size > bytes.size() - entry.offset)
+            continue;
+        entries.push_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [maxSide](const IconEntry& a, const IconEntry& b) {
+        const bool aFits = a.side <= maxSide, bFits = b.side <= maxSide;
+        if (aFits != bFits)
+            return aFits;
+        if (a.side != b.side)
+            return aFits ? a.side > b.side : a.side < b.side;
+        return a.bitCount > b.bitCount;
+    });
+    return entries;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::size_t size, std::vector<BYTE>& bytes) {
+    UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        file.release();
+        return false;
+    }
+    bytes.resize(size);
+    DWORD read = 0;
+    return ReadFile(file.get(), bytes.data(), static_cast<DWORD>(size), &read, nullptr) && read == size;
+}
+
+struct Tap {
+    int index;
+    float weight;
+};
+
+// For each target position, the source positions it covers and how much of each.
+std::vector<std::vector<Tap>> AreaTaps(int from, int to) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double begin = i * scale, end = (i + 1) * scale;
+        const int first = static_cast<int>(std::floor(begin));
+        const int last = std::min(from, static_cast<int>(std::ceil(end)));
+        for (int s = first; s < last; ++s) {
+            const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
+            if (covered > 1e-9)
+                taps[static_cast<std::size_t>(i)].push_back({s, static_cast<float>(covered / scale)});
+        }
+    }
+    return taps;
+}
+
+}  // namespace
+
+SIZE FitSize(SIZE size, int width, int height) {
+    if (size.cx <= 0 || size.cy <= 0 || width <= 0 || height <= 0)
+        return SIZE{1, 1};
+    const double scale =
+        std::min(static_cast<double>(width) / size.cx, static_cast<double>(height) / size.cy);
+    return SIZE{
+        std::clamp(static_cast<LONG>(std::lround(size.cx * scale)), LONG{1}, static_cast<LONG>(width)),
+        std::clamp(static_cast<LONG>(std::lround(size.cy * scale)), LONG{1}, static_cast<LONG>(height))};
+}
+
+std::vector<std::uint32_t> ResamplePixels(const std::vector<std::uint32_t>& source, SIZE from, SIZE to) {
+    if (from.cx <= 0 || from.cy <= 0 || to.cx <= 0 || to.cy <= 0 ||
+        source.size() != static_cast<std::size_t>(from.cx) * static_cast<std::size_t>(from.cy))
+        return {};
+    if (from.cx == to.cx && from.cy == to.cy)
+        return source;
+    const auto columns = AreaTaps(from.cx, to.cx);
+    const auto rows = AreaTaps(from.cy, to.cy);
+    const std::size_t fromWidth = static_cast<std::size_t>(from.cx),
+                      toWidth = static_cast<std::size_t>(to.cx);
+
+    // Horizontal pass into float channels (B, G, R, A), then the vertical one.
+    std::vector<float> across(static_cast<std::size_t>(from.cy) * toWidth * 4);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(from.cy); ++y) {
+        const std::uint32_t* line = source.data() + y * fromWidth;
+        for (std::size_t x = 0; x < toWidth; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (const Tap& tap : columns[x]) {
+                const std::uint32_t pixel = line[tap.index];
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += static_cast<float>((pixel >> (8 * c)) & 0xFF) * tap.weight;
+            }
+            std::copy(sum, sum + 4, across.begin() + static_cast<std::ptrdiff_t>((y * toWidth + x) * 4));
+        }
+    }
+    std::vector<std::uint32_t> result(toWidth * static_cast<std::size_t>(to.cy));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(to.cy); ++y) {
+        for (std::size_t x = 0; x < toWidth; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (const Tap& tap : rows[y]) {
+                const float* pixel = across.data() + (static_cast<std::size_t>(tap.index) * toWidth + x) * 4;
+                for (int c = 0; c < 4; ++c) sum[c] += pixel[c] * tap.weight;
+            }
+            const auto channel = [&](int c) {
+                return static_cast<std::uint32_t>(std::clamp(std::lround(sum[c]), 0L, 255L));
+            };
+            const std::uint32_t alpha = channel(3);
+            // Premultiplied colour never exceeds its alpha.
+            const std::uint32_t b = std::min(channel(0), alpha), g = std::min(channel(1), alpha),
+                                r = std::min(channel(2), alpha);
+            result[y * toWidth + x] = b | (g << 8) | (r << 16) | (alpha << 24);
+        }
+    }
+    return result;
+}
+
+Picture::Picture(SIZE size, std::vector<std::uint32_t> pixels) : size_(size), pixels_(std::move(pixels)) {}
+
+Picture::Picture(Picture&& other) noexcept
+    : size_(std::exchange(other.size_, SIZE{})),
+      pixels_(std::move(other.pixels_)),
+      scaledSize_(std::exchange(other.scaledSize_, SIZE{})),
+      scaled_(std::move(other.scaled_)) {}
+
+Picture& Picture::operator=(Picture&& other) noexcept {
+    if (this != &other) {
+        size_ = std::exchange(other.size_, SIZE{});
+        pixels_ = std::move(other.pixels_);
+        scaledSize_ = std::exchange(other.scaledSize_, SIZE{});
+        scaled_ = std::move(other.scaled_);
+    }
+    return *this;
+}
+
+std::optional<Picture> Picture::FromPixels(int width, int height, std::vector<std::uint32_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return std::nullopt;
+    return Picture(SIZE{width, height}, std::move(pixels));
+}
+
+// Pixels of any bitmap source, converted to premultiplied BGRA and made no larger than
+// maxSide.
+std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitmapSource* frame,
+                                           int maxSide) {
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
+        static_cast<unsigned long long>(width) * height > kMaxSourcePixels)
+        return std::nullopt;
+
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
+                                     0.0, WICBitmapPaletteTypeCustom)))
+        return std::nullopt;
+    IWICBitmapSource* source = converter.get();
+
+    const SIZE full{static_cast<LONG>(width), static_cast<LONG>(height)};
+    const SIZE wanted = NoLargerThan(full, maxSide);
+    SIZE decoded = full;
+    ComPtr<IWICBitmapScaler> scaler;
+    if (full.cx > kDecoderOversample * maxSide || full.cy > kDecoderOversample * maxSide) {
+        decoded = FitSize(full, kDecoderOversample * maxSide, kDecoderOversample * maxSide);
+        if (FAILED(factory->CreateBitmapScaler(scaler.put())))
+            return std::nullopt;
+        const auto w = static_cast<UINT>(decoded.cx), h = static_cast<UINT>(decoded.cy);
+        if (FAILED(scaler->Initialize(source, w, h, WICBitmapInterpolationModeFant)) &&
+            FAILED(scaler->Initialize(source, w, h, WICBitmapInterpolationModeNearestNeighbor)))
+            return std::nullopt;
+        source = scaler.get();
+    }
+
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(decoded.cx) *
+                                      static_cast<std::size_t>(decoded.cy));
+    const UINT stride = static_cast<UINT>(decoded.cx) * 4;
+    if (FAILED(source->CopyPixels(nullptr, stride, stride * static_cast<UINT>(decoded.cy),
+                                  reinterpret_cast<BYTE*>(pixels.data()))))
+        return std::nullopt;
+    if (decoded.cx != wanted.cx || decoded.cy != wanted.cy)
+        pixels = ResamplePixels(pixels, decoded, wanted);
+    return Picture(wanted, std::move(pixels));
+}
+
+std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const BYTE* data, std::size_t size,
+                                            int maxSide) {
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (size > MAXDWORD || FAILED(factory->CreateStream(stream.put())) ||
+        FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
+        FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put())))
+        return std::nullopt;
+    return FromSource(factory, frame.get(), maxSide);
+}
+
+std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, const std::vector<BYTE>& bytes,
+                                             int maxSide) {
+    static constexpr BYTE kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const IconEntry& entry : IconEntriesByPreference(bytes, maxSide)) {
+        const BYTE* data = bytes.data() + entry.offset;
+        std::optional<Picture> picture;
+        if (entry.size >= sizeof(kPngSignature) &&
+            std::memcmp(data, kPngSignature, sizeof(kPngSignature)) == 0) {
+            picture = FromEncoded(factory, data, entry.size, maxSide);
+        } else {
+            // The system reads the bitmap entries (any colour depth, with their masks);
+            // a copy keeps the resource data aligned as it expects.
+            std::vector<BYTE> resource(data, data + entry.size);
+            UniqueIcon icon(CreateIconFromResourceEx(resource.data(), static_cast<DWORD>(resource.size()),
+                                                     TRUE, 0x00030000, entry.width, entry.height,
+                                                     LR_DEFAULTCOLOR));
+            ComPtr<IWICBitmap> bitmap;
+            if (icon && SUCCEEDED(factory->CreateBitmapFromHICON(icon.get(), bitmap.put())))
+                picture = FromSource(factory, bitmap.get(), maxSide);
+        }
+        if (picture)
+            return picture;
+    }
+    return std::nullopt;
+}
+
+std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
+    if (path.empty() || maxSide < 1)
+        return std::nullopt;
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info))
+        return std::nullopt;
+    const unsigned long long size =
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0)
+        return std::nullopt;
+
+    EnsureCom();
+    ComPtr<IWICImagingFactory> factoryOwner;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factoryOwner.put()))))
+        return std::nullopt;
+    IWICImagingFactory* factory = factoryOwner.get();
+
+    if (size <= kReadWholeLimit) {
+        std::vector<BYTE> bytes;
+        if (!ReadWholeFile(path, static_cast<std::size_t>(size), bytes))
+            return std::nullopt;
+        if (LooksLikeIcon(bytes))
+            return FromIconFile(factory, bytes, maxSide);
+        return FromEncoded(factory, bytes.data(), bytes.size(), maxSide);
+    }
+    // Large files are decoded from the file as they are read.
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put())))
+        return std::nullopt;
+    return FromSource(factory, frame.get(), maxSide);
+}
+
+Picture Picture::Fitted(int maxSide) const {
+    const SIZE target = NoLargerThan(size_, std::max(1, maxSide));
+    if (target.cx == size_.cx && target.cy == size_.cy)
+        return Picture(size_, pixels_);
+    return Picture(target, ResamplePixels(pixels_, size_, target));
+}
+
+const std::vector<std::uint32_t>& Picture::PixelsAt(SIZE size) const {
+    if (size.cx == size_.cx && size.cy == size_.cy)
+        return pixels_;
+    if (size.cx != scaledSize_.cx || size.cy != scaledSize_.cy || scaled_.empty()) {
+        scaled_ = ResamplePixels(pixels_, size_, size);
+        scaledSize_ = size;
+    }
+    return scaled_;
+}
+
+void Picture::Draw(HDC dc, const RECT& target) const {
+    DrawScaled(dc, target, false);
+}
+
+void Picture::DrawDisabled(HDC dc, const RECT& target) const {
+    DrawScaled(dc, target, true);
+}
+
+void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
+    const int width = target.right - target.left, height = target.bottom - target.top;
+    if (pixels_.empty() || width <= 0 || height <= 0)
+        return;
+    const SIZE fit = FitSize(size_, width, height);
+    const std::vector<std::uint32_t>& pixels = PixelsAt(fit);
+    if (pixels.empty())
+        return;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = fit.cx;
+    info.bmiHeader.biHeight = -fit.cy;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits)
+        return;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    if (!disabled) {
+        std::memcpy(out, pixels.data(), pixels.size() * sizeof(std::uint32_t));
+    } else {
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t p = pixels[i];
+            const std::uint32_t grey = ((p >> 16 & 0xFF) * 77 + (p >> 8 & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
+            // Half the coverage: faded, and still premultiplied.
+            const std::uint32_t g = grey / 2, a = (p >> 24) / 2;
+            out[i] = g | (g << 8) | (g << 16) | (a << 24);
+        }
+    }
+    UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    if (!memory)
+        return;
+    SelectRestorer select(memory.get(), bitmap.get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, target.left + (width - fit.cx) / 2, target.top + (height - fit.cy) / 2, fit.cx, fit.cy,
+                  memory.get(), 0, 0, fit.cx, fit.cy, blend);
+}
+
+}  // namespace controls

@@ -1,0 +1,70 @@
+// The platform's picture loader: icon files, bitmaps, GIF, JPEG and PNG pictures read
+// into premultiplied 32-bit pixels and drawn with their transparency, scaled to fit.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct IWICImagingFactory;
+struct IWICBitmapSource;
+
+namespace controls {
+
+class Picture {
+  public:
+    // Reads a picture file, whatever its name says: the decoder is chosen from the
+    // file's contents. Of an icon file the largest image no larger than maxSide is
+    // taken (the smallest one when all are larger). Pictures larger than maxSide are
+    // scaled down while they are decoded, so a huge file never sits in memory whole.
+    // Missing, empty, truncated or unreadable files give nullopt.
+    static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
+    // A picture from premultiplied BGRA pixels, row by row from the top (tests, drawn
+    // placeholders). Nullopt when the sizes do not match the pixels.
+    static std::optional<Picture> FromPixels(int width, int height, std::vector<std::uint32_t> pixels);
+
+    Picture(Picture&& other) noexcept;
+    Picture& operator=(Picture&& other) noexcept;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() = default;
+
+    // Scaled to fit the target with its aspect kept, centred, blended by its alpha.
+    void Draw(HDC dc, const RECT& target) const;
+    // As Draw, in grey and faded: the look of a disabled control.
+    void DrawDisabled(HDC dc, const RECT& target) const;
+    SIZE Size() const { return size_; }
+    // A copy no larger than maxSide (never enlarged): keeps memory small where many
+    // pictures are shown small.
+    Picture Fitted(int maxSide) const;
+    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+
+  private:
+    Picture(SIZE size, std::vector<std::uint32_t> pixels);
+    static std::optional<Picture> FromSource(IWICImagingFactory* factory, IWICBitmapSource* source,
+                                             int maxSide);
+    static std::optional<Picture> FromEncoded(IWICImagingFactory* factory, const BYTE* data, std::size_t size,
+                                              int maxSide);
+    static std::optional<Picture> FromIconFile(IWICImagingFactory* factory, const std::vector<BYTE>& bytes,
+                                               int maxSide);
+    void DrawScaled(HDC dc, const RECT& target, bool disabled) const;
+    const std::vector<std::uint32_t>& PixelsAt(SIZE size) const;
+
+    SIZE size_{};
+    std::vector<std::uint32_t> pixels_;
+    // The last size drawn at, so repainting does not resample again.
+    mutable SIZE scaledSize_{};
+    mutable std::vector<std::uint32_t> scaled_;
+};
+
+// Premultiplied BGRA pixels resampled to another size by area averaging: smooth when
+// shrinking, crisp pixel multiples when enlarging.
+std::vector<std::uint32_t> ResamplePixels(const std::vector<std::uint32_t>& source, SIZE from, SIZE to);
+// The largest size with the aspect of `size` that fits in width x height (at least 1 x 1).
+SIZE FitSize(SIZE size, int width, int height);
+
+}  // namespace controls

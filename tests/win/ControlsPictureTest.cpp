@@ -1,0 +1,329 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ControlsTestSupport.h"
+#include "TempDir.h"
+#include "controls/ImageBox.h"
+#include "controls/Picture.h"
+
+namespace {
+
+using controls::Picture;
+using testing_support::Canvas;
+using testing_support::Fixture;
+using testing_support::Near;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba PixelOf(const Picture& picture, int x, int y) {
+    const std::uint32_t p = picture.Pixels()[static_cast<std::size_t>(y * picture.Size().cx + x)];
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF),
+            static_cast<int>(p >> 24)};
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct LoadCase {
+    const wchar_t* file;
+    int maxSide;
+    LONG width, height;
+    COLORREF centre;  // opaque colour in the middle
+    bool transparentCorner;
+};
+
+class PictureLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(PictureLoad, GivesSizeColourAndTransparency) {
+    const LoadCase& c = GetParam();
+    const auto picture = Picture::Load(Fixture(c.file).wstring(), c.maxSide);
+    ASSERT_TRUE(picture.has_value()) << Fixture(c.file);
+    EXPECT_EQ(picture->Size().cx, c.width);
+    EXPECT_EQ(picture->Size().cy, c.height);
+    const Rgba centre = PixelOf(*picture, c.width / 2, c.height / 2);
+    EXPECT_EQ(centre.a, 255);
+    EXPECT_TRUE(Near(RGB(centre.r, centre.g, centre.b), c.centre));
+    EXPECT_EQ(PixelOf(*picture, 0, 0).a == 0, c.transparentCorner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureLoad,
+    ::testing::Values(
+        // The icon holds 16 (red), 32 (green), 48 (blue) and a PNG-compressed 256 (yellow).
+        LoadCase{L"multi-size.ico", 32, 32, 32, RGB(0, 255, 0), true},
+        LoadCase{L"multi-size.ico", 40, 32, 32, RGB(0, 255, 0), true},
+        LoadCase{L"multi-size.ico", 20, 16, 16, RGB(255, 0, 0), true},
+        LoadCase{L"multi-size.ico", 100, 48, 48, RGB(0, 0, 255), true},
+        LoadCase{L"multi-size.ico", 256, 256, 256, RGB(255, 255, 0), true},
+        LoadCase{L"multi-size.ico", 8, 8, 8, RGB(255, 0, 0), true},
+        LoadCase{L"red-20x10.bmp", 256, 20, 10, RGB(255, 0, 0), false},
+        LoadCase{L"red-20x10.bmp", 10, 10, 5, RGB(255, 0, 0), false},
+        LoadCase{L"blue-square.gif", 256, 16, 16, RGB(0, 0, 255), true},
+        LoadCase{L"grey-32x16.jpg", 256, 32, 16, RGB(128, 128, 128), false},
+        LoadCase{L"half-white-green.png", 256, 24, 12, RGB(0, 255, 0), false}));
+
+TEST(Picture, PngAlphaIsPremultiplied) {
+    const auto picture = Picture::Load(Fixture(L"half-white-green.png").wstring());
+    ASSERT_TRUE(picture);
+    const Rgba halfWhite = PixelOf(*picture, 3, 6);
+    EXPECT_NEAR(halfWhite.a, 128, 2);
+    EXPECT_NEAR(halfWhite.r, 128, 2);
+    EXPECT_NEAR(halfWhite.g, 128, 2);
+}
+
+TEST(Picture, DecoderFollowsTheContentsNotTheName) {
+    testing_support::TempDir dir;
+    const std::string png = FileBytes(Fixture(L"half-white-green.png"));
+    for (const wchar_t* name : {L"named.ico", L"named.bmp", L"no-extension"}) {
+        const auto picture = Picture::Load(dir.Write(name, png).wstring());
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->Size().cx, 24);
+    }
+}
+
+TEST(Picture, DamagedIconImageGivesWayToTheNextBest) {
+    testing_support::TempDir dir;
+    std::string ico = FileBytes(Fixture(L"multi-size.ico"));
+    // Entry 1 is the 32 x 32 image; spoil its bitmap header.
+    const auto offsetAt = static_cast<std::size_t>(6 + 16 * 1 + 12);
+    const std::size_t offset = static_cast<unsigned char>(ico[offsetAt]) |
+                               static_cast<std::size_t>(static_cast<unsigned char>(ico[offsetAt + 1])) << 8;
+    for (std::size_t i = 0; i < 40; ++i) ico[offset + i] = '\xFF';
+    const auto picture = Picture::Load(dir.Write(L"damaged.ico", ico).wstring(), 32);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Size().cx, 16) << "the 16 x 16 image, the next best fit";
+    const Rgba centre = PixelOf(*picture, 8, 8);
+    EXPECT_TRUE(Near(RGB(centre.r, centre.g, centre.b), RGB(255, 0, 0)));
+}
+
+TEST(Picture, UnreadableFilesGiveNothing) {
+    testing_support::TempDir dir;
+    const std::string png = FileBytes(Fixture(L"half-white-green.png"));
+    const std::string bmp = FileBytes(Fixture(L"red-20x10.bmp"));
+    const std::string ico = FileBytes(Fixture(L"multi-size.ico"));
+    std::mt19937 random(7);
+    std::string noise(4096, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+    // A bitmap header that promises 60000 x 60000 pixels of data that is not there.
+    std::string hugeHeader = bmp.substr(0, 54);
+    hugeHeader[18] = '\x60';
+    hugeHeader[19] = '\xEA';
+    hugeHeader[22] = '\x60';
+    hugeHeader[23] = '\xEA';
+
+    const struct {
+        const wchar_t* what;
+        std::wstring path;
+    } cases[] = {
+        {L"missing", (dir / L"missing.png").wstring()},
+        {L"empty", dir.Write(L"empty.png", "").wstring()},
+        {L"truncated png", dir.Write(L"cut.png", png.substr(0, png.size() / 2)).wstring()},
+        {L"truncated bmp", dir.Write(L"cut.bmp", bmp.substr(0, 100)).wstring()},
+        {L"truncated ico", dir.Write(L"cut.ico", ico.substr(0, 300)).wstring()},
+        {L"bmp header only", dir.Write(L"header.bmp", hugeHeader).wstring()},
+        {L"random bytes", dir.Write(L"noise.gif", noise).wstring()},
+        {L"text", dir.Write(L"text.ico", "not a picture at all").wstring()},
+        {L"a folder", dir.path().wstring()},
+        {L"empty path", L""},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(Picture::Load(c.path).has_value()) << c.what;
+    EXPECT_FALSE(Picture::Load(Fixture(L"red-20x10.bmp").wstring(), 0).has_value()) << "no room at all";
+}
+
+// An 8-bit bitmap, red on the left half and blue on the right.
+std::string TwoColourBitmap(int width, int height) {
+    const int stride = (width + 3) & ~3;
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride) * static_cast<std::uint32_t>(height);
+    const std::uint32_t offset = 14 + 40 + 2 * 4;
+    std::string bytes;
+    const auto put16 = [&](std::uint32_t v) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>((v >> 8) & 0xFF);
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    bytes += "BM";
+    put32(offset + pixelBytes);
+    put32(0);
+    put32(offset);
+    put32(40);
+    put32(static_cast<std::uint32_t>(width));
+    put32(static_cast<std::uint32_t>(height));
+    put16(1);
+    put16(8);
+    put32(0);  // BI_RGB
+    put32(pixelBytes);
+    put32(2835);
+    put32(2835);
+    put32(2);
+    put32(0);
+    put32(0x00FF0000);  // index 0: red (B, G, R, 0)
+    put32(0x000000FF);  // index 1: blue
+    std::string row(static_cast<std::size_t>(stride), '\0');
+    for (int x = width / 2; x < width; ++x) row[static_cast<std::size_t>(x)] = '\1';
+    bytes.reserve(bytes.size() + pixelBytes);
+    for (int y = 0; y < height; ++y) bytes += row;
+    return bytes;
+}
+
+TEST(Picture, HugeBitmapIsScaledDownWhileDecoding) {
+    testing_support::TempDir dir;
+    // 18 MB: larger than what is read into memory whole, so it is decoded from the file.
+    const auto path = dir.Write(L"huge.bmp", TwoColourBitmap(6000, 3000));
+    const auto picture = Picture::Load(path.wstring(), 64);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Size().cx, 64);
+    EXPECT_EQ(picture->Size().cy, 32);
+    const Rgba left = PixelOf(*picture, 4, 16), right = PixelOf(*picture, 59, 16);
+    EXPECT_TRUE(Near(RGB(left.r, left.g, left.b), RGB(255, 0, 0)));
+    EXPECT_TRUE(Near(RGB(right.r, right.g, right.b), RGB(0, 0, 255)));
+}
+
+TEST(Picture, DrawFitsCentredKeepingTheAspect) {
+    const auto picture = Picture::Load(Fixture(L"red-20x10.bmp").wstring());
+    ASSERT_TRUE(picture);
+    Canvas canvas(40, 40, RGB(255, 255, 255));
+    picture->Draw(canvas.dc(), RECT{0, 0, 40, 40});
+    // 20 x 10 fits 40 x 40 as 40 x 20, rows 10 to 29.
+    EXPECT_TRUE(Near(canvas.At(20, 5), RGB(255, 255, 255)));
+    EXPECT_TRUE(Near(canvas.At(20, 9), RGB(255, 255, 255)));
+    EXPECT_TRUE(Near(canvas.At(0, 10), RGB(255, 0, 0)));
+    EXPECT_TRUE(Near(canvas.At(39, 29), RGB(255, 0, 0)));
+    EXPECT_TRUE(Near(canvas.At(20, 30), RGB(255, 255, 255)));
+}
+
+TEST(Picture, DrawBlendsByAlpha) {
+    const auto picture = Picture::Load(Fixture(L"half-white-green.png").wstring());
+    ASSERT_TRUE(picture);
+    Canvas canvas(24, 12, RGB(0, 0, 0));
+    picture->Draw(canvas.dc(), RECT{0, 0, 24, 12});
+    EXPECT_TRUE(Near(canvas.At(3, 6), RGB(128, 128, 128)));
+    EXPECT_TRUE(Near(canvas.At(18, 6), RGB(0, 255, 0)));
+    // Transparent corners of the icon leave the background alone.
+    const auto icon = Picture::Load(Fixture(L"multi-size.ico").wstring(), 32);
+    ASSERT_TRUE(icon);
+    Canvas under(32, 32, RGB(10, 20, 30));
+    icon->Draw(under.dc(), RECT{0, 0, 32, 32});
+    EXPECT_TRUE(Near(under.At(0, 0), RGB(10, 20, 30), 0));
+    EXPECT_TRUE(Near(under.At(16, 16), RGB(0, 255, 0)));
+}
+
+TEST(Picture, DrawDisabledIsGreyAndFaded) {
+    const auto picture = Picture::Load(Fixture(L"red-20x10.bmp").wstring());
+    ASSERT_TRUE(picture);
+    Canvas canvas(20, 10, RGB(255, 255, 255));
+    picture->DrawDisabled(canvas.dc(), RECT{0, 0, 20, 10});
+    const COLORREF c = canvas.At(10, 5);
+    EXPECT_NEAR(GetRValue(c), GetGValue(c), 2);
+    EXPECT_NEAR(GetGValue(c), GetBValue(c), 2);
+    EXPECT_GT(GetRValue(c), 120) << "faded towards the background";
+    EXPECT_LT(GetRValue(c), 220) << "still visible";
+}
+
+TEST(Picture, ResampleAveragesShrinkingAndRepeatsEnlarging) {
+    const std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFFF0000, clear = 0;
+    EXPECT_EQ(controls::ResamplePixels({white, black, white, black}, SIZE{2, 2}, SIZE{1, 1}),
+              std::vector<std::uint32_t>{0xFF808080});
+    EXPECT_EQ(controls::ResamplePixels({red}, SIZE{1, 1}, SIZE{3, 3}), std::vector<std::uint32_t>(9, red));
+    EXPECT_EQ(controls::ResamplePixels({white, white, clear, clear}, SIZE{4, 1}, SIZE{2, 1}),
+              (std::vector<std::uint32_t>{white, clear}));
+    EXPECT_EQ(controls::ResamplePixels({white, clear}, SIZE{2, 1}, SIZE{1, 1}),
+              std::vector<std::uint32_t>{0x80808080});
+    EXPECT_TRUE(controls::ResamplePixels({white}, SIZE{2, 2}, SIZE{1, 1}).empty())
+        << "sizes that do not match";
+}
+
+TEST(Picture, FitSizeKeepsTheAspect) {
+    const struct {
+        SIZE size;
+        int width, height;
+        SIZE fit;
+    } cases[] = {
+        {{20, 10}, 40, 40, {40, 20}}, {{10, 20}, 40, 40, {20, 40}}, {{256, 256}, 32, 32, {32, 32}},
+        {{1000, 1}, 16, 16, {16, 1}}, {{0, 5}, 16, 16, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        const SIZE fit = controls::FitSize(c.size, c.width, c.height);
+        EXPECT_EQ(fit.cx, c.fit.cx) << c.size.cx << "x" << c.size.cy;
+        EXPECT_EQ(fit.cy, c.fit.cy) << c.size.cx << "x" << c.size.cy;
+    }
+}
+
+TEST(Picture, FittedShrinksOnlyAndMoveLeavesNothingBehind) {
+    auto picture = Picture::Load(Fixture(L"multi-size.ico").wstring(), 256);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Fitted(48).Size().cx, 48);
+    EXPECT_EQ(picture->Fitted(1000).Size().cx, 256);
+    Picture moved = std::move(*picture);
+    EXPECT_EQ(moved.Size().cx, 256);
+    EXPECT_EQ(picture->Size().cx, 0);
+    Canvas canvas(8, 8, RGB(1, 2, 3));
+    picture->Draw(canvas.dc(), RECT{0, 0, 8, 8});  // a moved-from picture draws nothing
+    EXPECT_TRUE(Near(canvas.At(4, 4), RGB(1, 2, 3), 0));
+    EXPECT_FALSE(Picture::FromPixels(2, 2, {0, 0, 0}).has_value());
+}
+
+// --- ImageBox ------------------------------------------------------------------------
+
+class ImageBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(host.Create()); }
+    int InkPixels(const RECT& area, COLORREF back) {
+        UpdateWindow(box.hwnd());
+        HDC dc = GetDC(box.hwnd());
+        int ink = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (GetPixel(dc, x, y) != back)
+                    ++ink;
+        ReleaseDC(box.hwnd(), dc);
+        return ink;
+    }
+    testing_support::HostWindow host;
+    controls::ImageBox box;
+};
+
+TEST_F(ImageBoxTest, LoadFailureKeepsTheOldPicture) {
+    ASSERT_TRUE(box.Create(host.hwnd(), 100, RECT{10, 10, 26, 26}));
+    EXPECT_FALSE(box.HasPicture());
+    ASSERT_TRUE(box.Load(Fixture(L"multi-size.ico").wstring()));
+    EXPECT_TRUE(box.HasPicture());
+    // A 16 x 16 box takes the icon's 16 x 16 image: red.
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 8, 8), RGB(255, 0, 0)));
+    EXPECT_FALSE(box.Load(L"Z:\\no\\such\\picture.gif"));
+    EXPECT_TRUE(box.HasPicture());
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 8, 8), RGB(255, 0, 0)));
+}
+
+TEST_F(ImageBoxTest, PlaceholderUntilAPictureComes) {
+    ASSERT_TRUE(box.Create(host.hwnd(), 100, RECT{10, 10, 42, 42}));
+    const COLORREF back = RGB(240, 240, 240);
+    box.SetBackColor(back);
+    EXPECT_EQ(InkPixels(RECT{0, 0, 32, 32}, back), 0) << "nothing to show yet";
+    box.SetIcon16Default();
+    EXPECT_TRUE(box.ShowsPlaceholder());
+    EXPECT_FALSE(box.HasPicture());
+    const int ink = InkPixels(RECT{0, 0, 32, 32}, back);
+    EXPECT_GT(ink, 10);
+    EXPECT_LT(ink, 16 * 16) << "a drawn symbol inside 16 x 16, not a filled box";
+    EXPECT_EQ(InkPixels(RECT{0, 0, 32, 7}, back), 0) << "centred";
+    ASSERT_TRUE(box.Load(Fixture(L"red-20x10.bmp").wstring()));
+    EXPECT_FALSE(box.ShowsPlaceholder());
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 16, 16), RGB(255, 0, 0)));
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 16, 2), back, 0)) << "back colour around the picture";
+}
+
+}  // namespace
