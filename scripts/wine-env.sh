@@ -65,7 +65,13 @@ _wine_env_prefix() {
         printf '"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n'
         printf '"微软雅黑"="WenQuanYi Micro Hei"\r\n\r\n'
         printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n'
-        printf '"LogPixels"=dword:%08x\r\n' "${QESH_DPI:-96}"
+        printf '"LogPixels"=dword:%08x\r\n\r\n' "${QESH_DPI:-96}"
+        # Every program runs in one Wine virtual desktop: windows get frames, tray icons
+        # land in its task bar, and hiding a window does not wait for a window manager.
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n'
+        printf '"Desktop"="Default"\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n'
+        printf '"Default"="%s"\r\n' "${QESH_DESKTOP_SIZE:-1600x1200}"
     } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
     wine_exec regedit /S "$(_wine_env_winpath "$reg")" </dev/null >/dev/null 2>&1 8>&-
     "$WINESERVER" -w
