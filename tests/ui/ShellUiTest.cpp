@@ -23,22 +23,6 @@ void WriteCatalogue(const Stage& stage, const std::wstring& settings) {
     stage.WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\n" + settings);
 }
 
-HWND ListBoxOf(HWND main) {
-    HWND found = nullptr;
-    EnumChildWindows(
-        main,
-        [](HWND child, LPARAM lParam) -> BOOL {
-            if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") == 0 &&
-                SendMessageW(child, LB_GETCOUNT, 0, 0) > 25) {  // the sidebar, not the skin list
-                *reinterpret_cast<HWND*>(lParam) = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 std::vector<std::wstring> ItemsOf(HWND list) {
     std::vector<std::wstring> items;
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AppFixture.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
@@ -9,12 +11,14 @@ namespace {
 using testing_support::AppFixture;
 using BottomBarTest = AppFixture;
 
+// Gives each engine picture name the bytes of a real picture of the demo catalogue.
 void WriteEnginePictures(testing_support::TempDir& dir, std::initializer_list<const wchar_t*> names) {
-    // A 1 x 1 GIF is enough for the picture loader.
-    static const char kGif[] =
-        "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,"
-        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
-    for (const wchar_t* name : names) dir.Write(std::wstring(L"ini\\") + name, std::string(kGif, sizeof kGif - 1));
+    std::wstring demo = L"Z:";
+    for (const char* p = QESH_DEMO_DIR "/ini/google.gif"; *p; ++p) demo += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    std::ifstream in(std::filesystem::path(demo), std::ios::binary);
+    const std::string gif{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(gif.empty());
+    for (const wchar_t* name : names) dir.Write(std::wstring(L"ini\\") + name, gif);
 }
 
 TEST_F(BottomBarTest, AFreshSettingsFileGivesTextModeAndTheFirstEngine) {
