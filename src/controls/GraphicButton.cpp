@@ -1,0 +1,244 @@
+#include "controls/GraphicButton.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+
+#include "controls/DrawKit.h"
+#include "controls/SkinEngine.h"
+
+namespace controls {
+namespace {
+
+constexpr int kImageSide = 32;  // pixels at 96 DPI
+constexpr int kImageTextGap = 3;
+constexpr int kCornerRadius = 6;
+constexpr int kTextPadding = 4;
+constexpr int kTooltipWidth = 400;  // longer tips wrap
+
+}  // namespace
+
+GraphicButton::~GraphicButton() {
+    // Destroyed here, while the object is still a GraphicButton, so OnDestroy runs.
+    if (hwnd())
+        DestroyWindow(hwnd());
+}
+
+bool GraphicButton::Create(HWND parent, int id, const RECT& r, int index) {
+    index_ = index;
+    if (!CreateStandard(L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, caption_, r.left,
+                        r.top, r.right - r.left, r.bottom - r.top, parent, id))
+        return false;
+    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
+    if (!tooltip_.empty())
+        SetTooltip(tooltip_);
+    return true;
+}
+
+void GraphicButton::SetCaption(const std::wstring& caption) {
+    caption_ = caption;
+    if (!hwnd())
+        return;
+    SetText(caption);
+    Invalidate();
+}
+
+int GraphicButton::ImageSide() const {
+    return ScaleForDpi(kImageSide, hwnd() ? Dpi() : DpiOf(nullptr));
+}
+
+std::wstring GraphicButton::Caption() const {
+    return hwnd() ? Text() : caption_;
+}
+
+void GraphicButton::SetPicture(std::optional<Picture> picture) {
+    picture_ = std::move(picture);
+    Invalidate();
+}
+
+void GraphicButton::SetShowImage(bool show) {
+    showImage_ = show;
+    Invalidate();
+}
+
+void GraphicButton::SetTooltip(const std::wstring& text) {
+    tooltip_ = text;
+    if (!hwnd())
+        return;
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = GetParent(hwnd());
+    info.uId = reinterpret_cast<UINT_PTR>(hwnd());
+    if (tooltip_.empty()) {
+        if (tooltipWindow_)
+            SendMessageW(tooltipWindow_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        return;
+    }
+    if (!tooltipWindow_) {
+        tooltipWindow_.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
+                                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                             GetModuleHandleW(nullptr), nullptr));
+        if (!tooltipWindow_)
+            return;
+        SendMessageW(tooltipWindow_.get(), TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTooltipWidth, Dpi()));
+    }
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.lpszText = tooltip_.data();
+    HWND tip = tooltipWindow_.get();
+    if (SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) == 0)
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    else
+        SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void GraphicButton::Invalidate() {
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void GraphicButton::OnDestroy() {
+    tooltipWindow_.reset();
+}
+
+bool GraphicButton::OnReflectedCommand(WORD code) {
+    if (code != BN_CLICKED)
+        return false;
+    if (IsEnabled() && onClick) {
+        // A copy, so the handler may replace onClick while it runs.
+        const auto handler = onClick;
+        handler(index_);
+    }
+    return true;
+}
+
+LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return TRUE;  // the whole face is drawn in WM_DRAWITEM
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case BM_CLICK:
+            // Posted input reaches disabled windows too; a disabled button ignores it.
+            if (!IsEnabled())
+                return 0;
+            if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+                if ((lParam & (1 << 30)) == 0)  // not an auto-repeat
+                    SendMessageW(GetParent(hwnd()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd()), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(hwnd()));
+                return 0;
+            }
+            break;
+        case WM_GETDLGCODE: {
+            LRESULT code = DefaultProc(message, wParam, lParam);
+            const auto* msg = reinterpret_cast<const MSG*>(lParam);
+            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+                code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        case WM_MOUSEMOVE:
+            if (!hover_) {
+                hover_ = true;
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd(), 0};
+                TrackMouseEvent(&track);
+                Invalidate();
+            }
+            break;
+        case WM_MOUSELEAVE:
+            hover_ = false;
+            Invalidate();
+            break;
+        case WM_ENABLE:
+            hover_ = false;
+            Invalidate();
+            break;
+        case kDpiChangedAfterParent:
+            SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
+            Invalidate();
+            break;
+        default:
+            break;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+bool GraphicButton::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.hwndItem != hwnd())
+        return false;
+    BufferedPaint buffer(item.hDC, item.rcItem);
+    Paint(buffer.dc(), item.rcItem, item.itemState);
+    return true;
+}
+
+void GraphicButton::Paint(HDC dc, const RECT& rect, UINT state) {
+    const int dpi = Dpi();
+    const auto scale = [dpi](int pixels) { return ScaleForDpi(pixels, dpi); };
+    SkinEngine& skin = SkinEngine::Instance();
+    const bool disabled = (state & ODS_DISABLED) != 0;
+    const bool pressed = !disabled && (state & ODS_SELECTED) != 0;
+    const bool hot = !disabled && hover_;
+
+    // Corners outside the rounded face show the parent.
+    FillSolid(dc, rect, skin.Color(SkinBrush::Window));
+    RECT parentArea = rect;
+    DrawThemeParentBackground(hwnd(), dc, &parentArea);
+
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    COLORREF border = MixColor(face, skin.Color(SkinBrush::Border), 170);
+    COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    if (disabled) {
+        border = MixColor(face, skin.Color(SkinBrush::Border), 90);
+        text = GetSysColor(COLOR_GRAYTEXT);
+    } else if (pressed || hot) {
+        face = skin.Color(pressed ? SkinBrush::Pressed : SkinBrush::Hover);
+        border = skin.Color(SkinBrush::Border);
+        text = ReadableTextColor(face, skin.Color(SkinBrush::Text));
+    }
+    if (!disabled && (state & ODS_FOCUS))
+        border = skin.Color(SkinBrush::Accent);
+    FillRoundRect(dc, rect, scale(kCornerRadius), face, border, scale(1));
+
+    const int shift = pressed ? scale(1) : 0;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    SelectRestorer selectFont(dc, SongTiFont(dpi));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int padding = scale(kTextPadding);
+    RECT textRect{rect.left + padding + shift, rect.top + shift, rect.right - padding + shift,
+                  rect.bottom + shift};
+    if (showImage_) {
+        const int side = ImageSide(), gap = scale(kImageTextGap);
+        const int total = side + gap + metrics.tmHeight;
+        const int top = rect.top + std::max(scale(2), (height - total) / 2) + shift;
+        const int left = rect.left + (width - side) / 2 + shift;
+        const RECT imageRect{left, top, left + side, top + side};
+        if (picture_) {
+            if (disabled)
+                picture_->DrawDisabled(dc, imageRect);
+            else
+                picture_->Draw(dc, imageRect);
+        }
+        textRect.top = imageRect.bottom + gap;
+        textRect.bottom = std::min<LONG>(rect.bottom - scale(1), textRect.top + metrics.tmHeight);
+    }
+
+    const std::wstring caption = Text();
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+
+    if ((state & ODS_FOCUS) && !(state & ODS_NOFOCUSRECT)) {
+        RECT focus = rect;
+        InflateRect(&focus, -scale(3), -scale(3));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+}  // namespace controls
