@@ -133,7 +133,8 @@ TEST(ListWriter, LinesAfterTheButtonsStayWhereTheyAre) {
     ASSERT_TRUE(list.SetField(23, RunField::kCaption, L"last"));
     list.Swap(0, 23);
     list.Clear(1);
-    const auto lines = core::SplitLines(list.Text());
+    const std::wstring saved = list.Text();
+    const auto lines = core::SplitLines(saved);
     ASSERT_EQ(lines.size(), 30u);
     EXPECT_EQ(lines[0], L"k23=last|||||");
     EXPECT_EQ(lines[1], L"k1=");

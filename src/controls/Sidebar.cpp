@@ -1,0 +1,718 @@
+#include "controls/Sidebar.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/DrawKit.h"
+#include "controls/SkinEngine.h"
+
+namespace controls {
+namespace {
+
+constexpr int kListId = 1;
+// Row geometry in pixels at 96 DPI.
+constexpr int kBandHeaderHeight = 28;
+constexpr int kChildHeaderHeight = 24;
+constexpr int kToolHeight = 30;
+constexpr int kPictureSide = 24;
+constexpr int kHeaderIndent = 10;
+constexpr int kToolIndent = 14;
+constexpr int kPictureTextGap = 8;
+constexpr int kDividerWidth = 1;
+
+bool IsRepeat(LPARAM lParam) {
+    return (lParam & (1 << 30)) != 0;
+}
+
+}  // namespace
+
+// The list box that shows the rows. Its own messages come here first: header rows take
+// no selection, a press and release on one row is a click, hover is tracked. It is
+// subclassed directly through GWLP_WNDPROC rather than with window properties: under
+// Wine every property read is a round trip to the server, and a batch of a thousand
+// entries sends the list box several thousand messages.
+class Sidebar::List {
+  public:
+    explicit List(Sidebar& owner) : owner_(owner) {}
+    ~List() {
+        if (hwnd_)
+            DestroyWindow(hwnd_);
+    }
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+
+    bool Create(HWND parent, const RECT& r) {
+        hwnd_ = CreateWindowExW(0, L"LISTBOX", L"",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_OWNERDRAWVARIABLE |
+                                    LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                                r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
+                                GetModuleHandleW(nullptr), nullptr);
+        if (!hwnd_)
+            return false;
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        previous_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&List::Procedure)));
+        return previous_ != nullptr;
+    }
+
+    HWND hwnd() const { return hwnd_; }
+    int CurrentRow() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)); }
+    void ForgetPointer() {
+        hot_ = -1;
+        pressed_ = -1;
+    }
+    void InvalidateRow(int row) {
+        RECT rect{};
+        if (row >= 0 && SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(&rect)) != LB_ERR)
+            InvalidateRect(hwnd_, &rect, FALSE);
+    }
+    int HotRow() const { return hot_; }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+        auto* self = reinterpret_cast<List*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (!self)
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            const WNDPROC previous = self->previous_;
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            self->hwnd_ = nullptr;
+            return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+        }
+        try {
+            return self->HandleMessage(message, wParam, lParam);
+        } catch (...) {
+            // No exception may cross into the system; the message gets its default.
+            return self->Default(message, wParam, lParam);
+        }
+    }
+
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
+        return CallWindowProcW(previous_, hwnd_, message, wParam, lParam);
+    }
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_ERASEBKGND:
+                // Rows paint themselves; only the space below the last one is erased.
+                owner_.EraseBelowRows(reinterpret_cast<HDC>(wParam));
+                return TRUE;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: {
+                const int row = RowAt(lParam);
+                const SidebarTool* tool = owner_.ToolAtRow(row);
+                if (!tool || !tool->IsEnabled()) {
+                    // Headers and disabled entries take no selection.
+                    pressed_ = -1;
+                    SetFocus(hwnd_);
+                    return 0;
+                }
+                // The second press of a double click is no new click.
+                pressed_ = message == WM_LBUTTONDOWN ? row : -1;
+                break;
+            }
+            case WM_LBUTTONUP: {
+                const LRESULT result = Default(message, wParam, lParam);
+                const int pressed = std::exchange(pressed_, -1);
+                if (pressed >= 0 && RowAt(lParam) == pressed)
+                    owner_.ClickRow(pressed);
+                return result;
+            }
+            case WM_MOUSEMOVE:
+                Hover(RowAt(lParam));
+                if (!tracking_) {
+                    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
+                    tracking_ = TrackMouseEvent(&track) != FALSE;
+                }
+                break;
+            case WM_MOUSELEAVE:
+                tracking_ = false;
+                Hover(-1);
+                break;
+            case WM_MOUSEWHEEL: {
+                const LRESULT result = Default(message, wParam, lParam);
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                ScreenToClient(hwnd_, &cursor);
+                RECT client{};
+                GetClientRect(hwnd_, &client);
+                Hover(PtInRect(&client, cursor) ? RowAt(MAKELPARAM(cursor.x, cursor.y)) : -1);
+                return result;
+            }
+            case WM_KEYDOWN: {
+                if (wParam == VK_RETURN || wParam == VK_SPACE) {
+                    if (!IsRepeat(lParam))
+                        owner_.ClickRow(CurrentRow());
+                    return 0;
+                }
+                const int before = CurrentRow();
+                const LRESULT result = Default(message, wParam, lParam);
+                SkipHeaders(before);
+                return result;
+            }
+            case WM_CHAR: {
+                if (wParam == L' ' || wParam == L'\r')
+                    return 0;  // handled as keys
+                const int before = CurrentRow();
+                const LRESULT result = Default(message, wParam, lParam);
+                SkipHeaders(before);
+                return result;
+            }
+            case WM_GETDLGCODE: {
+                LRESULT code = Default(message, wParam, lParam);
+                const auto* msg = reinterpret_cast<const MSG*>(lParam);
+                if (msg && msg->message == WM_KEYDOWN &&
+                    (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE))
+                    code |= DLGC_WANTMESSAGE;
+                return code;
+            }
+            default:
+                break;
+        }
+        return Default(message, wParam, lParam);
+    }
+
+  private:
+    int RowAt(LPARAM point) const {
+        const LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, point);
+        if (HIWORD(hit) != 0)
+            return -1;  // outside every row
+        return static_cast<int>(LOWORD(hit));
+    }
+
+    void Hover(int row) {
+        const SidebarTool* tool = owner_.ToolAtRow(row);
+        const int hot = tool && tool->IsEnabled() ? row : -1;
+        if (hot == hot_)
+            return;
+        InvalidateRow(hot_);
+        hot_ = hot;
+        InvalidateRow(hot_);
+    }
+
+    // Keyboard moves that land on a header go on to the next tool in the same
+    // direction, or back to where they came from when there is none.
+    void SkipHeaders(int before) {
+        const int row = CurrentRow();
+        if (row < 0 || row == before)
+            return;
+        if (const SidebarTool* tool = owner_.ToolAtRow(row); tool && tool->IsEnabled())
+            return;
+        const int count = static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0));
+        const int step = row > before ? 1 : -1;
+        for (int direction : {step, -step}) {
+            for (int r = row + direction; r >= 0 && r < count; r += direction) {
+                if (const SidebarTool* tool = owner_.ToolAtRow(r); tool && tool->IsEnabled()) {
+                    SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(r), 0);
+                    return;
+                }
+            }
+        }
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+    }
+
+    Sidebar& owner_;
+    HWND hwnd_ = nullptr;
+    WNDPROC previous_ = nullptr;
+    int hot_ = -1;
+    int pressed_ = -1;
+    bool tracking_ = false;
+};
+
+// --- model ---------------------------------------------------------------------------
+
+SidebarTool::SidebarTool(SidebarKey, SidebarChildBand& band, std::size_t position, int number,
+                         std::wstring name)
+    : SidebarNode(Kind::Tool), band_(band), position_(position), number_(number), name_(std::move(name)) {}
+
+Sidebar& SidebarTool::Owner() const {
+    return band_.Band().Owner();
+}
+
+void SidebarTool::SetCaption(const std::wstring& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    Owner().ToolCaptionChanged(*this);
+}
+
+void SidebarTool::SetMember22(int value) {
+    member22_ = value;
+    Owner().ToolLookChanged(*this);
+}
+
+void SidebarTool::SetMember24(int value) {
+    const bool resized = std::clamp(value, 0, kMaxExtraHeight) != std::clamp(member24_, 0, kMaxExtraHeight);
+    member24_ = value;
+    if (resized)
+        Owner().ToolHeightChanged(*this);
+}
+
+void SidebarTool::SetMember30(int value) {
+    member30_ = value;
+    Owner().ToolLookChanged(*this);
+}
+
+void SidebarTool::SetPicture(int index, std::optional<Picture> picture) {
+    if (index != 0)
+        return;
+    if (picture && std::max(picture->Size().cx, picture->Size().cy) > SidebarTool::kPictureLoadSide)
+        picture_ = picture->Fitted(SidebarTool::kPictureLoadSide);
+    else
+        picture_ = std::move(picture);
+    Owner().ToolLookChanged(*this);
+}
+
+SidebarChildBand::SidebarChildBand(SidebarKey, SidebarBand& band, std::wstring name, std::wstring caption)
+    : SidebarNode(Kind::ChildBand), band_(band), name_(std::move(name)), caption_(std::move(caption)) {}
+
+SidebarTool& SidebarChildBand::AddTool(int number, const std::wstring& name) {
+    SidebarTool& tool = tools_.emplace_back(SidebarKey{}, *this, tools_.size(), number, name);
+    band_.Owner().ToolAdded(tool);
+    return tool;
+}
+
+SidebarBand::SidebarBand(SidebarKey, Sidebar& owner, std::wstring name, std::wstring caption)
+    : SidebarNode(Kind::Band), owner_(owner), name_(std::move(name)), caption_(std::move(caption)) {}
+
+SidebarChildBand* SidebarBand::ChildBand(const std::wstring& name) {
+    for (auto& child : children_) {
+        if (child.Name() == name)
+            return &child;
+    }
+    return nullptr;
+}
+
+SidebarChildBand& SidebarBand::AddChildBand(const std::wstring& name, const std::wstring& caption) {
+    SidebarChildBand& child = children_.emplace_back(SidebarKey{}, *this, name, caption);
+    owner_.ChildBandAdded(child);
+    return child;
+}
+
+// --- the control -----------------------------------------------------------------------
+
+Sidebar::Sidebar() : back_(SkinEngine::Instance().Color(SkinBrush::Window)) {}
+
+Sidebar::~Sidebar() {
+    if (hwnd())
+        DestroyWindow(hwnd());
+}
+
+bool Sidebar::Create(HWND parent, int id, const RECT& r) {
+    const ClassSpec spec{L"QeshSidebar"};
+    if (!Window::Create(spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r.left,
+                        r.top, r.right - r.left, r.bottom - r.top, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id))))
+        return false;
+    auto list = std::make_unique<List>(*this);
+    if (!list->Create(hwnd(), RECT{0, 0, 0, 0}))
+        return false;
+    list_ = std::move(list);
+    SendMessageW(list_->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
+    Layout();
+    Populate();
+    return true;
+}
+
+HWND Sidebar::ListWindow() const {
+    return list_ ? list_->hwnd() : nullptr;
+}
+
+SidebarBand* Sidebar::Band(const std::wstring& name) {
+    for (auto& band : bands_) {
+        if (band.Name() == name)
+            return &band;
+    }
+    return nullptr;
+}
+
+SidebarBand& Sidebar::AddBand(const std::wstring& name, const std::wstring& caption) {
+    SidebarBand& band = bands_.emplace_back(SidebarKey{}, *this, name, caption);
+    BandAdded(band);
+    return band;
+}
+
+void Sidebar::SetBackColor(COLORREF color) {
+    back_ = color;
+    backBrush_.reset();
+    if (hwnd())
+        RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+HBRUSH Sidebar::BackBrush() {
+    if (!backBrush_)
+        backBrush_.reset(CreateSolidBrush(back_));
+    return backBrush_.get();
+}
+
+void Sidebar::BeginUpdate() {
+    if (updateDepth_++ == 0 && ListWindow())
+        SendMessageW(ListWindow(), WM_SETREDRAW, FALSE, 0);
+}
+
+void Sidebar::EndUpdate() {
+    if (updateDepth_ == 0 || --updateDepth_ > 0 || !ListWindow())
+        return;
+    SendMessageW(ListWindow(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(ListWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// Rows: each band is its header, then per child band a header and the tools.
+int Sidebar::RowOfBand(const SidebarBand& band) const {
+    int row = 0;
+    for (const auto& each : bands_) {
+        if (&each == &band)
+            return row;
+        row += 1;
+        for (const auto& child : each.children_) row += 1 + static_cast<int>(child.tools_.size());
+    }
+    return -1;
+}
+
+int Sidebar::RowOfChildBand(const SidebarChildBand& child) const {
+    int row = RowOfBand(child.band_);
+    if (row < 0)
+        return -1;
+    row += 1;
+    for (const auto& each : child.band_.children_) {
+        if (&each == &child)
+            return row;
+        row += 1 + static_cast<int>(each.tools_.size());
+    }
+    return -1;
+}
+
+int Sidebar::RowOf(const SidebarTool& tool) const {
+    if (!ListWindow())
+        return -1;
+    const int row = RowOfChildBand(tool.band_);
+    return row < 0 ? -1 : row + 1 + static_cast<int>(tool.position_);
+}
+
+const SidebarNode* Sidebar::NodeAtRow(int row) const {
+    if (!ListWindow() || row < 0)
+        return nullptr;
+    const LRESULT data = SendMessageW(ListWindow(), LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+    if (data == LB_ERR || data == 0)
+        return nullptr;
+    return reinterpret_cast<const SidebarNode*>(data);
+}
+
+const SidebarTool* Sidebar::ToolAtRow(int row) const {
+    const SidebarNode* node = NodeAtRow(row);
+    if (!node || node->NodeKind() != SidebarNode::Kind::Tool)
+        return nullptr;
+    return static_cast<const SidebarTool*>(node);
+}
+
+void Sidebar::Select(const SidebarTool* tool) {
+    if (!ListWindow())
+        return;
+    const int row = tool ? RowOf(*tool) : -1;
+    SendMessageW(ListWindow(), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+const SidebarTool* Sidebar::SelectedTool() const {
+    return list_ ? ToolAtRow(list_->CurrentRow()) : nullptr;
+}
+
+void Sidebar::InsertRow(int row, SidebarNode& node, const std::wstring& text) {
+    HWND list = ListWindow();
+    if (!list || row < 0)
+        return;
+    if (list_)
+        list_->ForgetPointer();
+    // WM_MEASUREITEM comes during the insert, before the row has its item data.
+    measuring_ = &node;
+    const LRESULT at =
+        SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.c_str()));
+    measuring_ = nullptr;
+    if (at >= 0)
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&node));
+}
+
+void Sidebar::Populate() {
+    if (!ListWindow())
+        return;
+    BeginUpdate();
+    SendMessageW(ListWindow(), LB_RESETCONTENT, 0, 0);
+    int row = 0;
+    for (auto& band : bands_) {
+        InsertRow(row++, band, band.caption_);
+        for (auto& child : band.children_) {
+            InsertRow(row++, child, child.caption_);
+            for (auto& tool : child.tools_) InsertRow(row++, tool, tool.caption_);
+        }
+    }
+    EndUpdate();
+}
+
+void Sidebar::BandAdded(SidebarBand& band) {
+    InsertRow(RowOfBand(band), band, band.caption_);
+}
+
+void Sidebar::ChildBandAdded(SidebarChildBand& child) {
+    InsertRow(RowOfChildBand(child), child, child.caption_);
+}
+
+void Sidebar::ToolAdded(SidebarTool& tool) {
+    InsertRow(RowOf(tool), tool, tool.caption_);
+}
+
+void Sidebar::ToolCaptionChanged(SidebarTool& tool) {
+    HWND list = ListWindow();
+    const int row = RowOf(tool);
+    if (!list || row < 0)
+        return;
+    // A list box cannot change an item's text in place: replace the row.
+    const int selected = list_->CurrentRow();
+    const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    InsertRow(row, tool, tool.caption_);
+    if (selected == row)
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+}
+
+void Sidebar::ToolHeightChanged(SidebarTool& tool) {
+    const int row = RowOf(tool);
+    if (row < 0)
+        return;
+    SendMessageW(ListWindow(), LB_SETITEMHEIGHT, static_cast<WPARAM>(row), RowHeight(tool));
+    if (updateDepth_ == 0)
+        InvalidateRect(ListWindow(), nullptr, TRUE);
+}
+
+void Sidebar::ToolLookChanged(SidebarTool& tool) {
+    if (updateDepth_ > 0)
+        return;  // EndUpdate repaints everything
+    if (const int row = RowOf(tool); row >= 0)
+        list_->InvalidateRow(row);
+}
+
+int Sidebar::RowHeight(const SidebarNode& node) const {
+    const int dpi = Dpi();
+    switch (node.NodeKind()) {
+        case SidebarNode::Kind::Band:
+            return ScaleForDpi(kBandHeaderHeight, dpi);
+        case SidebarNode::Kind::ChildBand:
+            return ScaleForDpi(kChildHeaderHeight, dpi);
+        case SidebarNode::Kind::Tool: {
+            const auto& tool = static_cast<const SidebarTool&>(node);
+            const int extra = std::clamp(tool.Member24(), 0, SidebarTool::kMaxExtraHeight);
+            // A list box row is at most 255 pixels high.
+            return std::min(255, ScaleForDpi(kToolHeight + extra, dpi));
+        }
+    }
+    return ScaleForDpi(kToolHeight, dpi);
+}
+
+void Sidebar::Remeasure() {
+    HWND list = ListWindow();
+    if (!list)
+        return;
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (const SidebarNode* node = NodeAtRow(row))
+            SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), RowHeight(*node));
+    }
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void Sidebar::Layout() {
+    if (!ListWindow())
+        return;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int divider = ScaleForDpi(kDividerWidth, Dpi());
+    MoveWindow(ListWindow(), 0, 0, std::max(0, static_cast<int>(client.right) - divider), client.bottom,
+               TRUE);
+}
+
+void Sidebar::OnPaint(HDC dc, const RECT& client) {
+    FillSolid(dc, client, back_);
+    const int divider = ScaleForDpi(kDividerWidth, Dpi());
+    const RECT line{client.right - divider, client.top, client.right, client.bottom};
+    FillSolid(dc, line, MixColor(back_, SkinEngine::Instance().Color(SkinBrush::Border), 140));
+}
+
+void Sidebar::EraseBelowRows(HDC dc) {
+    HWND list = ListWindow();
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    LONG bottom = 0;
+    RECT last{};
+    if (count > 0 && SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(count - 1),
+                                  reinterpret_cast<LPARAM>(&last)) != LB_ERR)
+        bottom = std::max(LONG{0}, last.bottom);
+    if (bottom < client.bottom) {
+        const RECT empty{client.left, bottom, client.right, client.bottom};
+        FillRect(dc, &empty, BackBrush());
+    }
+}
+
+HFONT Sidebar::BoldFont(int dpi) {
+    if (!boldFont_ || boldFontDpi_ != dpi) {
+        LOGFONTW font{};
+        GetObjectW(SongTiFont(dpi), sizeof(font), &font);
+        font.lfWeight = FW_BOLD;
+        boldFont_.reset(CreateFontIndirectW(&font));
+        boldFontDpi_ = dpi;
+    }
+    return boldFont_ ? boldFont_.get() : SongTiFont(dpi);
+}
+
+void Sidebar::ClickRow(int row) {
+    const SidebarTool* tool = ToolAtRow(row);
+    if (!tool || !tool->IsEnabled() || !onToolClick)
+        return;
+    const auto handler = onToolClick;  // the handler may replace onToolClick
+    handler(*tool);
+}
+
+void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    const SidebarNode* node = NodeAtRow(static_cast<int>(item.itemID));
+    if (!node)
+        return;
+    const RECT& rect = item.rcItem;
+    BufferedPaint buffer(item.hDC, rect);
+    HDC dc = buffer.dc();
+    const int dpi = Dpi();
+    const auto scale = [dpi](int pixels) { return ScaleForDpi(pixels, dpi); };
+    const SkinEngine& skin = SkinEngine::Instance();
+    SetBkMode(dc, TRANSPARENT);
+    constexpr UINT kTextFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT;
+
+    if (node->NodeKind() == SidebarNode::Kind::Band) {
+        const auto& band = static_cast<const SidebarBand&>(*node);
+        FillSolid(dc, rect, skin.Color(SkinBrush::Accent));
+        SelectRestorer font(dc, BoldFont(dpi));
+        SetTextColor(dc, skin.Color(SkinBrush::AccentText));
+        RECT text{rect.left + scale(kHeaderIndent), rect.top, rect.right - scale(4), rect.bottom};
+        DrawTextW(dc, band.Caption().c_str(), -1, &text, kTextFormat);
+        return;
+    }
+    if (node->NodeKind() == SidebarNode::Kind::ChildBand) {
+        const auto& child = static_cast<const SidebarChildBand&>(*node);
+        const COLORREF border = skin.Color(SkinBrush::Border);
+        const COLORREF strip = MixColor(back_, border, 45);
+        FillSolid(dc, rect, strip);
+        const RECT line{rect.left, rect.bottom - scale(1), rect.right, rect.bottom};
+        FillSolid(dc, line, MixColor(back_, border, 120));
+        SelectRestorer font(dc, SongTiFont(dpi));
+        SetTextColor(dc, ReadableTextColor(strip, skin.Color(SkinBrush::Text)));
+        RECT text{rect.left + scale(kHeaderIndent), rect.top, rect.right - scale(4), rect.bottom};
+        DrawTextW(dc, child.Caption().c_str(), -1, &text, kTextFormat);
+        return;
+    }
+
+    const auto& tool = static_cast<const SidebarTool&>(*node);
+    const bool enabled = tool.IsEnabled();
+    const bool selected = enabled && (item.itemState & ODS_SELECTED) != 0;
+    const bool hot = enabled && list_ && list_->HotRow() == static_cast<int>(item.itemID);
+    FillSolid(dc, rect, back_);
+    COLORREF text = ReadableTextColor(back_, skin.Color(SkinBrush::Text));
+    RECT face{rect.left + scale(4), rect.top + scale(1), rect.right - scale(4), rect.bottom - scale(1)};
+    if (selected) {
+        const COLORREF accent = skin.Color(SkinBrush::Accent);
+        FillRoundRect(dc, face, scale(6), accent, accent, scale(1));
+        text = skin.Color(SkinBrush::AccentText);
+    } else if (hot) {
+        const COLORREF hover = skin.Color(SkinBrush::Hover);
+        FillRoundRect(dc, face, scale(6), hover, MixColor(hover, skin.Color(SkinBrush::Border), 110),
+                      scale(1));
+        text = ReadableTextColor(hover, skin.Color(SkinBrush::Text));
+    }
+    if (!enabled)
+        text = MixColor(back_, text, 110);
+    if (tool.Member30() == SidebarTool::kStateChecked) {
+        const RECT mark{face.left + scale(2), face.top + scale(4), face.left + scale(5),
+                        face.bottom - scale(4)};
+        FillSolid(dc, mark, selected ? skin.Color(SkinBrush::AccentText) : skin.Color(SkinBrush::Accent));
+    }
+
+    const int style = tool.Member22();
+    const int side = scale(kPictureSide);
+    int textLeft = rect.left + scale(kToolIndent);
+    if (style != SidebarTool::kStyleCaptionOnly) {
+        const int left =
+            style == SidebarTool::kStylePictureOnly ? (rect.left + rect.right - side) / 2 : textLeft;
+        const int top = (rect.top + rect.bottom - side) / 2;
+        const RECT pictureRect{left, top, left + side, top + side};
+        if (const auto& picture = tool.GetPicture()) {
+            if (enabled)
+                picture->Draw(dc, pictureRect);
+            else
+                picture->DrawDisabled(dc, pictureRect);
+        }
+        textLeft += side + scale(kPictureTextGap);
+    }
+    if (style != SidebarTool::kStylePictureOnly) {
+        SelectRestorer font(dc, tool.IsBold() ? BoldFont(dpi) : SongTiFont(dpi));
+        SetTextColor(dc, text);
+        RECT textRect{textLeft, rect.top, rect.right - scale(8), rect.bottom};
+        DrawTextW(dc, tool.Caption().c_str(), -1, &textRect, kTextFormat);
+    }
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &face);
+    }
+}
+
+LRESULT Sidebar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item->CtlType == ODT_LISTBOX && item->CtlID == kListId) {
+                const SidebarNode* node = measuring_;
+                item->itemHeight =
+                    static_cast<UINT>(node ? RowHeight(*node) : ScaleForDpi(kToolHeight, Dpi()));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlType == ODT_LISTBOX && item->hwndItem == ListWindow()) {
+                DrawRow(*item);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_CTLCOLORLISTBOX:
+            if (reinterpret_cast<HWND>(lParam) == ListWindow()) {
+                SetBkColor(reinterpret_cast<HDC>(wParam), back_);
+                return reinterpret_cast<LRESULT>(BackBrush());
+            }
+            break;
+        case WM_COMMAND:
+            // Clicks are seen by the list itself; its notifications need no answer.
+            if (reinterpret_cast<HWND>(lParam) == ListWindow() && lParam)
+                return 0;
+            break;
+        case WM_SETFOCUS:
+            if (ListWindow())
+                SetFocus(ListWindow());
+            return 0;
+        case WM_SIZE:
+            Layout();
+            break;
+        case kDpiChangedAfterParent:
+            Layout();
+            Remeasure();
+            break;
+        default:
+            break;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace controls

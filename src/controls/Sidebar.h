@@ -1,0 +1,238 @@
+// The category sidebar: bands, their child bands and the entries (tools) in them, shown
+// as the rows of one owner-drawn list box, so a thousand categories are a thousand list
+// items and not a thousand windows. Each row's list item text is its caption (headers
+// included), which is what screen readers and UI tests read.
+//
+// Rows, top to bottom: a band's caption as a header, then for each child band its
+// caption as a section header followed by its tools. Headers are not selectable and a
+// click on them does nothing. A click on a tool (mouse press and release on the same
+// row, or Enter / Space on the selected row) raises onToolClick with that tool; a
+// double click raises it once.
+//
+// What a tool's numbered members mean here:
+//   tool number  the kind of entry; every number is shown the same way and kept.
+//   tool name    a style name: "tBold" draws the caption in bold.
+//   member 22    layout: 1 caption only, 2 picture only, any other value (0, 3, ...)
+//                picture followed by the caption.
+//   member 24    extra height of the row in pixels at 96 DPI (0 to 48; outside that
+//                range it is clamped), for looser spacing.
+//   member 30    state: 1 checked (an accent mark at the left edge), 2 disabled (greyed,
+//                no clicks), any other value normal.
+//   member 74    a tag text, kept and not shown.
+//   picture      index 0 is the picture shown (24 x 24 at 96 DPI); other indexes are
+//                ignored.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controls/Handles.h"
+#include "controls/Picture.h"
+#include "controls/Window.h"
+
+namespace controls {
+
+class Sidebar;
+class SidebarBand;
+class SidebarChildBand;
+
+// Only the sidebar creates its bands and tools.
+class SidebarKey {
+    friend class Sidebar;
+    friend class SidebarBand;
+    friend class SidebarChildBand;
+    SidebarKey() = default;
+};
+
+// What a list row stands for.
+class SidebarNode {
+  public:
+    enum class Kind { Band, ChildBand, Tool };
+    Kind NodeKind() const { return kind_; }
+
+  protected:
+    explicit SidebarNode(Kind kind) : kind_(kind) {}
+    ~SidebarNode() = default;
+    SidebarNode(const SidebarNode&) = delete;
+    SidebarNode& operator=(const SidebarNode&) = delete;
+
+  private:
+    Kind kind_;
+};
+
+class SidebarTool : public SidebarNode {
+  public:
+    static constexpr int kStyleCaptionOnly = 1;
+    static constexpr int kStylePictureOnly = 2;
+    static constexpr int kStateChecked = 1;
+    static constexpr int kStateDisabled = 2;
+    static constexpr int kMaxExtraHeight = 48;
+    // Pictures are kept no larger than this (pixels): sharp up to twice the normal DPI
+    // and small in memory with a thousand entries. Load them at this size.
+    static constexpr int kPictureLoadSide = 48;
+    static constexpr wchar_t kBoldStyleName[] = L"tBold";
+
+    SidebarTool(SidebarKey, SidebarChildBand& band, std::size_t position, int number, std::wstring name);
+
+    int Number() const { return number_; }
+    const std::wstring& Name() const { return name_; }
+    bool IsBold() const { return name_ == kBoldStyleName; }
+    bool IsEnabled() const { return member30_ != kStateDisabled; }
+    SidebarChildBand& ChildBand() const { return band_; }
+
+    int Id() const { return id_; }
+    void SetId(int id) { id_ = id; }
+    const std::wstring& Caption() const { return caption_; }
+    void SetCaption(const std::wstring& caption);
+    void SetMember22(int value);
+    void SetMember24(int value);
+    void SetMember30(int value);
+    void SetMember74(const std::wstring& value) { member74_ = value; }
+    int Member22() const { return member22_; }
+    int Member24() const { return member24_; }
+    int Member30() const { return member30_; }
+    const std::wstring& Member74() const { return member74_; }
+    void SetPicture(int index, std::optional<Picture> picture);
+    bool HasPicture() const { return picture_.has_value(); }
+    const std::optional<Picture>& GetPicture() const { return picture_; }
+
+  private:
+    friend class Sidebar;
+    Sidebar& Owner() const;
+
+    SidebarChildBand& band_;
+    std::size_t position_;
+    int number_;
+    std::wstring name_;
+    int id_ = 0;
+    std::wstring caption_;
+    int member22_ = 0;
+    int member24_ = 0;
+    int member30_ = 0;
+    std::wstring member74_;
+    std::optional<Picture> picture_;
+};
+
+class SidebarChildBand : public SidebarNode {
+  public:
+    SidebarChildBand(SidebarKey, SidebarBand& band, std::wstring name, std::wstring caption);
+
+    // Appends a tool (see the header comment for number and name).
+    SidebarTool& AddTool(int number, const std::wstring& name);
+    std::size_t ToolCount() const { return tools_.size(); }
+    // i < ToolCount(); throws std::out_of_range otherwise.
+    SidebarTool& Tool(std::size_t i) { return tools_.at(i); }
+    const SidebarTool& Tool(std::size_t i) const { return tools_.at(i); }
+    const std::wstring& Name() const { return name_; }
+    const std::wstring& Caption() const { return caption_; }
+    SidebarBand& Band() const { return band_; }
+
+  private:
+    friend class Sidebar;
+    SidebarBand& band_;
+    std::wstring name_;
+    std::wstring caption_;
+    std::deque<SidebarTool> tools_;  // a deque: references stay valid as tools are added
+};
+
+class SidebarBand : public SidebarNode {
+  public:
+    SidebarBand(SidebarKey, Sidebar& owner, std::wstring name, std::wstring caption);
+
+    // Null when the band has no child band of that name.
+    SidebarChildBand* ChildBand(const std::wstring& name);
+    SidebarChildBand& AddChildBand(const std::wstring& name, const std::wstring& caption);
+    std::size_t ChildBandCount() const { return children_.size(); }
+    const std::wstring& Name() const { return name_; }
+    const std::wstring& Caption() const { return caption_; }
+    Sidebar& Owner() const { return owner_; }
+
+  private:
+    friend class Sidebar;
+    Sidebar& owner_;
+    std::wstring name_;
+    std::wstring caption_;
+    std::deque<SidebarChildBand> children_;
+};
+
+class Sidebar : public Window {
+  public:
+    Sidebar();
+    ~Sidebar() override;
+
+    // r: pixels in the parent's client area. Bands added before Create are shown too.
+    bool Create(HWND parent, int id, const RECT& r);
+    // Null when there is no band of that name.
+    SidebarBand* Band(const std::wstring& name);
+    SidebarBand& AddBand(const std::wstring& name, const std::wstring& caption);
+    std::size_t BandCount() const { return bands_.size(); }
+    void SetBackColor(COLORREF color);
+    COLORREF BackColor() const { return back_; }
+
+    // Batches additions: the list is not redrawn until the matching EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // The list box holding the rows.
+    HWND ListWindow() const;
+    // The tool of a list row; null for headers and rows that do not exist.
+    const SidebarTool* ToolAtRow(int row) const;
+    // The list row of a tool, -1 before Create.
+    int RowOf(const SidebarTool& tool) const;
+    // Marks a tool as the selected row (null: no selection); raises no click.
+    void Select(const SidebarTool* tool);
+    const SidebarTool* SelectedTool() const;
+
+    std::function<void(const SidebarTool&)> onToolClick;
+
+  protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool HasPaint() const override { return true; }
+    void OnPaint(HDC dc, const RECT& client) override;
+
+  private:
+    class List;
+    friend class List;
+    friend class SidebarTool;
+    friend class SidebarChildBand;
+    friend class SidebarBand;
+
+    // Model changes, reflected in the list.
+    void BandAdded(SidebarBand& band);
+    void ChildBandAdded(SidebarChildBand& child);
+    void ToolAdded(SidebarTool& tool);
+    void ToolCaptionChanged(SidebarTool& tool);
+    void ToolHeightChanged(SidebarTool& tool);
+    void ToolLookChanged(SidebarTool& tool);
+
+    int RowOfBand(const SidebarBand& band) const;
+    int RowOfChildBand(const SidebarChildBand& child) const;
+    void InsertRow(int row, SidebarNode& node, const std::wstring& text);
+    void Populate();
+    void Layout();
+    const SidebarNode* NodeAtRow(int row) const;
+    int RowHeight(const SidebarNode& node) const;
+    void Remeasure();
+    void DrawRow(const DRAWITEMSTRUCT& item);
+    void EraseBelowRows(HDC dc);
+    void ClickRow(int row);
+    HBRUSH BackBrush();
+    HFONT BoldFont(int dpi);
+
+    std::deque<SidebarBand> bands_;
+    COLORREF back_;
+    UniqueBrush backBrush_;
+    UniqueFont boldFont_;
+    int boldFontDpi_ = 0;
+    int updateDepth_ = 0;
+    SidebarNode* measuring_ = nullptr;
+    std::unique_ptr<List> list_;
+};
+
+}  // namespace controls
