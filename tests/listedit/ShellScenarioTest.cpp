@@ -1,0 +1,204 @@
+// The whole road of a list edit: the shell starts the editor from its sidebar entry
+// "列表编辑", a button is added and saved there, and the shell shows it after a restart.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ListFixtures.h"
+#include "resource.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+constexpr wchar_t kShellTitle[] = L"qesh shell for windows - by qeshsoft";
+// Hang guards only: each step takes well under a second.
+constexpr int kPatienceMs = 30000;
+
+template <typename Condition>
+bool WaitFor(Condition condition) {
+    for (int waited = 0; waited < kPatienceMs; waited += 100) {
+        if (condition()) return true;
+        Sleep(100);
+    }
+    return condition();
+}
+
+struct Search {
+    std::wstring className;
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK Match(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    wchar_t className[64] = {};
+    wchar_t text[256] = {};
+    GetClassNameW(window, className, 64);
+    GetWindowTextW(window, text, 256);
+    if (_wcsicmp(className, search->className.c_str()) == 0 && search->text == text &&
+        IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindChild(HWND parent, const wchar_t* className, const std::wstring& text) {
+    Search search{className, text};
+    EnumChildWindows(parent, Match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The sidebar list and the position of one of its entries.
+bool FindSidebarEntry(HWND main, const std::wstring& entry, HWND& list, int& index) {
+    struct Found {
+        const std::wstring* entry;
+        HWND list = nullptr;
+        int index = -1;
+    } found{&entry};
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(data);
+            wchar_t className[64] = {};
+            GetClassNameW(child, className, 64);
+            if (_wcsicmp(className, L"ListBox") != 0) return TRUE;
+            const auto position = SendMessageW(child, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(f->entry->c_str()));
+            if (position == LB_ERR) return TRUE;
+            f->list = child;
+            f->index = static_cast<int>(position);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    list = found.list;
+    index = found.index;
+    return list != nullptr;
+}
+
+// A real mouse click on an item of a list in another process: the cursor is moved there
+// and the button pressed (Wine ignores the moves of SendInput, not SetCursorPos).
+bool ClickListItem(HWND list, int index) {
+    RECT client{};
+    GetClientRect(list, &client);
+    const int x = client.right / 2;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < client.bottom; ++y) {
+        const auto hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
+        if (HIWORD(hit) != 0 || LOWORD(hit) != index) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    if (top < 0) return false;
+    POINT point{x, (top + bottom) / 2};
+    ClientToScreen(list, &point);
+    SetForegroundWindow(GetAncestor(list, GA_ROOT));
+    SetCursorPos(point.x, point.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, clicks, sizeof(INPUT)) == 2;
+}
+
+class Program {
+public:
+    ~Program() {
+        if (!process_.hProcess) return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hProcess);
+    }
+    bool Start(const std::filesystem::path& exe, const std::filesystem::path& folder) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.c_str(), &startup, &process_)) {
+            return false;
+        }
+        CloseHandle(process_.hThread);
+        return true;
+    }
+    bool WaitForExit() const { return WaitForSingleObject(process_.hProcess, kPatienceMs) == WAIT_OBJECT_0; }
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
+// A shown top-level window: the editor creates its window hidden and then shows it.
+HWND WaitForTopWindow(const wchar_t* className, const wchar_t* title) {
+    HWND window = nullptr;
+    WaitFor([&] {
+        window = FindWindowW(className, title);
+        return window != nullptr && IsWindowVisible(window);
+    });
+    return window;
+}
+
+TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
+    TempDir stage;
+    listedit_test::CopyDemo(stage);
+    stage.Write(L"ini/main.ini", "[qeshshell]\r\nstray=0\r\n");  // closing the window ends the shell
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_SHELL_EXE), stage / L"qeshshell.exe");
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_LISTEDIT_EXE), stage / L"listedit.exe");
+    stage.Write(L"new-tool.exe", "MZ");
+
+    Program shell;
+    ASSERT_TRUE(shell.Start(stage / L"qeshshell.exe", stage.path()));
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        main = FindWindowW(nullptr, kShellTitle);
+        return main && IsWindowVisible(main);
+    }));
+    HWND sidebar = nullptr;
+    int entry = -1;
+    ASSERT_TRUE(WaitFor([&] { return FindSidebarEntry(main, L"列表编辑", sidebar, entry); }));
+    ASSERT_TRUE(ClickListItem(sidebar, entry));
+
+    const HWND editor = WaitForTopWindow(L"#32770", L"列表编辑器");
+    ASSERT_NE(editor, nullptr) << "the shell did not start the editor";
+    EXPECT_TRUE(IsIconic(editor)) << "the shell starts the editor minimized";
+    ShowWindow(editor, SW_RESTORE);
+
+    // Category 1 is chosen; add a button and fill it in, as a user types.
+    const auto command = [&](int id) {
+        SendMessageW(editor, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(editor, id)));
+    };
+    const auto type = [&](int id, const std::wstring& text) {
+        SendMessageW(GetDlgItem(editor, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    };
+    command(IDC_ENTRY_ADD);
+    type(IDC_ENTRY_CAPTION, L"新工具");
+    type(IDC_ENTRY_IMAGE, L"tools.ico");
+    type(IDC_ENTRY_PATH, (stage / L"new-tool.exe").wstring());
+    type(IDC_ENTRY_TOOLTIP, L"新加的按钮");
+    command(IDC_SAVE);
+    const auto saved = core::LaunchEntries(listedit_test::ShellDecode(stage.Read(L"ini/run1.ini")));
+    ASSERT_TRUE(saved[6]);
+    EXPECT_EQ(saved[6]->caption, L"新工具");
+
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); })) << "the saved editor closes without asking";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(shell.WaitForExit());
+
+    Program again;
+    ASSERT_TRUE(again.Start(stage / L"qeshshell.exe", stage.path()));
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        main = FindWindowW(nullptr, kShellTitle);
+        button = main ? FindChild(main, L"Button", L"新工具") : nullptr;
+        return button != nullptr;
+    })) << "the new button is not shown";
+    EXPECT_TRUE(IsWindowEnabled(button));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(again.WaitForExit());
+}
+
+}  // namespace
