@@ -51,6 +51,7 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     host_ = std::move(host);
     if (!qhtool_.Create(parent, kQHToolId, L"快速切换", r, kWhite)) return false;
     qhtool_.Show(false);
+    SetWindowLongPtrW(qhtool_.hwnd(), GWL_STYLE, GetWindowLongPtrW(qhtool_.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
     const HWND panel = qhtool_.hwnd();
     const RECT none{0, 0, 1, 1};
     optWBMS_.Create(panel, kOptWBMSId, L"文本模式", none, kModeGroup, kLightGrey);
@@ -89,7 +90,12 @@ void QuickSwitchPanel::Layout(int dpi) {
     Put(listBox_, kListBox, dpi);
 }
 
-void QuickSwitchPanel::Toggle() { qhtool_.Show(!qhtool_.IsVisible()); }
+void QuickSwitchPanel::Toggle() {
+    const bool show = !qhtool_.IsVisible();
+    // The panel lies over the button area: it must be above it to be seen.
+    if (show) SetWindowPos(qhtool_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    qhtool_.Show(show);
+}
 
 void QuickSwitchPanel::TextMode() {
     host_.bar->显示内容(0);

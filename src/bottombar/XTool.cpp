@@ -50,6 +50,8 @@ bool XTool::OnCreate() {
     submit_.onClick = [this] { Search(); };
     textBox_.Create(hwnd(), kTextBox, none);
     picture1_.Create(hwnd(), kPicture1, none);
+    // A picture box's own colour: the clock prints black on it whatever the skin.
+    picture1_.SetBackColor(GetSysColor(COLOR_BTNFACE));
     image1_.Create(hwnd(), kImage1, none);
     image1_.SetIcon16Default();
     Layout(dpi);

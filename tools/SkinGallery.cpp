@@ -1,0 +1,129 @@
+// Renders the main window on the demo catalogue in each of the 25 skins and writes one
+// PNG per skin: skin-00.png (the default) to skin-24.png, into the folder given.
+//   skin_gallery.exe <demo folder> <output folder>
+#include <windows.h>
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/Handles.h"
+#include "core/ListText.h"
+#include "core/StartArgument.h"
+#include "core/Tables.h"
+#include "mainwindow/MainWindow.h"
+#include "startup/CatalogFiles.h"
+#include "startup/mainmod.h"
+#include "sysapi/qeshapi.h"
+
+namespace {
+
+void Pump(DWORD milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    while (GetTickCount64() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+// The window as it shows on the screen, frame included, as 32-bit top-down pixels.
+bool SavePng(HWND window, const std::filesystem::path& file) {
+    RECT r;
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    controls::UniqueMemoryDc memory(CreateCompatibleDC(screen));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    controls::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    {
+        controls::SelectRestorer select(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    }
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+
+    IWICImagingFactory* factory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
+        return false;
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    bool ok = SUCCEEDED(factory->CreateStream(&stream)) &&
+              SUCCEEDED(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE)) &&
+              SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+              SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+              SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+              SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    ok = ok && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width) * 4,
+                                      static_cast<UINT>(width * height * 4), static_cast<BYTE*>(bits))) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    if (frame) frame->Release();
+    if (encoder) encoder->Release();
+    if (stream) stream->Release();
+    factory->Release();
+    return ok;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: skin_gallery <demo folder> <output folder>\n");
+        return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::filesystem::path demo = argv[1], output = argv[2];
+    std::filesystem::create_directories(output);
+    SetCurrentDirectoryW(demo.c_str());
+    mainmod::SetProgramFolder(demo);
+    api().iniPath(L".\\ini\\main.ini");
+    api().inipro(L"qeshshell");
+
+    // The catalogue as the loader reads it.
+    mainmod::ItemListText = startup::ReadAnsiTextFile(startup::ItemListPath());
+    const int count = core::CategoryCount(core::SplitLines(mainmod::ItemListText).front());
+    mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
+    for (int k = 1; k <= count; ++k)
+        mainmod::RunText[static_cast<std::size_t>(k)] = startup::ReadAnsiTextFile(startup::RunFilePath(k));
+
+    mainwindow::MainWindow::Effects effects;
+    effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
+    effects.endProgram = [] {};
+    mainwindow::MainWindow::SetEffectsForNextInstance(std::move(effects));
+    auto& form = mainwindow::MainWindow::Instance();
+    auto& categories = *form.BL().Band(L"主边栏")->ChildBand(L"类别");
+    const auto lines = core::SplitLines(mainmod::ItemListText);
+    for (int k = 1; k <= count; ++k) {
+        auto& tool = categories.AddTool(1, L"tBold");
+        tool.SetId(core::kCategoryIdBase + k);
+        const std::wstring_view line = static_cast<std::size_t>(k) < lines.size() ? lines[static_cast<std::size_t>(k)]
+                                                                                 : std::wstring_view();
+        tool.SetCaption(std::wstring(core::Field(line, 0)));
+        tool.SetPicture(0, controls::Picture::Load(startup::IconPath(std::wstring(core::Field(line, 1))).wstring()));
+    }
+    SetWindowPos(form.hwnd(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
+    form.Panel().Toggle();  // show the quick-switch panel: it carries most of the skinned controls
+    int failures = 0;
+    for (int position = 1; position <= static_cast<int>(core::SkinList().size()); ++position) {
+        form.Panel().ChooseSkin(position);
+        form.DTool().Tick();
+        RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(150);
+        wchar_t name[32];
+        swprintf(name, 32, L"skin-%02d.png", position - 1);
+        if (!SavePng(form.hwnd(), output / name)) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
