@@ -207,6 +207,16 @@ LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder) {
     return result;
 }
 
+std::vector<std::wstring> ChangedSinceLoad(const std::filesystem::path& iniFolder,
+                                           const std::vector<DiskFile>& loaded) {
+    std::vector<std::wstring> changed;
+    for (const DiskFile& file : loaded) {
+        std::optional<std::string> now;
+        if (!ReadFileBytes(iniFolder / file.name, now) || now != file.bytes) changed.push_back(file.name);
+    }
+    return changed;
+}
+
 SavePlan PlanSave(const core::Catalogue& edited, const std::vector<DiskFile>& loaded) {
     SavePlan plan;
     FindUnencodable(edited, plan.unencodable);

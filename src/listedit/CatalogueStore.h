@@ -41,6 +41,11 @@ struct LoadedCatalogue {
 
 LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder);
 
+// The loaded files whose bytes on disk are no longer those loaded (another editor saved,
+// or the files were changed by hand): saving would overwrite those changes.
+std::vector<std::wstring> ChangedSinceLoad(const std::filesystem::path& iniFolder,
+                                           const std::vector<DiskFile>& loaded);
+
 struct SavePlan {
     // File name and new bytes, in the order of replacement: run files first, ItemList.ini last.
     std::vector<std::pair<std::wstring, std::string>> writes;

@@ -4,7 +4,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -613,6 +612,15 @@ bool EditorDialog::Save() {
         return false;
     }
     if (!plan.Empty()) {
+        // The shell starts a new editor at every click: another one may have saved meanwhile.
+        const auto changed = ChangedSinceLoad(iniFolder_, loaded_.files);
+        if (!changed.empty()) {
+            std::wstring names;
+            for (const std::wstring& name : changed) names += (names.empty() ? L"" : L"、") + name;
+            const std::wstring text =
+                L"打开列表之后，" + names + L" 已被其他程序修改。\r\n仍然保存会覆盖那些修改。是否仍然保存？";
+            if (Ask(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
+        }
         const SaveResult result = Commit(iniFolder_, plan, *writer_);
         if (!result.ok) {
             Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) +

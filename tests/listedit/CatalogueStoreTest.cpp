@@ -145,6 +145,17 @@ TEST(CatalogueStore, RunFilesOfRemovedCategoriesAreDeleted) {
     EXPECT_FALSE(std::filesystem::exists(dir / L"ini/run4.ini"));
 }
 
+TEST(CatalogueStore, ChangesMadeByOthersSinceLoadingAreNoticed) {
+    TempDir dir;
+    listedit_test::CopyDemo(dir);
+    const auto loaded = LoadCatalogue(dir / L"ini");
+    EXPECT_TRUE(listedit::ChangedSinceLoad(dir / L"ini", loaded.files).empty());
+    dir.Write(L"ini/run2.ini", "1=other|||||");
+    std::filesystem::remove(dir / L"ini/run4.ini");
+    EXPECT_EQ(listedit::ChangedSinceLoad(dir / L"ini", loaded.files),
+              (std::vector<std::wstring>{L"run2.ini", L"run4.ini"}));
+}
+
 TEST(CatalogueStore, AnEmptyFolderStartsAnEmptyCatalogue) {
     TempDir dir;
     auto loaded = LoadCatalogue(dir / L"ini");

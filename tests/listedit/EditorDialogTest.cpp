@@ -296,6 +296,28 @@ TEST_F(EditorDialogTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
 }
 
+TEST_F(EditorDialogTest, ASaveOverAnotherEditorsSaveAsksFirst) {
+    struct Case {
+        int answer;
+        bool saves;
+    };
+    for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+        dir_.Write(L"ini/run1.ini", kRun1);
+        dir_.Write(L"ini/run2.ini", kRun2);
+        Open();
+        prompts_.clear();
+        Type(IDC_ENTRY_TOOLTIP, L"mine");
+        dir_.Write(L"ini/run2.ini", "1=theirs|||||");
+        answer_ = c.answer;
+        EXPECT_EQ(editor_->Save(), c.saves);
+        ASSERT_EQ(prompts_.size(), 1u);
+        EXPECT_NE(prompts_[0].find(L"run2.ini"), std::wstring::npos);
+        EXPECT_EQ(SavedEntries(1)[0]->tooltip, c.saves ? L"mine" : L"tip");
+        EXPECT_EQ(editor_->Modified(), !c.saves);
+        editor_.reset();
+    }
+}
+
 TEST_F(EditorDialogTest, TextTheCodePageCannotHoldIsNotSaved) {
     const auto before = Snapshot(dir_ / L"ini");
     Open();
