@@ -171,3 +171,85 @@ TEST(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A real mouse click: Wine ignores moves sent with SendInput, so the cursor is set first.
+void ClickAt(POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+void ClickWindow(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    SetForegroundWindow(GetAncestor(window, GA_ROOT));
+    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+TEST(ShellUi, TheQuickSwitchPanelChangesModeEngineAndSkin) {
+    Stage stage;
+    WriteCatalogue(stage, L"Rfrom=0\r\nskin=0\r\n");
+    ShellProcess shell;
+    ASSERT_TRUE(shell.Start(stage));
+    HWND main = shell.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    SetForegroundWindow(main);
+
+    HWND toggle = FindDescendant(main, L"Button", L"快速切换");
+    ASSERT_NE(toggle, nullptr);
+    ClickWindow(toggle);
+    HWND search = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (search = FindDescendant(main, L"Button", L"搜索模式")) && IsWindowVisible(search); },
+                        5000))
+        << "the panel opens";
+    SendMessageW(search, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return stage.ReadBytes(L"ini\\main.ini").find("dtool=1") != std::string::npos; }, 5000));
+    HWND google = FindDescendant(main, L"Button", L"谷歌");
+    ASSERT_NE(google, nullptr);
+    SendMessageW(google, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string ini = stage.ReadBytes(L"ini\\main.ini");
+            return ini.find("ssyq= 2") != std::string::npos || ini.find("ssyq=2") != std::string::npos;
+        },
+        5000));
+
+    // The skin list: a real click on its 5th entry, "幽蓝世界" (skin 3).
+    HWND list = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM lParam) -> BOOL {
+            if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") == 0 && SendMessageW(child, LB_GETCOUNT, 0, 0) == 25) {
+                *reinterpret_cast<HWND*>(lParam) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    ASSERT_NE(list, nullptr);
+    SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+    ASSERT_TRUE(ui::ClickListItem(list, 4));
+    ASSERT_TRUE(WaitFor([&] { return stage.ReadBytes(L"ini\\main.ini").find("skin=3") != std::string::npos; }, 5000))
+        << stage.ReadBytes(L"ini\\main.ini") << " sel=" << SendMessageW(list, LB_GETCURSEL, 0, 0);
+
+    // The button area takes the skin's window colour (幽蓝世界: 0x1F3552).
+    RECT client;
+    GetClientRect(main, &client);
+    POINT probe{client.right - 8, client.top + 8};
+    ClientToScreen(main, &probe);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            HDC screen = GetDC(nullptr);
+            const COLORREF pixel = GetPixel(screen, probe.x, probe.y);
+            ReleaseDC(nullptr, screen);
+            return pixel == RGB(0x1F, 0x35, 0x52);
+        },
+        5000));
+}
+
+}  // namespace

@@ -105,3 +105,34 @@ TEST_F(QuickSwitchPanelTest, SkinListAppliesSavesAndRecolours) {
 }
 
 }  // namespace
+
+namespace {
+
+void PumpWaiting() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// GetGuiResources is not implemented by Wine: our own handle owners count instead.
+TEST_F(QuickSwitchPanelTest, AThousandSkinSwitchesLeakNoGdiOrUserObjects) {
+    auto& form = Load();
+    form.Panel().Toggle();
+    // One round of every skin first: the brush and font caches fill as they are used.
+    for (int position = 1; position <= 25; ++position) {
+        form.Panel().ChooseSkin(position);
+        PumpWaiting();
+    }
+    const long gdi = controls::HandleCounts::gdi, user = controls::HandleCounts::user;
+    for (int i = 0; i < 1000; ++i) {
+        form.Panel().ChooseSkin(1 + i % 25);
+        if (i % 50 == 0) PumpWaiting();  // paint now and then with the new brushes
+    }
+    form.Panel().ChooseSkin(25);
+    PumpWaiting();
+    // The skin's brushes are made as painting first asks for them, so up to one cache's
+    // worth may differ between two moments; a leak would grow with every switch.
+    EXPECT_LE(controls::HandleCounts::gdi, gdi + static_cast<long>(controls::SkinBrush::Count));
+    EXPECT_EQ(controls::HandleCounts::user, user);
+}
+
+}  // namespace
