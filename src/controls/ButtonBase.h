@@ -1,0 +1,40 @@
+// What the skinned buttons share: a real BUTTON window (owner-drawn, so BM_CLICK, the
+// keyboard and screen readers work as with any button) whose face we paint, hover
+// tracking, and a click callback that a disabled button never raises.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "controls/Window.h"
+
+namespace controls {
+
+class ButtonBase : public Window {
+  public:
+    std::function<void()> onClick;
+
+    // Whether the mouse is over the button.
+    bool IsHot() const { return hot_; }
+    // Whether a click may act: the button and every window it lies in are enabled.
+    bool CanClick() const;
+
+    bool OnReflectedCommand(WORD code) override;
+    bool OnReflectedDrawItem(const DRAWITEMSTRUCT& item) override;
+
+  protected:
+    bool CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Paints the whole face into dc (a memory DC the size of r).
+    virtual void DrawFace(HDC dc, const RECT& r, UINT state) = 0;
+    // A user's click on an enabled button.
+    virtual void Clicked();
+    // Enter presses the button too (push buttons; option buttons keep Space only).
+    virtual bool PressesOnEnter() const { return false; }
+
+  private:
+    bool hot_ = false;
+};
+
+}  // namespace controls

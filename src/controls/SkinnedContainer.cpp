@@ -1,0 +1,54 @@
+#include "controls/SkinnedContainer.h"
+
+#include "controls/SkinEngine.h"
+#include "controls/SkinPaint.h"
+
+namespace controls {
+
+bool SkinnedContainer::Create(HWND parent, int id, const std::wstring& caption, const RECT& r) {
+    static const ClassSpec spec{L"QeshSkinnedContainer"};
+    return Window::Create(
+        spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, caption, r.left,
+        r.top, r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+}
+
+int SkinnedContainer::CaptionHeight() const {
+    return CaptionBarHeight(Dpi(), 6);
+}
+
+LRESULT SkinnedContainer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN: {
+            const int y = static_cast<short>(HIWORD(lParam));
+            const HWND root = GetAncestor(hwnd(), GA_ROOT);
+            if (y < CaptionHeight() && root && root != hwnd()) {
+                // The system's own move loop, as if the top-level window's caption was
+                // grabbed.
+                POINT screen{static_cast<short>(LOWORD(lParam)), y};
+                ClientToScreen(hwnd(), &screen);
+                ReleaseCapture();
+                SendMessageW(root, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+                return 0;
+            }
+            break;
+        }
+        case WM_SETTEXT: {
+            const LRESULT result = Window::HandleMessage(message, wParam, lParam);
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            return result;
+        }
+        case kDpiChangedAfterParent:
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            return 0;
+        default:
+            break;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+void SkinnedContainer::OnPaint(HDC dc, const RECT& client) {
+    DrawCaptionedPanel(dc, client, Text(), SkinEngine::Instance().Color(SkinBrush::Window), CaptionHeight(),
+                       Dpi(), true);
+}
+
+}  // namespace controls
