@@ -7,11 +7,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 ./scripts/install-deps.sh || exit 1
-cmake --preset win64 >/dev/null || exit 1
-cmake --build --preset win64 --target qeshshell || exit 1
+build=${QESH_BUILD_DIR:-build/win64}
+[ "$build" != build/win64 ] || cmake --preset win64 >/dev/null || exit 1
+cmake --build "$build" --target qeshshell || exit 1
 
 stage="$root/build/stage"
-./scripts/stage.sh "$stage" build/win64/src/startup/qeshshell.exe || exit 1
+./scripts/stage.sh "$stage" "$build/src/startup/qeshshell.exe" || exit 1
 
 if [ -n "${DISPLAY:-}" ]; then
     export QESH_USE_DISPLAY=1
@@ -27,17 +28,9 @@ export QESH_RIG_DIR
 source scripts/wine-env.sh
 trap 'wine_env_teardown 1' EXIT
 wine_env_require || exit 1
+# The prefix runs programs in a Wine virtual desktop: the screenshot shows that desktop
+# with the main window, its frame and the tray icon in the desktop's task bar.
 (cd "$stage" && wine_exec qeshshell.exe </dev/null >/dev/null 2>&1 &)
-for _ in $(seq 1 150); do
-    xdotool search --onlyvisible --name '^qesh shell for windows - by qeshsoft$' >/dev/null 2>&1 && break
-    sleep 0.2
-done
-sleep 2  # let the first clock tick draw
-window=$(xdotool search --onlyvisible --name '^qesh shell for windows - by qeshsoft$' | head -n 1)
-if [ -z "$window" ]; then
-    echo "the main window did not appear" >&2
-    exit 1
-fi
-eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$stage/screenshot.png"
-echo "The main window is shown in $stage/screenshot.png"
+sleep 12
+import -window root -crop "${QESH_DESKTOP_SIZE:-1600x1200}+0+0" "$stage/screenshot.png" || exit 1
+echo "The demo ran in a private X display; its screen is in $stage/screenshot.png"

@@ -7,6 +7,7 @@
 #include "core/Tables.h"
 #include "mainwindow/HotKey.h"
 #include "resource.h"
+#include "startup/CatalogFiles.h"
 #include "startup/mainmod.h"
 #include "sysapi/CommandRunner.h"
 #include "sysapi/qeshapi.h"
@@ -273,7 +274,7 @@ void MainWindow::loadlist(int starts) {
         button.SetTooltip(entry->tooltip);
         button.SetPicture(entry->image.empty()
                               ? std::nullopt
-                              : controls::Picture::Load((mainmod::ProgramFolder() / L"icon" / entry->image).wstring()));
+                              : controls::Picture::Load(startup::IconPath(entry->image).wstring(), button.ImageSide()));
         button.Enable(api().FileExists(entry->path));
         entries_[static_cast<std::size_t>(i)] = *entry;
         button.Show(true);

@@ -115,7 +115,7 @@ void LoadingWindow::loadlb() {
             tool.SetCaption(std::wstring(core::Field(line, 0)));
             tool.SetMember30(0);
             const std::wstring picture(core::Field(line, 1));
-            if (!picture.empty()) tool.SetPicture(0, controls::Picture::Load(IconPath(picture).wstring()));
+            if (!picture.empty()) tool.SetPicture(0, controls::Picture::Load(IconPath(picture).wstring(), controls::SidebarTool::kPictureLoadSide));
             tool.SetMember22(3);
             tool.SetMember24(lbcps);
             tool.SetMember74(L"6");
