@@ -8,50 +8,47 @@ namespace bottombar {
 namespace {
 
 enum ChildId {
-    kQHToolId = 300, kOptWBMSId, kOptSSMSId, kCmdInputWBId, kCmdHelpSSId, kFrame1Id, kCmdInputZDId, kLblId,
-    kListBoxId, kOptSSYQ0Id = 320
+    kQHToolId = 300,
+    kOptWBMSId,
+    kOptSSMSId,
+    kCmdInputWBId,
+    kCmdHelpSSId,
+    kFrame1Id,
+    kCmdInputZDId,
+    kLblId,
+    kListBoxId,
+    kOptSSYQ0Id = 320
 };
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLightGrey = 16514043;  // the mode options' background
 constexpr int kModeGroup = 1, kEngineGroup = 2;
 
-struct Place {
-    int left, top, width, height;
-};
 // Twips: the panel's children relative to the panel, the engine options relative to Frame1.
-constexpr Place kOptWBMS{240, 480, 1095, 255};
-constexpr Place kOptSSMS{240, 720, 1095, 255};
-constexpr Place kCmdInputWB{1320, 480, 495, 255};
-constexpr Place kCmdHelpSS{1320, 710, 495, 255};
-constexpr Place kFrame1{120, 1440, 1815, 1095};
-constexpr std::array<Place, 5> kOptSSYQ{{{120, 240, 735, 255},
-                                         {960, 240, 735, 255},
-                                         {120, 480, 735, 255},
-                                         {960, 480, 735, 255},
-                                         {120, 720, 1335, 255}}};
-constexpr Place kCmdInputZD{1360, 720, 375, 255};
-constexpr Place kLbl{2040, 360, 900, 180};
-constexpr Place kListBox{2040, 600, 1335, 1935};
+constexpr core::TwipRect kOptWBMS{240, 480, 1095, 255};
+constexpr core::TwipRect kOptSSMS{240, 720, 1095, 255};
+constexpr core::TwipRect kCmdInputWB{1320, 480, 495, 255};
+constexpr core::TwipRect kCmdHelpSS{1320, 710, 495, 255};
+constexpr core::TwipRect kFrame1{120, 1440, 1815, 1095};
+constexpr std::array<core::TwipRect, 5> kOptSSYQ{{{120, 240, 735, 255},
+                                                  {960, 240, 735, 255},
+                                                  {120, 480, 735, 255},
+                                                  {960, 480, 735, 255},
+                                                  {120, 720, 1335, 255}}};
+constexpr core::TwipRect kCmdInputZD{1360, 720, 375, 255};
+constexpr core::TwipRect kLbl{2040, 360, 900, 180};
+constexpr core::TwipRect kListBox{2040, 600, 1335, 1935};
 constexpr std::array<const wchar_t*, 5> kEngineNames{L"百度", L"狗狗", L"谷歌", L"搜狗", L"自定义搜索"};
-
-RECT Pixels(const Place& p, int dpi) {
-    const int left = controls::Twips(p.left, dpi), top = controls::Twips(p.top, dpi);
-    return {left, top, left + controls::Twips(p.width, dpi), top + controls::Twips(p.height, dpi)};
-}
-
-void Put(controls::Window& w, const Place& p, int dpi) {
-    const RECT r = Pixels(p, dpi);
-    w.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
 
 }  // namespace
 
 bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     host_ = std::move(host);
-    if (!qhtool_.Create(parent, kQHToolId, L"快速切换", r, kWhite)) return false;
+    if (!qhtool_.Create(parent, kQHToolId, L"快速切换", r, kWhite))
+        return false;
     qhtool_.Show(false);
-    SetWindowLongPtrW(qhtool_.hwnd(), GWL_STYLE, GetWindowLongPtrW(qhtool_.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    SetWindowLongPtrW(qhtool_.hwnd(), GWL_STYLE,
+                      GetWindowLongPtrW(qhtool_.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
     const HWND panel = qhtool_.hwnd();
     const RECT none{0, 0, 1, 1};
     optWBMS_.Create(panel, kOptWBMSId, L"文本模式", none, kModeGroup, kLightGrey);
@@ -60,8 +57,9 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     cmdHelpSS_.Create(panel, kCmdHelpSSId, L"？", none);
     frame1_.Create(panel, kFrame1Id, L"搜索选项", none, kWhite);
     for (int i = 0; i < 5; ++i) {
-        optSSYQ_[static_cast<std::size_t>(i)].Create(frame1_.hwnd(), kOptSSYQ0Id + i, kEngineNames[static_cast<std::size_t>(i)],
-                                                     none, kEngineGroup, kWhite);
+        optSSYQ_[static_cast<std::size_t>(i)].Create(frame1_.hwnd(), kOptSSYQ0Id + i,
+                                                     kEngineNames[static_cast<std::size_t>(i)], none,
+                                                     kEngineGroup, kWhite);
         optSSYQ_[static_cast<std::size_t>(i)].onClick = [this, i] { ChooseEngine(i); };
     }
     cmdInputZD_.Create(frame1_.hwnd(), kCmdInputZDId, L"...", none);
@@ -79,21 +77,22 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
 }
 
 void QuickSwitchPanel::Layout(int dpi) {
-    Put(optWBMS_, kOptWBMS, dpi);
-    Put(optSSMS_, kOptSSMS, dpi);
-    Put(cmdInputWB_, kCmdInputWB, dpi);
-    Put(cmdHelpSS_, kCmdHelpSS, dpi);
-    Put(frame1_, kFrame1, dpi);
-    for (std::size_t i = 0; i < optSSYQ_.size(); ++i) Put(optSSYQ_[i], kOptSSYQ[i], dpi);
-    Put(cmdInputZD_, kCmdInputZD, dpi);
-    Put(lbl_, kLbl, dpi);
-    Put(listBox_, kListBox, dpi);
+    controls::PlaceInTwips(optWBMS_, kOptWBMS, dpi);
+    controls::PlaceInTwips(optSSMS_, kOptSSMS, dpi);
+    controls::PlaceInTwips(cmdInputWB_, kCmdInputWB, dpi);
+    controls::PlaceInTwips(cmdHelpSS_, kCmdHelpSS, dpi);
+    controls::PlaceInTwips(frame1_, kFrame1, dpi);
+    for (std::size_t i = 0; i < optSSYQ_.size(); ++i) controls::PlaceInTwips(optSSYQ_[i], kOptSSYQ[i], dpi);
+    controls::PlaceInTwips(cmdInputZD_, kCmdInputZD, dpi);
+    controls::PlaceInTwips(lbl_, kLbl, dpi);
+    controls::PlaceInTwips(listBox_, kListBox, dpi);
 }
 
 void QuickSwitchPanel::Toggle() {
     const bool show = !qhtool_.IsVisible();
     // The panel lies over the button area: it must be above it to be seen.
-    if (show) SetWindowPos(qhtool_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (show)
+        SetWindowPos(qhtool_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     qhtool_.Show(show);
 }
 
@@ -119,7 +118,9 @@ void QuickSwitchPanel::ChooseEngine(int index) {
     api().saveini(L"ssyq", L" " + std::to_wstring(index));
 }
 
-void QuickSwitchPanel::Help() { host_.message(L"选择搜索选项对应的搜索引擎\r\n自定义搜索引擎可以指定搜索地址。"); }
+void QuickSwitchPanel::Help() {
+    host_.message(L"选择搜索选项对应的搜索引擎\r\n自定义搜索引擎可以指定搜索地址。");
+}
 
 void QuickSwitchPanel::InputText() {
     const std::wstring current = host_.bar->文本信息();

@@ -11,18 +11,13 @@ namespace {
 enum ChildId { kYQcmd = 101, kSubmit, kTextBox, kPicture1, kImage1 };
 
 // Child layout in twips relative to the bar.
-constexpr RECT kYQcmdTwips{3000, 480, 3000 + 855, 480 + 270};
-constexpr RECT kSubmitTwips{3120, 0, 3120 + 735, 270};
-constexpr RECT kTextBoxTwips{300, 0, 300 + 2775, 255};
+constexpr core::TwipRect kYQcmdTwips{3000, 480, 855, 270};
+constexpr core::TwipRect kSubmitTwips{3120, 0, 735, 270};
+constexpr core::TwipRect kTextBoxTwips{300, 0, 2775, 255};
 constexpr int kPictureWidthTwips = 4620, kPictureHeightTwips = 255;
-constexpr RECT kImageTwips{0, 0, 240, 240};
+constexpr core::TwipRect kImageTwips{0, 0, 240, 240};
 constexpr int kSearchPictureLeftTwips = 3780;
 constexpr UINT kClockIntervalMs = 1000;
-
-RECT ToPixels(const RECT& twips, int dpi) {
-    return {controls::Twips(twips.left, dpi), controls::Twips(twips.top, dpi), controls::Twips(twips.right, dpi),
-            controls::Twips(twips.bottom, dpi)};
-}
 
 core::ClockTime SystemNow() {
     SYSTEMTIME t;
@@ -34,14 +29,16 @@ core::ClockTime SystemNow() {
 
 bool XTool::Create(HWND parent, int id, const RECT& r) {
     static const ClassSpec spec{L"QeshBottomBar"};
-    return Window::Create(spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r.left, r.top,
-                          r.right - r.left, r.bottom - r.top, parent,
+    return Window::Create(spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r.left,
+                          r.top, r.right - r.left, r.bottom - r.top, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
 bool XTool::OnCreate() {
-    if (!runCommand) runCommand = [](const std::wstring& line, int style) { return sysapi::RunCommand(line, style); };
-    if (!now) now = SystemNow;
+    if (!runCommand)
+        runCommand = [](const std::wstring& line, int style) { return sysapi::RunCommand(line, style); };
+    if (!now)
+        now = SystemNow;
     const int dpi = Dpi();
     const RECT none{0, 0, 1, 1};
     yqcmd_.Create(hwnd(), kYQcmd, L"引擎选择", none);
@@ -64,20 +61,17 @@ bool XTool::OnCreate() {
 }
 
 void XTool::Layout(int dpi) {
-    const auto place = [dpi](controls::Window& child, const RECT& twips) {
-        const RECT px = ToPixels(twips, dpi);
-        child.Move(px.left, px.top, px.right - px.left, px.bottom - px.top);
-    };
-    place(yqcmd_, kYQcmdTwips);
-    place(submit_, kSubmitTwips);
-    place(textBox_, kTextBoxTwips);
-    place(image1_, kImageTwips);
-    place(picture1_, {pictureLeftTwips_, 0, pictureLeftTwips_ + kPictureWidthTwips, kPictureHeightTwips});
+    controls::PlaceInTwips(yqcmd_, kYQcmdTwips, dpi);
+    controls::PlaceInTwips(submit_, kSubmitTwips, dpi);
+    controls::PlaceInTwips(textBox_, kTextBoxTwips, dpi);
+    controls::PlaceInTwips(image1_, kImageTwips, dpi);
+    controls::PlaceInTwips(picture1_, {pictureLeftTwips_, 0, kPictureWidthTwips, kPictureHeightTwips}, dpi);
 }
 
 void XTool::显示内容(int m) {
     mode_ = m;
-    if (m != 0 && m != 1) return;
+    if (m != 0 && m != 1)
+        return;
     pictureLeftTwips_ = m == 0 ? 0 : kSearchPictureLeftTwips;
     Layout(Dpi());
     const bool search = m == 1;
@@ -92,12 +86,14 @@ bool XTool::搜索引擎(int e) {
     const bool loaded = image1_.Load(std::wstring(core::EnginePicture(e)));
     // The template follows the chosen engine even when its picture is missing, so a
     // search never goes to an engine the user did not choose.
-    if (const auto tmpl = core::EngineTemplate(e)) address_ = std::wstring(*tmpl);
+    if (const auto tmpl = core::EngineTemplate(e))
+        address_ = std::wstring(*tmpl);
     return loaded;
 }
 
 void XTool::Tick() {
-    if (mode_ != 0 && mode_ != 1) return;
+    if (mode_ != 0 && mode_ != 1)
+        return;
     const core::ClockTime t = now();
     const std::wstring line = mode_ == 0 ? core::TextModeLine(text_, t) : core::SearchModeClock(t);
     picture1_.Cls();

@@ -12,7 +12,8 @@ constexpr wchar_t kObjectProperty[] = L"qesh.window";
 constexpr UINT_PTR kSubclassId = 0x7165;
 
 HBRUSH ReflectCtlColor(HWND child, HDC dc) {
-    if (Window* object = Window::FromHandle(child)) return object->OnReflectedCtlColor(dc);
+    if (Window* object = Window::FromHandle(child))
+        return object->OnReflectedCtlColor(dc);
     return nullptr;
 }
 
@@ -28,7 +29,8 @@ Window::~Window() {
 }
 
 Window* Window::FromHandle(HWND hwnd) {
-    if (!hwnd) return nullptr;
+    if (!hwnd)
+        return nullptr;
     return static_cast<Window*>(GetPropW(hwnd, kObjectProperty));
 }
 
@@ -46,7 +48,8 @@ bool Window::Create(const ClassSpec& spec, DWORD exStyle, DWORD style, const std
         wc.hCursor = spec.cursor ? spec.cursor : LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = spec.background;
         wc.lpszClassName = spec.name;
-        if (!RegisterClassExW(&wc)) return false;
+        if (!RegisterClassExW(&wc))
+            return false;
     }
     return CreateWindowExW(exStyle, spec.name, text.c_str(), style, x, y, width, height, parent, menuOrId,
                            instance, this) != nullptr;
@@ -57,7 +60,8 @@ bool Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style
     HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                 nullptr);
-    if (!hwnd) return false;
+    if (!hwnd)
+        return false;
     hwnd_ = hwnd;
     standard_ = true;
     SetPropW(hwnd, kObjectProperty, this);
@@ -75,7 +79,8 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     } else {
         self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         const LRESULT result = self->Dispatch(message, wParam, lParam);
         RemovePropW(hwnd, kObjectProperty);
@@ -115,13 +120,15 @@ LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            if (standard_) break;
+            if (standard_)
+                break;
             return OnCreate() ? 0 : -1;
         case WM_DESTROY:
             OnDestroy();
             break;
         case WM_ERASEBKGND:
-            if (HasPaint()) return TRUE;
+            if (HasPaint())
+                return TRUE;
             break;
         case WM_PAINT:
             if (HasPaint()) {
@@ -157,7 +164,8 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     child && child->OnReflectedCommand(HIWORD(wParam)))
                     return 0;
             }
-            if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
+            if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))
+                return 0;
             break;
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -189,10 +197,18 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultProc(message, wParam, lParam);
 }
 
-void Window::Show(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-bool Window::IsVisible() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
-void Window::Enable(bool enabled) { EnableWindow(hwnd_, enabled); }
-bool Window::IsEnabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+void Window::Show(bool visible) {
+    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+bool Window::IsVisible() const {
+    return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+void Window::Enable(bool enabled) {
+    EnableWindow(hwnd_, enabled);
+}
+bool Window::IsEnabled() const {
+    return IsWindowEnabled(hwnd_) != FALSE;
+}
 
 std::wstring Window::Text() const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
@@ -200,20 +216,25 @@ std::wstring Window::Text() const {
     return text;
 }
 
-void Window::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+void Window::SetText(const std::wstring& text) {
+    SetWindowTextW(hwnd_, text.c_str());
+}
 
 void Window::Move(int x, int y, int width, int height) {
     SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int Window::Dpi() const { return DpiOf(hwnd_); }
+int Window::Dpi() const {
+    return DpiOf(hwnd_);
+}
 
 int DpiOf(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow && hwnd) {
-        if (const UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
+        if (const UINT dpi = getDpiForWindow(hwnd))
+            return static_cast<int>(dpi);
     }
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -221,7 +242,19 @@ int DpiOf(HWND hwnd) {
     return dpi > 0 ? dpi : 96;
 }
 
-int Twips(int twips, int dpi) { return core::TwipsToPixels(twips, dpi); }
+int Twips(int twips, int dpi) {
+    return core::TwipsToPixels(twips, dpi);
+}
+
+RECT TwipsToPixels(const core::TwipRect& twips, int dpi) {
+    const int left = Twips(twips.left, dpi), top = Twips(twips.top, dpi);
+    return {left, top, left + Twips(twips.width, dpi), top + Twips(twips.height, dpi)};
+}
+
+void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi) {
+    const RECT r = TwipsToPixels(twips, dpi);
+    child.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 BufferedPaint::BufferedPaint(HDC target, const RECT& area)
     : target_(target),
@@ -235,7 +268,8 @@ BufferedPaint::BufferedPaint(HDC target, const RECT& area)
 }
 
 BufferedPaint::~BufferedPaint() {
-    if (!memory_ || !bitmap_) return;
+    if (!memory_ || !bitmap_)
+        return;
     BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(),
            area_.left, area_.top, SRCCOPY);
     SelectObject(memory_.get(), previous_);

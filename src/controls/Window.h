@@ -9,10 +9,12 @@
 
 #include <string>
 
+#include "core/Layout.h"
+
 namespace controls {
 
 class Window {
-public:
+  public:
     Window() = default;
     virtual ~Window();
     Window(const Window&) = delete;
@@ -42,7 +44,7 @@ public:
     // Colour and brush for WM_CTLCOLOR*; null to leave the message to the default.
     virtual HBRUSH OnReflectedCtlColor(HDC /*dc*/) { return nullptr; }
 
-protected:
+  protected:
     struct ClassSpec {
         const wchar_t* name;
         UINT style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
@@ -75,10 +77,10 @@ protected:
     virtual bool OnCommand(WORD /*id*/, WORD /*code*/, HWND /*control*/) { return false; }
     virtual void OnDpiChanged(int /*dpi*/) {}
 
-private:
+  private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR refData) noexcept;
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData) noexcept;
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     HWND hwnd_ = nullptr;
@@ -89,5 +91,9 @@ private:
 int DpiOf(HWND hwnd);
 // Pixels for a length in twips at a DPI.
 int Twips(int twips, int dpi);
+// A rectangle given in twips, in pixels at a DPI.
+RECT TwipsToPixels(const core::TwipRect& twips, int dpi);
+// Moves a child to a rectangle given in twips of its parent's client area.
+void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi);
 
 }  // namespace controls

@@ -23,10 +23,10 @@ enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kShellA0Id = 400 }
 // Layout in twips of the client area.
 constexpr int kClientWidth = 8535, kClientHeight = 6615;
 constexpr int kSidebarWidth = 2265;
-constexpr RECT kRMB{2280, 0, 2280 + 6000, 6135};
-constexpr RECT kDToolRect{2280, 6240, 2280 + 4695, 6240 + 255};
-constexpr RECT kNiceButton1Rect{6960, 6195, 6960 + 1335, 6195 + 300};
-constexpr RECT kQHToolRect{4800, 3540, 4800 + 3495, 3540 + 2655};
+constexpr core::TwipRect kRMB{2280, 0, 6000, 6135};
+constexpr core::TwipRect kDToolRect{2280, 6240, 4695, 255};
+constexpr core::TwipRect kNiceButton1Rect{6960, 6195, 1335, 300};
+constexpr core::TwipRect kQHToolRect{4800, 3540, 3495, 2655};
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr UINT kTrayMessage = WM_APP + 1;
@@ -35,25 +35,16 @@ constexpr wchar_t kHomePage[] = L"http://www.qeshsoft.example/";
 constexpr wchar_t kForumPage[] = L"http://www.qeshsoft.example/bbs";
 
 constexpr wchar_t kLaunchFailed[] =
-    L"程序出现错误\r\n可能是由于链接地址不存在或列表载入错误造成\r\n请确认目标文件存在\r\n并且保证列表文件没有丢失！";
+    L"程序出现错误\r\n可能是由于链接地址不存在或列表载入错误造成\r\n请确认目标文件存在\r\n并且保证列表文件没"
+    L"有丢失！";
 constexpr wchar_t kNoListEditor[] = L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！";
 constexpr wchar_t kNotSupported[] = L"暂不支持此功能！";
-
-RECT Pixels(const RECT& twips, int dpi) {
-    return {controls::Twips(twips.left, dpi), controls::Twips(twips.top, dpi), controls::Twips(twips.right, dpi),
-            controls::Twips(twips.bottom, dpi)};
-}
-
-void Place(controls::Window& w, const RECT& twips, int dpi) {
-    const RECT r = Pixels(twips, dpi);
-    w.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
 
 RECT WindowRectForClient(int dpi) {
     RECT r{0, 0, controls::Twips(kClientWidth, dpi), controls::Twips(kClientHeight, dpi)};
     using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
     if (adjustForDpi)
         adjustForDpi(&r, kStyle, TRUE, 0, static_cast<UINT>(dpi));
     else
@@ -76,7 +67,8 @@ MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
             MainWindow* form = MainWindow::Existing();
             return controls::InputBox(form ? form->hwnd() : nullptr, prompt, L"", answer);
         };
-    if (!effects.endProgram) effects.endProgram = [] { ExitProcess(0); };
+    if (!effects.endProgram)
+        effects.endProgram = [] { ExitProcess(0); };
     return effects;
 }
 
@@ -85,18 +77,24 @@ MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
 MainWindow& MainWindow::Instance() {
     if (!g_instance) {
         g_instance.reset(new MainWindow(DefaultEffects(std::exchange(g_nextEffects, {}))));
-        if (g_instance->CreateWindowAndControls()) g_instance->Load();
+        if (g_instance->CreateWindowAndControls())
+            g_instance->Load();
     }
     return *g_instance;
 }
 
-MainWindow* MainWindow::Existing() { return g_instance.get(); }
+MainWindow* MainWindow::Existing() {
+    return g_instance.get();
+}
 
-void MainWindow::SetEffectsForNextInstance(Effects effects) { g_nextEffects = std::move(effects); }
+void MainWindow::SetEffectsForNextInstance(Effects effects) {
+    g_nextEffects = std::move(effects);
+}
 
 void MainWindow::DestroyForTests() {
     if (g_instance) {
-        if (OldWndProc && g_instance->hwnd()) RemoveHotKey(g_instance->hwnd());
+        if (OldWndProc && g_instance->hwnd())
+            RemoveHotKey(g_instance->hwnd());
         OldWndProc = nullptr;
         controls::SkinEngine::Instance().SetOnApplied(nullptr);
     }
@@ -110,8 +108,9 @@ bool MainWindow::CreateWindowAndControls() {
     const int dpi = controls::DpiOf(nullptr);
     icon_.reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
-    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    smallIcon_.reset(
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     const RECT r = WindowRectForClient(dpi);
     const int width = r.right - r.left, height = r.bottom - r.top;
     // Centred on the work area of the primary monitor, where it first shows.
@@ -122,8 +121,8 @@ bool MainWindow::CreateWindowAndControls() {
     ClassSpec spec{L"QeshMainWindow"};
     spec.icon = icon_.get();
     spec.smallIcon = smallIcon_.get();
-    return Create(spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft", x, y, width, height,
-                  nullptr, nullptr);
+    return Create(spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft", x, y, width,
+                  height, nullptr, nullptr);
 }
 
 bool MainWindow::OnCreate() {
@@ -182,7 +181,7 @@ bool MainWindow::OnCreate() {
         return effects_.inputBox(prompt, answer);
     };
     host.message = [this](const std::wstring& text) { ShowMessage(text, MB_OK); };
-    panel_.Create(hwnd(), Pixels(kQHToolRect, dpi), std::move(host));
+    panel_.Create(hwnd(), controls::TwipsToPixels(kQHToolRect, dpi), std::move(host));
 
     tray_.Create(hwnd(), kTrayMessage, smallIcon_.get(), L"qesh shell for windows");
     tray_.onMouse = [this](int button, int) { OnTrayMouse(button); };
@@ -193,23 +192,23 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::Layout(int dpi) {
-    Place(bl_, {0, 0, kSidebarWidth, kClientHeight}, dpi);
-    Place(rmb_, kRMB, dpi);
+    controls::PlaceInTwips(bl_, {0, 0, kSidebarWidth, kClientHeight}, dpi);
+    controls::PlaceInTwips(rmb_, kRMB, dpi);
     for (int i = 0; i < core::kButtonCount; ++i) {
-        const core::TwipRect b = core::LauncherButtonRect(i);
-        Place(shellA_[static_cast<std::size_t>(i)], {b.left, b.top, b.left + b.width, b.top + b.height}, dpi);
+        controls::PlaceInTwips(shellA_[static_cast<std::size_t>(i)], core::LauncherButtonRect(i), dpi);
     }
-    Place(dtool_, kDToolRect, dpi);
+    controls::PlaceInTwips(dtool_, kDToolRect, dpi);
     dtool_.Layout(dpi);
-    Place(niceButton1_, kNiceButton1Rect, dpi);
-    Place(panel_.QHTool(), kQHToolRect, dpi);
+    controls::PlaceInTwips(niceButton1_, kNiceButton1Rect, dpi);
+    controls::PlaceInTwips(panel_.QHTool(), kQHToolRect, dpi);
     panel_.Layout(dpi);
 }
 
 void MainWindow::Load() {
     auto& settings = api();
     // 1. The first category: from the command line, or category 1.
-    if (const auto first = core::FirstCategoryId(mainmod::CommandArguments)) loadlist(*first);
+    if (const auto first = core::FirstCategoryId(mainmod::CommandArguments))
+        loadlist(*first);
     mainmod::ShowLoadProgressRow(4);
 
     // 3. The skin list.
@@ -217,11 +216,13 @@ void MainWindow::Load() {
     mainmod::ShowLoadProgressRow(5);
 
     // 5. The tray icon.
-    if (mainmod::TrayEnabled) tray_.ShowIcon(1);
+    if (mainmod::TrayEnabled)
+        tray_.ShowIcon(1);
     mainmod::ShowLoadProgressRow(6);
 
     // 7. The start-up batch file, hidden, not waited for.
-    if (settings.FileExists(L".\\shell.bat")) effects_.runCommand(L".\\shell.bat", 0, {});
+    if (settings.FileExists(L".\\shell.bat"))
+        effects_.runCommand(L".\\shell.bat", 0, {});
     mainmod::ShowLoadProgressRow(7);
 
     // 9. The launch window style.
@@ -261,20 +262,21 @@ void MainWindow::Load() {
 void MainWindow::loadlist(int starts) {
     const int category = starts - core::kCategoryIdBase;
     const bool present = category >= 0 && static_cast<std::size_t>(category) < mainmod::RunText.size();
-    const auto entries =
-        present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
-                : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
+    const auto entries = present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
+                                 : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
         button.Show(false);
         const auto& entry = entries[static_cast<std::size_t>(i)];
-        if (!entry) continue;
+        if (!entry)
+            continue;
         button.SetCaption(entry->caption);
         button.SetTag(entry->CommandLine());
         button.SetTooltip(entry->tooltip);
-        button.SetPicture(entry->image.empty()
-                              ? std::nullopt
-                              : controls::Picture::Load(startup::IconPath(entry->image).wstring(), button.ImageSide()));
+        button.SetPicture(
+            entry->image.empty()
+                ? std::nullopt
+                : controls::Picture::Load(startup::IconPath(entry->image).wstring(), button.ImageSide()));
         button.Enable(api().FileExists(entry->path));
         entries_[static_cast<std::size_t>(i)] = *entry;
         button.Show(true);
@@ -283,7 +285,8 @@ void MainWindow::loadlist(int starts) {
 
 void MainWindow::OnShellAClick(int index) {
     auto& button = shellA_[static_cast<std::size_t>(index)];
-    if (!button.IsEnabled()) return;
+    if (!button.IsEnabled())
+        return;
     // The path is started as one unit: quoted at the head of the command line and named
     // as the program, so a path with blanks cannot start a different program.
     const core::LaunchEntry& entry = entries_[static_cast<std::size_t>(index)];
@@ -293,16 +296,20 @@ void MainWindow::OnShellAClick(int index) {
 
 void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
     const int id = tool.Id();
-    if (id > core::kCategoryIdBase) loadlist(id);
-    if (id == k类别编辑Id || id == k列表编辑Id) StartListEditor();
+    if (id > core::kCategoryIdBase)
+        loadlist(id);
+    if (id == k类别编辑Id || id == k列表编辑Id)
+        StartListEditor();
 }
 
 void MainWindow::StartListEditor() {
-    if (!effects_.runCommand(L"listedit.exe", 2, {})) ShowMessage(kNoListEditor, MB_OK);
+    if (!effects_.runCommand(L"listedit.exe", 2, {}))
+        ShowMessage(kNoListEditor, MB_OK);
 }
 
 void MainWindow::ShowMain() {
-    if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
+    if (IsIconic(hwnd()))
+        ShowWindow(hwnd(), SW_RESTORE);
     ShowWindow(hwnd(), SW_SHOW);
     SetForegroundWindow(hwnd());
 }
@@ -316,12 +323,14 @@ void MainWindow::OnCloseRequest() {
 
 void MainWindow::ExitRoutine() {
     RemoveHotKey(hwnd());
-    if (mainmod::TrayEnabled) tray_.RemoveIcon();
+    if (mainmod::TrayEnabled)
+        tray_.RemoveIcon();
     effects_.endProgram();
 }
 
 void MainWindow::OnTrayMouse(int button) {
-    if (button != 2) return;
+    if (button != 2)
+        return;
     POINT at;
     GetCursorPos(&at);
     // The menu closes properly only when its owner is the foreground window.
@@ -332,25 +341,43 @@ void MainWindow::OnTrayMouse(int button) {
 
 void MainWindow::OnMenu(WORD id) {
     switch (id) {
-        case k显示主窗口菜单: ShowMain(); break;
-        case k退出菜单: ExitRoutine(); break;
+        case k显示主窗口菜单:
+            ShowMain();
+            break;
+        case k退出菜单:
+            ExitRoutine();
+            break;
         case k启动设定菜单:
-        case k系统选项菜单: ShowMessage(kNotSupported, MB_OK); break;
-        case k皮肤设定菜单: panel_.vkListBox1().Show(true); break;
-        case k列表编辑菜单: StartListEditor(); break;
-        case kOstrel菜单: effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, {}); break;
-        case k交流论坛菜单: effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, {}); break;
-        default: break;  // 帮助主题 and 关于 do nothing
+        case k系统选项菜单:
+            ShowMessage(kNotSupported, MB_OK);
+            break;
+        case k皮肤设定菜单:
+            panel_.vkListBox1().Show(true);
+            break;
+        case k列表编辑菜单:
+            StartListEditor();
+            break;
+        case kOstrel菜单:
+            effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, {});
+            break;
+        case k交流论坛菜单:
+            effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, {});
+            break;
+        default:
+            break;  // 帮助主题 and 关于 do nothing
     }
 }
 
 bool MainWindow::OnCommand(WORD id, WORD code, HWND control) {
-    if (control || code != 0) return false;
+    if (control || code != 0)
+        return false;
     OnMenu(id);
     return true;
 }
 
-void MainWindow::ShowMessage(const std::wstring& text, UINT flags) { effects_.message(text, flags); }
+void MainWindow::ShowMessage(const std::wstring& text, UINT flags) {
+    effects_.message(text, flags);
+}
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

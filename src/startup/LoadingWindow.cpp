@@ -13,26 +13,13 @@ namespace {
 
 enum ChildId { kNiceFrom = 100, kLabel1, kBar1, kLabel2, kBar2, kCommand1 };
 
-struct Place {
-    int left, top, width, height;
-};
 // Twips, inside the container.
-constexpr Place kNiceFromRect{0, 0, 4695, 2535};
-constexpr Place kLabel1Rect{480, 600, 1710, 180};
-constexpr Place kBar1Rect{480, 840, 3735, 255};
-constexpr Place kLabel2Rect{480, 1320, 975, 180};
-constexpr Place kBar2Rect{480, 1560, 3735, 255};
-constexpr Place kCommand1Rect{3240, 2100, 1335, 285};
-
-RECT Pixels(const Place& p, int dpi) {
-    const int left = controls::Twips(p.left, dpi), top = controls::Twips(p.top, dpi);
-    return {left, top, left + controls::Twips(p.width, dpi), top + controls::Twips(p.height, dpi)};
-}
-
-void Put(controls::Window& w, const Place& p, int dpi) {
-    const RECT r = Pixels(p, dpi);
-    w.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
+constexpr core::TwipRect kNiceFromRect{0, 0, 4695, 2535};
+constexpr core::TwipRect kLabel1Rect{480, 600, 1710, 180};
+constexpr core::TwipRect kBar1Rect{480, 840, 3735, 255};
+constexpr core::TwipRect kLabel2Rect{480, 1320, 975, 180};
+constexpr core::TwipRect kBar2Rect{480, 1560, 3735, 255};
+constexpr core::TwipRect kCommand1Rect{3240, 2100, 1335, 285};
 
 }  // namespace
 
@@ -46,26 +33,28 @@ bool LoadingWindow::Create() {
 bool LoadingWindow::OnCreate() {
     const int dpi = Dpi();
     const core::ProgressRow& initial = core::Progress(0);
-    niceFrom_.Create(hwnd(), kNiceFrom, L"qesh Shell For Windows - 正在加载...", Pixels(kNiceFromRect, dpi));
+    niceFrom_.Create(hwnd(), kNiceFrom, L"qesh Shell For Windows - 正在加载...",
+                     controls::TwipsToPixels(kNiceFromRect, dpi));
     const HWND frame = niceFrom_.hwnd();
-    label1_.Create(frame, kLabel1, std::wstring(initial.text), Pixels(kLabel1Rect, dpi), true);
-    bar1_.Create(frame, kBar1, Pixels(kBar1Rect, dpi));
+    label1_.Create(frame, kLabel1, std::wstring(initial.text), controls::TwipsToPixels(kLabel1Rect, dpi),
+                   true);
+    bar1_.Create(frame, kBar1, controls::TwipsToPixels(kBar1Rect, dpi));
     bar1_.SetValue(initial.step);
-    label2_.Create(frame, kLabel2, L"总体进度：", Pixels(kLabel2Rect, dpi), false);
-    bar2_.Create(frame, kBar2, Pixels(kBar2Rect, dpi));
+    label2_.Create(frame, kLabel2, L"总体进度：", controls::TwipsToPixels(kLabel2Rect, dpi), false);
+    bar2_.Create(frame, kBar2, controls::TwipsToPixels(kBar2Rect, dpi));
     bar2_.SetValue(initial.overall);
-    command1_.Create(frame, kCommand1, L"技术支持", Pixels(kCommand1Rect, dpi));
+    command1_.Create(frame, kCommand1, L"技术支持", controls::TwipsToPixels(kCommand1Rect, dpi));
     Layout(dpi);
     return true;
 }
 
 void LoadingWindow::Layout(int dpi) {
-    Put(niceFrom_, kNiceFromRect, dpi);
-    Put(label1_, kLabel1Rect, dpi);
-    Put(bar1_, kBar1Rect, dpi);
-    Put(label2_, kLabel2Rect, dpi);
-    Put(bar2_, kBar2Rect, dpi);
-    Put(command1_, kCommand1Rect, dpi);
+    controls::PlaceInTwips(niceFrom_, kNiceFromRect, dpi);
+    controls::PlaceInTwips(label1_, kLabel1Rect, dpi);
+    controls::PlaceInTwips(bar1_, kBar1Rect, dpi);
+    controls::PlaceInTwips(label2_, kLabel2Rect, dpi);
+    controls::PlaceInTwips(bar2_, kBar2Rect, dpi);
+    controls::PlaceInTwips(command1_, kCommand1Rect, dpi);
     // The window takes the container's size: height first, then width.
     RECT frame;
     GetWindowRect(niceFrom_.hwnd(), &frame);
@@ -73,7 +62,8 @@ void LoadingWindow::Layout(int dpi) {
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     SetWindowPos(hwnd(), nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+                 work.top + (work.bottom - work.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void LoadingWindow::ShowLoading() {
@@ -96,7 +86,8 @@ void LoadingWindow::loadlb() {
     const auto lines = core::SplitLines(mainmod::ItemListText);
     const int count = core::CategoryCount(lines.front());
     mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
-    for (int k = 1; k <= count; ++k) mainmod::RunText[static_cast<std::size_t>(k)] = ReadAnsiTextFile(RunFilePath(k));
+    for (int k = 1; k <= count; ++k)
+        mainmod::RunText[static_cast<std::size_t>(k)] = ReadAnsiTextFile(RunFilePath(k));
     mainmod::ShowLoadProgressRow(3);
 
     // The first touch of the main window's sidebar loads the main window.
@@ -108,14 +99,17 @@ void LoadingWindow::loadlb() {
         const int lbcps = api().loadinia(L"lbcps");
         sidebar.BeginUpdate();
         for (int k = 1; k <= count; ++k) {
-            const std::wstring_view line =
-                static_cast<std::size_t>(k) < lines.size() ? lines[static_cast<std::size_t>(k)] : std::wstring_view();
+            const std::wstring_view line = static_cast<std::size_t>(k) < lines.size()
+                                               ? lines[static_cast<std::size_t>(k)]
+                                               : std::wstring_view();
             controls::SidebarTool& tool = categories->AddTool(1, L"tBold");
             tool.SetId(core::kCategoryIdBase + k);
             tool.SetCaption(std::wstring(core::Field(line, 0)));
             tool.SetMember30(0);
             const std::wstring picture(core::Field(line, 1));
-            if (!picture.empty()) tool.SetPicture(0, controls::Picture::Load(IconPath(picture).wstring(), controls::SidebarTool::kPictureLoadSide));
+            if (!picture.empty())
+                tool.SetPicture(0, controls::Picture::Load(IconPath(picture).wstring(),
+                                                           controls::SidebarTool::kPictureLoadSide));
             tool.SetMember22(3);
             tool.SetMember24(lbcps);
             tool.SetMember74(L"6");
@@ -125,6 +119,8 @@ void LoadingWindow::loadlb() {
     mainmod::ShowLoadProgressRow(8);
 }
 
-void LoadingWindow::Unload() { DestroyWindow(hwnd()); }
+void LoadingWindow::Unload() {
+    DestroyWindow(hwnd());
+}
 
 }  // namespace startup

@@ -2,6 +2,8 @@
 // "列表编辑", a button is added and saved there, and the shell shows it after a restart.
 #include <gtest/gtest.h>
 
+#include "RemoteInput.h"
+
 #include <windows.h>
 
 #include <string>
@@ -80,32 +82,6 @@ bool FindSidebarEntry(HWND main, const std::wstring& entry, HWND& list, int& ind
     return list != nullptr;
 }
 
-// A real mouse click on an item of a list in another process: the cursor is moved there
-// and the button pressed (Wine ignores the moves of SendInput, not SetCursorPos).
-bool ClickListItem(HWND list, int index) {
-    RECT client{};
-    GetClientRect(list, &client);
-    const int x = client.right / 2;
-    int top = -1;
-    int bottom = -1;
-    for (int y = 0; y < client.bottom; ++y) {
-        const auto hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
-        if (HIWORD(hit) != 0 || LOWORD(hit) != index) continue;
-        if (top < 0) top = y;
-        bottom = y;
-    }
-    if (top < 0) return false;
-    POINT point{x, (top + bottom) / 2};
-    ClientToScreen(list, &point);
-    SetForegroundWindow(GetAncestor(list, GA_ROOT));
-    SetCursorPos(point.x, point.y);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return SendInput(2, clicks, sizeof(INPUT)) == 2;
-}
-
 class Program {
 public:
     ~Program() {
@@ -158,7 +134,7 @@ TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
     HWND sidebar = nullptr;
     int entry = -1;
     ASSERT_TRUE(WaitFor([&] { return FindSidebarEntry(main, L"列表编辑", sidebar, entry); }));
-    ASSERT_TRUE(ClickListItem(sidebar, entry));
+    ASSERT_TRUE(ui::ClickListItem(sidebar, entry));
 
     const HWND editor = WaitForTopWindow(L"#32770", L"列表编辑器");
     ASSERT_NE(editor, nullptr) << "the shell did not start the editor";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "RemoteInput.h"
+
 namespace ui {
 
 // A Unix path of the build (given at compile time) as Wine sees it.
@@ -62,9 +64,6 @@ HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& t
 // Top-level windows of a process.
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 std::wstring TextOf(HWND window);
-// A real click on item `index` of a list box of another process: the cursor is set there
-// and the button pressed (Wine ignores the moves of SendInput, not SetCursorPos).
-bool ClickListItem(HWND list, int index);
 std::wstring ClassOf(HWND window);
 
 }  // namespace ui
