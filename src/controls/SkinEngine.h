@@ -26,7 +26,8 @@ public:
     void SelectDefaultSkin();
     // Skins 0..23; other numbers are refused (false) and change nothing.
     bool SelectSkin(int number);
-    // Stored alongside the skin: 21 with the default skin, the skin number otherwise.
+    // The last choice made in the skin list: the skin number, or 21 for the default skin.
+    // Kept for the session; it selects nothing by itself.
     void SetNumberedSetting(int value) { numberedSetting_ = value; }
     int NumberedSetting() const { return numberedSetting_; }
     // Makes the selected skin current: rebuilds the brushes, calls the host's handler

@@ -32,8 +32,8 @@ struct SkinEntry {
 
 inline constexpr int kDefaultSkin = -1;
 inline constexpr int kNumberedSkinCount = 24;
-// The numbered setting given with the default skin: the number of the numbered skin
-// whose menu style the default shares.
+// The numbered setting recorded when the default skin is chosen from the skin list (a
+// numbered skin records its own number).
 inline constexpr int kDefaultSkinMenuStyle = 21;
 
 // The 25 entries of the skin list, in list order: the default, then skins 0..23.
