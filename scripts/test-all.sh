@@ -22,5 +22,7 @@ wine_env_require || exit 1
 
 status=0
 ctest --preset native -j "$(nproc)" || status=1
+./scripts/sanitize.sh || status=1  # the core's tests under ASan and UBSan
+./scripts/fuzz.sh 10 || status=1   # a short run of every fuzz target
 ctest --preset win64 || status=1
 exit $status
