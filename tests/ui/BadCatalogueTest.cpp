@@ -29,9 +29,11 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 std::string BmpClaiming(std::int32_t width, std::int32_t height) {
     std::string bytes(54 + 64, '\0');
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
-    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 3u;
+    const std::uint64_t pixelBytes =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 3u;
     bytes[0] = 'B';
     bytes[1] = 'M';
     put32(2, static_cast<std::uint32_t>(54 + pixelBytes));
@@ -66,17 +68,19 @@ std::string IcoClaimingHugeBitmap() {
 // A sound two-category catalogue; each case then spoils one part of it.
 void WriteSoundCatalogue(const Stage& stage) {
     stage.WriteAnsi(L"ini\\ItemList.ini", L"2\r\n工具|tools.ico\r\n系统|system.ico");
-    stage.WriteAnsi(L"ini\\run1.ini", L"1=记事本|notepad.ico||C:\\windows\\notepad.exe||打开记事本\r\n"
-                                      L"2=命令行|cmd.ico||C:\\windows\\system32\\cmd.exe|/k ver|");
+    stage.WriteAnsi(L"ini\\run1.ini",
+                    L"1=记事本|notepad.ico||C:\\windows\\notepad.exe||打开记事本\r\n"
+                    L"2=命令行|cmd.ico||C:\\windows\\system32\\cmd.exe|/k ver|");
     stage.WriteAnsi(L"ini\\run2.ini", L"1=计算器|calc.ico||C:\\windows\\system32\\calc.exe||");
     stage.WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\nstray=0\r\n");
 }
 
 std::string Gbk(const std::wstring& text) {
-    const int size = WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size = WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                        nullptr);
     return bytes;
 }
 
@@ -94,7 +98,9 @@ struct HostileCase {
     std::function<void(const Stage&)> spoil;
 };
 
-void Remove(const Stage& stage, const wchar_t* relative) { std::filesystem::remove(stage.path() / relative); }
+void Remove(const Stage& stage, const wchar_t* relative) {
+    std::filesystem::remove(stage.path() / relative);
+}
 
 const std::vector<HostileCase>& Cases() {
     static const std::vector<HostileCase> cases = {
@@ -102,19 +108,25 @@ const std::vector<HostileCase>& Cases() {
         {"MissingItemList", [](const Stage& s) { Remove(s, L"ini\\ItemList.ini"); }},
         {"MissingEverything",
          [](const Stage& s) {
-             for (const wchar_t* f : {L"ini\\ItemList.ini", L"ini\\run1.ini", L"ini\\run2.ini", L"ini\\main.ini"})
+             for (const wchar_t* f :
+                  {L"ini\\ItemList.ini", L"ini\\run1.ini", L"ini\\run2.ini", L"ini\\main.ini"})
                  Remove(s, f);
          }},
-        {"CountOfLetters", [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "abc\r\nA|tools.ico\r\n"); }},
-        {"CountNegative", [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "-5\r\nA|tools.ico\r\n"); }},
-        {"CountIntMax", [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "2147483647\r\nA|tools.ico\r\n"); }},
-        {"CountBeyondInt", [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "99999999999\r\nA|x.ico"); }},
+        {"CountOfLetters",
+         [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "abc\r\nA|tools.ico\r\n"); }},
+        {"CountNegative",
+         [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "-5\r\nA|tools.ico\r\n"); }},
+        {"CountIntMax",
+         [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "2147483647\r\nA|tools.ico\r\n"); }},
+        {"CountBeyondInt",
+         [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "99999999999\r\nA|x.ico"); }},
         {"CountWithoutLines", [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", "7"); }},
         {"BinaryItemList", [](const Stage& s) { s.WriteBytes(L"ini\\ItemList.ini", RandomBytes(4096, 1)); }},
         {"BinaryRunFile", [](const Stage& s) { s.WriteBytes(L"ini\\run1.ini", RandomBytes(65536, 2)); }},
         {"TwentyMegabyteRunFile",
          [](const Stage& s) {
-             std::string line = Gbk(L"=条目|cmd.ico||C:\\windows\\system32\\cmd.exe|/c echo 一二三|说明文字\r\n");
+             std::string line =
+                 Gbk(L"=条目|cmd.ico||C:\\windows\\system32\\cmd.exe|/c echo 一二三|说明文字\r\n");
              std::string text;
              text.reserve(20u << 20);
              for (int i = 1; text.size() < (20u << 20); ++i) text += std::to_string(i) + line;
@@ -127,8 +139,11 @@ const std::vector<HostileCase>& Cases() {
                                                     std::string(1u << 20, 'C'));
          }},
         {"LinesWithoutEquals",
-         [](const Stage& s) { s.WriteBytes(L"ini\\run1.ini", "no equals here\r\n1 notepad|x|y\r\n\r\n|||||\r\n"); }},
-        {"LinesOfOnlyEquals", [](const Stage& s) { s.WriteBytes(L"ini\\run1.ini", "=\r\n=\r\n==\r\n1=\r\n2==\r\n"); }},
+         [](const Stage& s) {
+             s.WriteBytes(L"ini\\run1.ini", "no equals here\r\n1 notepad|x|y\r\n\r\n|||||\r\n");
+         }},
+        {"LinesOfOnlyEquals",
+         [](const Stage& s) { s.WriteBytes(L"ini\\run1.ini", "=\r\n=\r\n==\r\n1=\r\n2==\r\n"); }},
         {"SeparatorsOnly",
          [](const Stage& s) {
              s.WriteBytes(L"ini\\ItemList.ini", "2\r\n|||||||\r\n|");
@@ -142,7 +157,8 @@ const std::vector<HostileCase>& Cases() {
          }},
         {"MissingIcons",
          [](const Stage& s) {
-             for (const wchar_t* f : {L"icon\\tools.ico", L"icon\\notepad.ico", L"icon\\cmd.ico"}) Remove(s, f);
+             for (const wchar_t* f : {L"icon\\tools.ico", L"icon\\notepad.ico", L"icon\\cmd.ico"})
+                 Remove(s, f);
          }},
         {"EmptyIcons",
          [](const Stage& s) {
@@ -175,9 +191,10 @@ const std::vector<HostileCase>& Cases() {
          [](const Stage& s) {
              s.WriteBytes(L"ini\\ItemList.ini",
                           "2\r\nA|..\\..\\..\\..\\windows\\win.ini\r\nB|C:\\windows\\system32\\notepad.exe");
-             s.WriteBytes(L"ini\\run1.ini", "1=A|..\\ini\\main.ini||c:\\a.exe||\r\n2=B|\\\\?\\nul||c:\\b.exe||\r\n"
-                                            "3=C|con||c:\\c.exe||\r\n4=D|" +
-                                                std::string(400, 'x') + ".ico||c:\\d.exe||");
+             s.WriteBytes(L"ini\\run1.ini",
+                          "1=A|..\\ini\\main.ini||c:\\a.exe||\r\n2=B|\\\\?\\nul||c:\\b.exe||\r\n"
+                          "3=C|con||c:\\c.exe||\r\n4=D|" +
+                              std::string(400, 'x') + ".ico||c:\\d.exe||");
          }},
         {"TextOutsideTheCodePage",
          [](const Stage& s) {
@@ -185,20 +202,22 @@ const std::vector<HostileCase>& Cases() {
              const std::wstring foreign = L"Ελληνικά Ōsaka 한국어 😀";
              s.WriteBytes(L"ini\\ItemList.ini", "2\r\n" + Utf8(foreign) + "|" + Utf8(foreign) + ".ico\r\n" +
                                                     Gbk(foreign) + "|tools.ico");
-             s.WriteBytes(L"ini\\run1.ini", "1=" + Utf8(foreign) + "|" + Utf8(L"é.ico") + "||C:\\" + Utf8(foreign) +
-                                                "\\a.exe|" + Utf8(foreign) + "|\r\n2=" + Gbk(foreign) +
-                                                "|?.ico||C:\\?\\*.exe|?|?");
+             s.WriteBytes(L"ini\\run1.ini", "1=" + Utf8(foreign) + "|" + Utf8(L"é.ico") + "||C:\\" +
+                                                Utf8(foreign) + "\\a.exe|" + Utf8(foreign) +
+                                                "|\r\n2=" + Gbk(foreign) + "|?.ico||C:\\?\\*.exe|?|?");
          }},
         {"SettingsOfLetters",
          [](const Stage& s) {
-             s.WriteBytes(L"ini\\main.ini",
-                          "[qeshshell]\r\nstray=abc\r\ndtool=x\r\nRfrom=?\r\nssyq=zz\r\nskin=skin\r\nlbcps=-\r\n");
+             s.WriteBytes(
+                 L"ini\\main.ini",
+                 "[qeshshell]\r\nstray=abc\r\ndtool=x\r\nRfrom=?\r\nssyq=zz\r\nskin=skin\r\nlbcps=-\r\n");
          }},
         {"SettingsOutOfRange",
          [](const Stage& s) {
-             s.WriteBytes(L"ini\\main.ini",
-                          "[qeshshell]\r\nstray=-1\r\ndtool=99999999999\r\nRfrom=-2147483648\r\nssyq=2147483647\r\n"
-                          "skin=-99999\r\nlbcps=99999999999999999999\r\n");
+             s.WriteBytes(
+                 L"ini\\main.ini",
+                 "[qeshshell]\r\nstray=-1\r\ndtool=99999999999\r\nRfrom=-2147483648\r\nssyq=2147483647\r\n"
+                 "skin=-99999\r\nlbcps=99999999999999999999\r\n");
          }},
         {"SettingsOfBinary",
          [](const Stage& s) {
@@ -206,7 +225,9 @@ const std::vector<HostileCase>& Cases() {
                                                 "\r\nskin=\x80\r\nssyq=" + std::string(70000, '9') + "\r\n");
          }},
         {"SettingsWithoutSection",
-         [](const Stage& s) { s.WriteBytes(L"ini\\main.ini", "stray=0\r\nskin=3\r\n[other]\r\nskin=4\r\n"); }},
+         [](const Stage& s) {
+             s.WriteBytes(L"ini\\main.ini", "stray=0\r\nskin=3\r\n[other]\r\nskin=4\r\n");
+         }},
         {"BinarySettings", [](const Stage& s) { s.WriteBytes(L"ini\\main.ini", RandomBytes(8192, 9)); }},
     };
     return cases;
@@ -236,7 +257,8 @@ TEST_P(BadCatalogue, ShowsTheMainWindowKeepsRunningAndChangesNoFile) {
     ShellProcess shell;
     ASSERT_TRUE(shell.Start(stage));
     HWND main = shell.WaitForMainWindow(kStartGuardMs);
-    ASSERT_NE(main, nullptr) << "no main window for " << hostile.name << "; still running: " << shell.Running();
+    ASSERT_NE(main, nullptr) << "no main window for " << hostile.name
+                             << "; still running: " << shell.Running();
     // Let the window paint and the clock tick before judging.
     Sleep(1500);
     EXPECT_TRUE(shell.Running()) << hostile.name;
