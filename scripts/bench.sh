@@ -11,7 +11,7 @@ runs=${1:-10}
 
 build=${QESH_BUILD_DIR:-build/win64}
 [ "$build" != build/win64 ] || cmake --preset win64 >/dev/null || exit 1
-cmake --build "$build" --target qeshshell floor_bare startup_bench >/dev/null || exit 1
+cmake --build "$build" --target qeshshell floor_bare startup_bench inprocess_bench >/dev/null || exit 1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qesh-bench.XXXXXX")
 if [ -n "${QESH_RIG_DIR:-}" ]; then
@@ -52,6 +52,10 @@ wine_exec "$work/startup_bench.exe" "$runs" \
     </dev/null >"$out" 2>"$work/startup.err" || { cat "$work/startup.err" >&2; exit 1; }
 tr -d '\r' <"$out" >"$out.unix"
 cat "$out.unix"
+inproc="$work/inprocess.txt"
+wine_exec "$(winpath "$root/$build/bench/inprocess_bench.exe")" </dev/null 2>&1 | tr -d '\r' | grep '^\[bench\]' >"$inproc" ||
+    { echo "inprocess_bench failed" >&2; exit 1; }
+cat "$inproc"
 
 median() { awk -v n="$1" '$1 == n { print $2 }' "$out.unix"; }
 demo=$(median demo)
@@ -84,10 +88,18 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo "- demo / bare-window floor: **$ratio**; (demo - 60 ms of pauses) / bare-window floor: **$ratioLessPauses**."
     echo "- 1,000 categories add **$added ms** to the demo start-up (goal: at most 100 ms)."
     echo
+    echo "## In-process (ms, median, QueryPerformanceCounter)"
+    echo
+    echo "| measure | median | runs | goal |"
+    echo "|---|---|---|---|"
+    awk '{ goal = "-"; if ($2 == "loadlist_24_pictures") goal = "2"; if ($2 == "clock_tick") goal = "0.2";
+           printf "| %s | %s | %s | %s |\n", $2, $3, $4, goal }' "$inproc"
+    echo
+    echo "## Programs"
+    echo
     echo "- \`demo\`: \`qeshshell.exe\` on the demo catalogue (its start-up sequence includes 60 ms of prescribed pauses)."
     echo "- \`categories_1000\`: the demo program and icons with 1,000 categories x 24 pictured entries."
     echo "- \`floor_bare\`: \`bench/floor_bare.cpp\`, a bare window of the main window's size, style and menu bar."
-    echo "- Not measured yet: the same-screen floor, in-process loadlist/loadlb/tick"
-    echo "  timings and peak working sets."
+    echo "- Not measured yet: the same-screen floor, loadlb for 10/100/1,000 categories, peak working sets."
 } >bench/RESULTS.md
 echo "Wrote bench/RESULTS.md"
