@@ -5,22 +5,14 @@
 #include <climits>
 #include <utility>
 
+#include "sysapi/AnsiText.h"
+
 namespace listedit {
 
 namespace {
 
 // A list file is a few kilobytes; anything near this is not one.
 constexpr long long kMaxListFileBytes = 64LL * 1024 * 1024;
-
-std::wstring DecodeLossy(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > INT_MAX) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length);
-    return text;
-}
 
 // Reads a whole file. Nothing in `bytes` means it does not exist; false means it
 // exists but could not be read.
@@ -164,7 +156,7 @@ std::optional<std::string> EncodeExact(std::wstring_view text) {
         return std::nullopt;
     }
     // The sure test that nothing was replaced: the bytes read back as the text.
-    if (DecodeLossy(bytes) != text) return std::nullopt;
+    if (sysapi::FromAnsi(bytes) != text) return std::nullopt;
     return bytes;
 }
 
@@ -183,7 +175,7 @@ LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder) {
         if (file.bytes) {
             const auto exact = DecodeExact(*file.bytes);
             if (!exact) problems += name + L" 含有系统代码页无法原样转换的字节。\r\n";
-            text = exact ? *exact : DecodeLossy(*file.bytes);
+            text = exact ? *exact : sysapi::FromAnsi(*file.bytes);
         }
         result.files.push_back(std::move(file));
         return text;
