@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,18 @@ protected:
         SetCurrentDirectoryW(previousDirectory_);
     }
 
+public:
+    // The bytes of a file of the demo catalogue (QESH_DEMO_DIR, a Unix path seen through Z:).
+    static std::string DemoFileBytes(const char* relative) {
+        std::wstring path = L"Z:";
+        for (const char* p = QESH_DEMO_DIR; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+        path += L'\\';
+        for (const char* p = relative; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+        std::ifstream in(std::filesystem::path(path), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+protected:
     void Settings(const std::wstring& lines) { WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\n" + lines); }
     void WriteAnsi(const std::wstring& name, const std::wstring& text) { dir_.Write(name, sysapi::ToAnsi(text)); }
     // Categories 1..n of the catalogue in memory, as the loader leaves them.
@@ -52,6 +65,11 @@ protected:
     }
 
     mainwindow::MainWindow& Load(bool launchSucceeds = true) {
+        RecordEffects(launchSucceeds);
+        return mainwindow::MainWindow::Instance();
+    }
+    // The main window created next records what it would do instead of doing it.
+    void RecordEffects(bool launchSucceeds = true) {
         mainwindow::MainWindow::Effects effects;
         effects.runCommand = [this, launchSucceeds](const std::wstring& line, int style, const std::wstring& app) {
             started_.push_back({line, style, app});
@@ -64,7 +82,6 @@ protected:
         };
         effects.endProgram = [this] { ++ended_; };
         mainwindow::MainWindow::SetEffectsForNextInstance(std::move(effects));
-        return mainwindow::MainWindow::Instance();
     }
 
     // The captions of the shown launcher buttons, in grid order.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "AppFixture.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
@@ -13,10 +11,7 @@ using BottomBarTest = AppFixture;
 
 // Gives each engine picture name the bytes of a real picture of the demo catalogue.
 void WriteEnginePictures(testing_support::TempDir& dir, std::initializer_list<const wchar_t*> names) {
-    std::wstring demo = L"Z:";
-    for (const char* p = QESH_DEMO_DIR "/ini/google.gif"; *p; ++p) demo += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    std::ifstream in(std::filesystem::path(demo), std::ios::binary);
-    const std::string gif{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string gif = AppFixture::DemoFileBytes("ini/google.gif");
     ASSERT_FALSE(gif.empty());
     for (const wchar_t* name : names) dir.Write(std::wstring(L"ini\\") + name, gif);
 }
