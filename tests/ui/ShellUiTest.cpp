@@ -23,6 +23,21 @@ void WriteCatalogue(const Stage& stage, const std::wstring& settings) {
     stage.WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\n" + settings);
 }
 
+// Each test stages its own folder and starts the program there; the program is ended
+// before the folder is removed.
+class ShellUi : public ::testing::Test {
+protected:
+    // Writes the catalogue with these settings, starts the program and waits for its main
+    // window; null when it never shows.
+    HWND Launch(const std::wstring& settings) {
+        WriteCatalogue(stage, settings);
+        return shell.Start(stage) ? shell.WaitForMainWindow() : nullptr;
+    }
+
+    Stage stage;
+    ShellProcess shell;
+};
+
 std::vector<std::wstring> ItemsOf(HWND list) {
     std::vector<std::wstring> items;
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
@@ -35,12 +50,8 @@ std::vector<std::wstring> ItemsOf(HWND list) {
     return items;
 }
 
-TEST(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
-    Stage stage;
-    WriteCatalogue(stage, L"stray=0\r\n");
-    ShellProcess shell;
-    ASSERT_TRUE(shell.Start(stage));
-    HWND main = shell.WaitForMainWindow();
+TEST_F(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
+    HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(TextOf(main), kTitle);
     // The loading window has gone once the main window is up.
@@ -86,12 +97,8 @@ TEST(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
     EXPECT_TRUE(found);
 }
 
-TEST(ShellUi, AButtonStartsItsProgramWithTheLaunchStyle) {
-    Stage stage;
-    WriteCatalogue(stage, L"dtool=3\r\n");  // maximized
-    ShellProcess shell;
-    ASSERT_TRUE(shell.Start(stage));
-    HWND main = shell.WaitForMainWindow();
+TEST_F(ShellUi, AButtonStartsItsProgramWithTheLaunchStyle) {
+    HWND main = Launch(L"dtool=3\r\n");  // launches maximized
     ASSERT_NE(main, nullptr);
     HWND probe = FindDescendant(main, L"Button", L"探针");
     ASSERT_NE(probe, nullptr);
@@ -104,8 +111,7 @@ TEST(ShellUi, AButtonStartsItsProgramWithTheLaunchStyle) {
     EXPECT_EQ(report, expected);
 }
 
-TEST(ShellUi, ASecondCopyShowsTheMessageAndEnds) {
-    Stage stage;
+TEST_F(ShellUi, ASecondCopyShowsTheMessageAndEnds) {
     WriteCatalogue(stage, L"");
     ShellProcess first;
     ASSERT_TRUE(first.Start(stage));
@@ -134,12 +140,8 @@ TEST(ShellUi, ASecondCopyShowsTheMessageAndEnds) {
     EXPECT_TRUE(first.Running());
 }
 
-TEST(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
-    Stage stage;
-    WriteCatalogue(stage, L"stray=1\r\n");
-    ShellProcess shell;
-    ASSERT_TRUE(shell.Start(stage));
-    HWND main = shell.WaitForMainWindow();
+TEST_F(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
+    HWND main = Launch(L"stray=1\r\n");
     ASSERT_NE(main, nullptr);
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
@@ -157,12 +159,8 @@ TEST(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Shift+X shows it again";
 }
 
-TEST(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
-    Stage stage;
-    WriteCatalogue(stage, L"stray=0\r\n");
-    ShellProcess shell;
-    ASSERT_TRUE(shell.Start(stage));
-    HWND main = shell.WaitForMainWindow();
+TEST_F(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
+    HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(shell.WaitForExit(10000));
@@ -191,12 +189,8 @@ void ClickWindow(HWND window) {
     ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-TEST(ShellUi, TheQuickSwitchPanelChangesModeEngineAndSkin) {
-    Stage stage;
-    WriteCatalogue(stage, L"Rfrom=0\r\nskin=0\r\n");
-    ShellProcess shell;
-    ASSERT_TRUE(shell.Start(stage));
-    HWND main = shell.WaitForMainWindow();
+TEST_F(ShellUi, TheQuickSwitchPanelChangesModeEngineAndSkin) {
+    HWND main = Launch(L"Rfrom=0\r\nskin=0\r\n");
     ASSERT_NE(main, nullptr);
     SetForegroundWindow(main);
 
