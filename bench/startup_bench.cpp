@@ -1,77 +1,224 @@
 // Measures process start to main window visible: starts each program in turn (alternating,
-// so both see the same machine state), polls for its visible top-level window of the class
-// given, records the time with the high-resolution counter and ends the program.
+// so all see the same machine state), polls for its visible top-level window of the class
+// given, and records with the high-resolution counter two moments:
+//   shown    the window has WS_VISIBLE, and
+//   painted  the window and each of its visible descendants also has nothing left to
+//            paint: what the user sees. A program may show its window and go on working
+//            before its message loop paints it; "shown" alone would not count that work.
+// While it polls it notes the process's other top-level windows (a loading window,
+// tooltips, ...) and their descendants; at "painted" the window's own descendants; then the
+// process's peak working set, read again 300 ms later. Then it ends the program.
 //
-//   startup_bench RUNS NAME EXE WORKDIR CLASS [NAME EXE WORKDIR CLASS ...]
-// Prints one line per program: NAME median_ms min_ms max_ms run1 run2 ...
+//   startup_bench RUNS NAME EXE WORKDIR CLASS ARGS [NAME EXE WORKDIR CLASS ARGS ...]
+// ARGS is the rest of the program's command line, "-" for none. Prints per program:
+//   NAME median min max run1 run2 ...              painted, ms
+//   NAME shown median min max run1 run2 ...        shown, ms
+//   NAME children ALL VISIBLE                      descendants of the window (largest count seen)
+//   NAME window CLASS COUNT DESCENDANTS            other top-level windows (largest counts seen)
+//   NAME peak_kib median min max                   peak working set
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// A hang guard, far beyond any start-up worth measuring.
+constexpr double kGiveUpMs = 60000;
+constexpr DWORD kPeakRereadMs = 300;
+constexpr DWORD kSettleMs = 200;
+
+struct WindowCount {
+    int windows = 0, descendants = 0;
+};
+
 struct Program {
-    std::wstring name, exe, workDir, windowClass;
-    std::vector<double> ms;
+    std::wstring name, exe, workDir, windowClass, arguments;
+    std::vector<double> shownMs, paintedMs, peakKib;
+    int children = 0, visibleChildren = 0;
+    std::map<std::wstring, WindowCount> others;
 };
 
-struct Search {
-    DWORD processId;
-    const std::wstring* windowClass;
-    bool found;
+struct RunResult {
+    double shownMs = -1, paintedMs = -1, peakKib = 0;
+    int children = 0, visibleChildren = 0;
+    std::map<std::wstring, WindowCount> others;
+    std::wstring failure;
 };
 
-BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
-    auto& search = *reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search.processId || !IsWindowVisible(window))
-        return TRUE;
-    wchar_t name[128] = L"";
-    GetClassNameW(window, name, 128);
-    if (*search.windowClass == name) {
-        search.found = true;
-        return FALSE;
-    }
-    return TRUE;
+// The class name as one word, so the output splits on blanks.
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = L"";
+    GetClassNameW(window, name, 256);
+    std::wstring word(name);
+    std::replace(word.begin(), word.end(), L' ', L'_');
+    return word;
 }
 
-// Milliseconds to the visible window, or a negative number when it never came.
-double RunOnce(const Program& program) {
+DWORD ProcessOf(HWND window) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    return owner;
+}
+
+using Visit = std::function<bool(HWND)>;
+
+struct TopLevelVisit {
+    DWORD processId;
+    const Visit* visit;
+};
+
+BOOL CALLBACK VisitTopLevel(HWND window, LPARAM lParam) {
+    const auto& state = *reinterpret_cast<const TopLevelVisit*>(lParam);
+    if (ProcessOf(window) != state.processId)
+        return TRUE;
+    return (*state.visit)(window) ? TRUE : FALSE;
+}
+
+BOOL CALLBACK VisitDescendant(HWND window, LPARAM lParam) {
+    return (*reinterpret_cast<const Visit*>(lParam))(window) ? TRUE : FALSE;
+}
+
+// Calls visit(window) for each top-level window of the process until it returns false.
+void ForEachTopLevel(DWORD processId, const Visit& visit) {
+    TopLevelVisit state{processId, &visit};
+    EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&state));
+}
+
+// Calls visit(window) for each descendant until it returns false.
+void ForEachDescendant(HWND parent, const Visit& visit) {
+    EnumChildWindows(parent, VisitDescendant, reinterpret_cast<LPARAM>(&visit));
+}
+
+HWND FindVisible(DWORD processId, const std::wstring& windowClass) {
+    HWND found = nullptr;
+    ForEachTopLevel(processId, [&](HWND window) {
+        if (IsWindowVisible(window) && ClassOf(window) == windowClass)
+            found = window;
+        return found == nullptr;
+    });
+    return found;
+}
+
+bool NeedsPaint(HWND window) {
+    return GetUpdateRect(window, nullptr, FALSE) != FALSE;
+}
+
+bool Painted(HWND window) {
+    if (NeedsPaint(window))
+        return false;
+    bool painted = true;
+    ForEachDescendant(window, [&](HWND child) {
+        if (IsWindowVisible(child) && NeedsPaint(child))
+            painted = false;
+        return painted;
+    });
+    return painted;
+}
+
+// Merges the top-level windows the process has now, other than those of the class
+// measured, into the largest counts seen so far.
+void NoteOtherWindows(DWORD processId, const std::wstring& except,
+                      std::map<std::wstring, WindowCount>& most) {
+    std::map<std::wstring, WindowCount> now;
+    ForEachTopLevel(processId, [&](HWND window) {
+        const std::wstring windowClass = ClassOf(window);
+        if (windowClass != except) {
+            WindowCount& count = now[windowClass];
+            ++count.windows;
+            ForEachDescendant(window, [&](HWND) {
+                ++count.descendants;
+                return true;
+            });
+        }
+        return true;
+    });
+    for (const auto& [windowClass, count] : now) {
+        WindowCount& seen = most[windowClass];
+        seen.windows = std::max(seen.windows, count.windows);
+        seen.descendants = std::max(seen.descendants, count.descendants);
+    }
+}
+
+double PeakKib(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(process, &counters, sizeof(counters)))
+        return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / 1024.0;
+}
+
+RunResult RunOnce(const Program& program) {
+    RunResult result;
     std::wstring commandLine = L"\"" + program.exe + L"\"";
-    STARTUPINFOW startup{sizeof(startup)};
+    if (program.arguments != L"-")
+        commandLine += L" " + program.arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    // Null standard handles: the program must not hold the caller's output open.
     startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION info{};
     LARGE_INTEGER frequency, begin, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&begin);
     if (!CreateProcessW(program.exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        program.workDir.c_str(), &startup, &info))
-        return -1;
+                        program.workDir.c_str(), &startup, &info)) {
+        result.failure = L"cannot start (error " + std::to_wstring(GetLastError()) + L")";
+        return result;
+    }
     CloseHandle(info.hThread);
-    double elapsed = -1;
-    Search search{info.dwProcessId, &program.windowClass, false};
+    HWND window = nullptr;
     for (;;) {
-        EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+        NoteOtherWindows(info.dwProcessId, program.windowClass, result.others);
+        if (!window)
+            window = FindVisible(info.dwProcessId, program.windowClass);
+        const bool painted = window && Painted(window);
         QueryPerformanceCounter(&now);
         const double ms = 1000.0 * static_cast<double>(now.QuadPart - begin.QuadPart) /
                           static_cast<double>(frequency.QuadPart);
-        if (search.found) {
-            elapsed = ms;
+        if (window && result.shownMs < 0)
+            result.shownMs = ms;
+        if (painted) {
+            result.paintedMs = ms;
             break;
         }
-        if (ms > 60000 || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0)
+        DWORD exitCode = 0;
+        if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(info.hProcess, &exitCode);
+            result.failure = L"ended with code " + std::to_wstring(exitCode) + L" before its window was " +
+                             (window ? L"painted" : L"visible");
             break;
-        Sleep(0);
+        }
+        if (ms > kGiveUpMs) {
+            result.failure = window ? L"window never painted" : L"no visible window";
+            break;
+        }
+        // A short sleep leaves the CPUs to the program measured.
+        Sleep(1);
+    }
+    if (result.failure.empty()) {
+        ForEachDescendant(window, [&](HWND child) {
+            ++result.children;
+            if (IsWindowVisible(child))
+                ++result.visibleChildren;
+            return true;
+        });
+        const double first = PeakKib(info.hProcess);
+        Sleep(kPeakRereadMs);
+        result.peakKib = std::max(first, PeakKib(info.hProcess));
     }
     TerminateProcess(info.hProcess, 0);
     WaitForSingleObject(info.hProcess, 10000);
     CloseHandle(info.hProcess);
-    Sleep(200);  // let the display settle before the next start
-    return elapsed;
+    Sleep(kSettleMs);  // let the display settle before the next start
+    return result;
 }
 
 double Median(std::vector<double> values) {
@@ -80,35 +227,59 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+void PrintTimes(const std::vector<double>& ms) {
+    std::printf(" %.1f %.1f %.1f", Median(ms), *std::min_element(ms.begin(), ms.end()),
+                *std::max_element(ms.begin(), ms.end()));
+    for (double value : ms) std::printf(" %.1f", value);
+    std::printf("\n");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 6 || (argc - 2) % 4 != 0) {
-        std::fprintf(stderr, "usage: startup_bench RUNS NAME EXE WORKDIR CLASS [...]\n");
+    if (argc < 7 || (argc - 2) % 5 != 0 || _wtoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: startup_bench RUNS NAME EXE WORKDIR CLASS ARGS [...]\n");
         return 2;
     }
     const int runs = _wtoi(argv[1]);
     std::vector<Program> programs;
-    for (int i = 2; i + 3 < argc; i += 4)
-        programs.push_back({argv[i], argv[i + 1], argv[i + 2], argv[i + 3], {}});
+    for (int i = 2; i + 4 < argc; i += 5)
+        programs.push_back(
+            {argv[i], argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4], {}, {}, {}, 0, 0, {}});
     // One unmeasured start each: the first start of a program pays for disk caches.
     for (auto& program : programs) RunOnce(program);
     for (int run = 0; run < runs; ++run)
         for (auto& program : programs) {
-            const double ms = RunOnce(program);
-            if (ms < 0) {
-                std::fwprintf(stderr, L"%ls: no visible %ls window\n", program.name.c_str(),
-                              program.windowClass.c_str());
+            RunResult result = RunOnce(program);
+            if (!result.failure.empty()) {
+                std::fwprintf(stderr, L"%ls (window class %ls): %ls\n", program.name.c_str(),
+                              program.windowClass.c_str(), result.failure.c_str());
                 return 1;
             }
-            program.ms.push_back(ms);
+            program.shownMs.push_back(result.shownMs);
+            program.paintedMs.push_back(result.paintedMs);
+            program.peakKib.push_back(result.peakKib);
+            program.children = std::max(program.children, result.children);
+            program.visibleChildren = std::max(program.visibleChildren, result.visibleChildren);
+            for (const auto& [name, count] : result.others) {
+                WindowCount& most = program.others[name];
+                most.windows = std::max(most.windows, count.windows);
+                most.descendants = std::max(most.descendants, count.descendants);
+            }
         }
     for (const auto& program : programs) {
-        std::printf("%ls %.1f %.1f %.1f", program.name.c_str(), Median(program.ms),
-                    *std::min_element(program.ms.begin(), program.ms.end()),
-                    *std::max_element(program.ms.begin(), program.ms.end()));
-        for (double ms : program.ms) std::printf(" %.1f", ms);
-        std::printf("\n");
+        const wchar_t* name = program.name.c_str();
+        std::printf("%ls", name);
+        PrintTimes(program.paintedMs);
+        std::printf("%ls shown", name);
+        PrintTimes(program.shownMs);
+        std::printf("%ls children %d %d\n", name, program.children, program.visibleChildren);
+        for (const auto& [windowClass, count] : program.others)
+            std::printf("%ls window %ls %d %d\n", name, windowClass.c_str(), count.windows,
+                        count.descendants);
+        std::printf("%ls peak_kib %.0f %.0f %.0f\n", name, Median(program.peakKib),
+                    *std::min_element(program.peakKib.begin(), program.peakKib.end()),
+                    *std::max_element(program.peakKib.begin(), program.peakKib.end()));
     }
     return 0;
 }
