@@ -2,14 +2,44 @@
 
 #include <commctrl.h>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "controls/Handles.h"
 #include "core/Layout.h"
 
 namespace controls {
 namespace {
 
-constexpr wchar_t kObjectProperty[] = L"qesh.window";
-constexpr UINT_PTR kSubclassId = 0x7165;
+// Every window with an object behind it, for reflecting notifications to the child
+// object. Kept in the process rather than in window properties or comctl32 subclass
+// data: under Wine each property read is a round trip to the server, and a subclassed
+// control would pay it on every message.
+class Registry {
+  public:
+    void Add(HWND hwnd, Window* object) {
+        const std::lock_guard lock(mutex_);
+        objects_[hwnd] = object;
+    }
+    void Remove(HWND hwnd) {
+        const std::lock_guard lock(mutex_);
+        objects_.erase(hwnd);
+    }
+    Window* Find(HWND hwnd) {
+        const std::lock_guard lock(mutex_);
+        const auto found = objects_.find(hwnd);
+        return found == objects_.end() ? nullptr : found->second;
+    }
+
+  private:
+    std::mutex mutex_;  // windows of test threads register too
+    std::unordered_map<HWND, Window*> objects_;
+};
+
+Registry& Objects() {
+    static Registry registry;
+    return registry;
+}
 
 HBRUSH ReflectCtlColor(HWND child, HDC dc) {
     if (Window* object = Window::FromHandle(child))
@@ -31,7 +61,7 @@ Window::~Window() {
 Window* Window::FromHandle(HWND hwnd) {
     if (!hwnd)
         return nullptr;
-    return static_cast<Window*>(GetPropW(hwnd, kObjectProperty));
+    return Objects().Find(hwnd);
 }
 
 bool Window::Create(const ClassSpec& spec, DWORD exStyle, DWORD style, const std::wstring& text, int x, int y,
@@ -63,10 +93,11 @@ bool Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style
     if (!hwnd)
         return false;
     hwnd_ = hwnd;
-    standard_ = true;
-    SetPropW(hwnd, kObjectProperty, this);
-    SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    return true;
+    Objects().Add(hwnd, this);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    standardProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StandardProc)));
+    return standardProc_ != nullptr;
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -75,7 +106,7 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        SetPropW(hwnd, kObjectProperty, self);
+        Objects().Add(hwnd, self);
     } else {
         self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
@@ -83,7 +114,7 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         const LRESULT result = self->Dispatch(message, wParam, lParam);
-        RemovePropW(hwnd, kObjectProperty);
+        Objects().Remove(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         return result;
@@ -91,14 +122,18 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return self->Dispatch(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR refData) noexcept {
-    auto* self = reinterpret_cast<Window*>(refData);
+LRESULT CALLBACK Window::StandardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-        RemovePropW(hwnd, kObjectProperty);
+        // The procedure stays in place (others may have subclassed on top of it); the
+        // control's own procedure ends the window.
+        const WNDPROC standard = self->standardProc_;
+        Objects().Remove(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return CallWindowProcW(standard, hwnd, message, wParam, lParam);
     }
     return self->Dispatch(message, wParam, lParam);
 }
@@ -113,14 +148,14 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
 }
 
 LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return standard_ ? DefSubclassProc(hwnd_, message, wParam, lParam)
-                     : DefWindowProcW(hwnd_, message, wParam, lParam);
+    return standardProc_ ? CallWindowProcW(standardProc_, hwnd_, message, wParam, lParam)
+                         : DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            if (standard_)
+            if (standardProc_)
                 break;
             return OnCreate() ? 0 : -1;
         case WM_DESTROY:
@@ -198,8 +233,10 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Window::Show(bool visible) {
-    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (IsVisible() != visible)
+        ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
 }
+
 bool Window::IsVisible() const {
     return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
 }

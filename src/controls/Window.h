@@ -1,8 +1,8 @@
 // The window base every window and custom control derives from: registers its class
 // once, keeps `this` in GWLP_USERDATA from WM_NCCREATE to WM_NCDESTROY and dispatches to
 // virtual hooks. Standard controls (button, list box, edit) that we wrap are subclassed
-// and find their object through a window property, so a parent can reflect
-// WM_COMMAND, WM_DRAWITEM and WM_CTLCOLOR* to the child object.
+// through GWLP_WNDPROC the same way. Every such window is known to the process, so a
+// parent can reflect WM_COMMAND, WM_DRAWITEM and WM_CTLCOLOR* to the child object.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +23,7 @@ class Window {
     HWND hwnd() const { return hwnd_; }
     explicit operator bool() const { return hwnd_ != nullptr; }
 
-    // The object behind a window created by this base or wrapped by Attach; null for
+    // The object behind a window created by this base or wrapped by CreateStandard; null for
     // other windows.
     static Window* FromHandle(HWND hwnd);
 
@@ -79,12 +79,11 @@ class Window {
 
   private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData) noexcept;
+    static LRESULT CALLBACK StandardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     HWND hwnd_ = nullptr;
-    bool standard_ = false;
+    WNDPROC standardProc_ = nullptr;  // the standard control's own procedure, when subclassed
 };
 
 // The DPI of a window (GetDpiForWindow where the system has it), else of the screen.
