@@ -38,7 +38,7 @@ bool GraphicButton::Create(HWND parent, int id, const RECT& r, int index) {
 
 void GraphicButton::SetCaption(const std::wstring& caption) {
     caption_ = caption;
-    if (!hwnd())
+    if (!hwnd() || Text() == caption)
         return;
     SetText(caption);
     Invalidate();
@@ -94,7 +94,8 @@ void GraphicButton::SetTooltip(const std::wstring& text) {
 }
 
 void GraphicButton::Invalidate() {
-    if (hwnd())
+    // A button that is not on screen is drawn whole when it shows.
+    if (hwnd() && IsWindowVisible(hwnd()))
         InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
@@ -152,10 +153,18 @@ LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             hover_ = false;
             Invalidate();
             break;
+        // The standard button repaints its face at once on a new text or state. Our face
+        // is drawn whole when the window next paints, so one refill of the grid paints
+        // each button once instead of at every change.
+        case WM_SETTEXT: {
+            const LRESULT result = DefWindowProcW(hwnd(), message, wParam, lParam);
+            Invalidate();
+            return result;
+        }
         case WM_ENABLE:
             hover_ = false;
             Invalidate();
-            break;
+            return 0;
         case kDpiChangedAfterParent:
             SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
             Invalidate();

@@ -41,6 +41,8 @@ class Picture {
     // A copy no larger than maxSide (never enlarged): keeps memory small where many
     // pictures are shown small.
     Picture Fitted(int maxSide) const;
+    // An explicit copy: pictures move by default, copies are made only where meant.
+    Picture Clone() const { return Picture(size_, pixels_); }
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
 
   private:

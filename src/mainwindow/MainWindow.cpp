@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "controls/InputBox.h"
+#include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"
@@ -266,17 +267,21 @@ void MainWindow::loadlist(int starts) {
                                  : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
-        button.Show(false);
         const auto& entry = entries[static_cast<std::size_t>(i)];
-        if (!entry)
+        // A button shown again is not hidden first: nothing is drawn between the two,
+        // so the pair would change nothing on screen and costs two trips to the window
+        // manager, and hiding a shown button makes its parent repaint.
+        if (!entry) {
+            button.Show(false);
             continue;
+        }
         button.SetCaption(entry->caption);
         button.SetTag(entry->CommandLine());
         button.SetTooltip(entry->tooltip);
-        button.SetPicture(
-            entry->image.empty()
-                ? std::nullopt
-                : controls::Picture::Load(startup::IconPath(entry->image).wstring(), button.ImageSide()));
+        button.SetPicture(entry->image.empty()
+                              ? std::nullopt
+                              : controls::PictureCache::Shared().Load(
+                                    startup::IconPath(entry->image).wstring(), button.ImageSide()));
         button.Enable(api().FileExists(entry->path));
         entries_[static_cast<std::size_t>(i)] = *entry;
         button.Show(true);

@@ -1,5 +1,6 @@
 #include "startup/LoadingWindow.h"
 
+#include "controls/PictureCache.h"
 #include "core/ListText.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
@@ -108,8 +109,8 @@ void LoadingWindow::loadlb() {
             tool.SetMember30(0);
             const std::wstring picture(core::Field(line, 1));
             if (!picture.empty())
-                tool.SetPicture(0, controls::Picture::Load(IconPath(picture).wstring(),
-                                                           controls::SidebarTool::kPictureLoadSide));
+                tool.SetPicture(0, controls::PictureCache::Shared().Load(
+                                       IconPath(picture).wstring(), controls::SidebarTool::kPictureLoadSide));
             tool.SetMember22(3);
             tool.SetMember24(lbcps);
             tool.SetMember74(L"6");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 #include "TempDir.h"
 #include "controls/ImageBox.h"
 #include "controls/Picture.h"
+#include "controls/PictureCache.h"
 
 namespace {
 
@@ -274,6 +276,58 @@ TEST(Picture, FittedShrinksOnlyAndMoveLeavesNothingBehind) {
     picture->Draw(canvas.dc(), RECT{0, 0, 8, 8});  // a moved-from picture draws nothing
     EXPECT_TRUE(Near(canvas.At(4, 4), RGB(1, 2, 3), 0));
     EXPECT_FALSE(Picture::FromPixels(2, 2, {0, 0, 0}).has_value());
+}
+
+// --- PictureCache --------------------------------------------------------------------
+
+TEST(PictureCache, SecondLoadComesFromTheCacheUntilTheFileChanges) {
+    testing_support::TempDir dir;
+    const auto file = dir.Write(L"a.ico", FileBytes(Fixture(L"multi-size.ico")));
+    controls::PictureCache cache(8);
+    const auto first = cache.Load(file.wstring(), 32);
+    const auto second = cache.Load(file.wstring(), 32);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(cache.Decodes(), 1u);
+    EXPECT_EQ(second->Pixels(), first->Pixels());
+    EXPECT_EQ(cache.Load(file.wstring(), 16)->Size().cx, 16) << "another size is another entry";
+    EXPECT_EQ(cache.Decodes(), 2u);
+
+    // Another picture under the same name.
+    dir.Write(L"a.ico", FileBytes(Fixture(L"red-20x10.bmp")));
+    const auto replaced = cache.Load(file.wstring(), 32);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->Size().cx, 20);
+    // The same bytes with a newer time are read again too.
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    const std::size_t before = cache.Decodes();
+    EXPECT_TRUE(cache.Load(file.wstring(), 32));
+    EXPECT_EQ(cache.Decodes(), before + 1);
+
+    std::filesystem::remove(file);
+    EXPECT_FALSE(cache.Load(file.wstring(), 32)) << "a deleted file gives nothing";
+}
+
+TEST(PictureCache, BrokenFilesAreRememberedAndOldestEntriesGiveWay) {
+    testing_support::TempDir dir;
+    const auto broken = dir.Write(L"broken.png", "not a picture at all");
+    controls::PictureCache cache(2);
+    EXPECT_FALSE(cache.Load(broken.wstring(), 32));
+    EXPECT_FALSE(cache.Load(broken.wstring(), 32));
+    EXPECT_EQ(cache.Decodes(), 1u) << "a broken file is not tried on every load";
+    dir.Write(L"broken.png", FileBytes(Fixture(L"half-white-green.png")));
+    EXPECT_TRUE(cache.Load(broken.wstring(), 32)) << "mended on disk, read again";
+
+    const auto b = dir.Write(L"b.bmp", FileBytes(Fixture(L"red-20x10.bmp")));
+    const auto c = dir.Write(L"c.gif", FileBytes(Fixture(L"blue-square.gif")));
+    ASSERT_TRUE(cache.Load(b.wstring(), 32));
+    ASSERT_TRUE(cache.Load(c.wstring(), 32));
+    EXPECT_EQ(cache.Size(), 2u);
+    const std::size_t before = cache.Decodes();
+    EXPECT_TRUE(cache.Load(c.wstring(), 32));
+    EXPECT_EQ(cache.Decodes(), before) << "the newest entries stay";
+    EXPECT_TRUE(cache.Load(broken.wstring(), 32));
+    EXPECT_EQ(cache.Decodes(), before + 1) << "the oldest entry gave way";
+    EXPECT_EQ(cache.Size(), 2u);
 }
 
 // --- ImageBox ------------------------------------------------------------------------
