@@ -7,16 +7,22 @@ function(qesh_target_options target)
                                                  -Wno-sign-conversion -Wno-missing-field-initializers
                                                  -finput-charset=UTF-8)
     endif()
+    if(MINGW)
+        # Lets the release link drop what nothing calls.
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-ffunction-sections -fdata-sections>)
+    endif()
     if(WIN32)
         target_compile_definitions(${target} PRIVATE UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601
                                                      NOMINMAX WIN32_LEAN_AND_MEAN)
     endif()
 endfunction()
 
-# .exe files carry no MinGW runtime DLLs.
+# .exe files carry no MinGW runtime DLLs. Release builds carry no symbols and drop the
+# code nothing calls: the static runtime would otherwise double the program's size.
 function(qesh_static_runtime target)
     if(MINGW)
-        target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+        target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
+                            $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections>)
     endif()
 endfunction()
 
