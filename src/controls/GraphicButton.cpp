@@ -4,6 +4,8 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "controls/DrawKit.h"
 #include "controls/SkinEngine.h"
@@ -16,6 +18,27 @@ constexpr int kImageTextGap = 3;
 constexpr int kCornerRadius = 6;
 constexpr int kTextPadding = 4;
 constexpr int kTooltipWidth = 400;  // longer tips wrap
+
+// One tooltip window serves every button of a parent, as a tooltip control is meant to:
+// creating one costs more than creating the button itself. It goes when the last
+// button that used it goes. Windows belong to the thread that made them, so each thread
+// keeps its own.
+std::shared_ptr<UniqueWindow> SharedTooltip(HWND parent, int dpi) {
+    thread_local std::unordered_map<HWND, std::weak_ptr<UniqueWindow>> byParent;
+    std::erase_if(byParent, [](const auto& entry) { return entry.second.expired(); });
+    if (auto tip = byParent[parent].lock(); tip && IsWindow(tip->get()))
+        return tip;
+    // Owned by the parent's top-level window, so it never outlives the buttons' window.
+    auto tip = std::make_shared<UniqueWindow>(
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, parent, nullptr, GetModuleHandleW(nullptr), nullptr));
+    if (!tip->get())
+        return nullptr;
+    SendMessageW(tip->get(), TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTooltipWidth, dpi));
+    byParent[parent] = tip;
+    return tip;
+}
 
 }  // namespace
 
@@ -71,26 +94,32 @@ void GraphicButton::SetTooltip(const std::wstring& text) {
     info.hwnd = GetParent(hwnd());
     info.uId = reinterpret_cast<UINT_PTR>(hwnd());
     if (tooltip_.empty()) {
-        if (tooltipWindow_)
-            SendMessageW(tooltipWindow_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        RemoveTool();
         return;
     }
     if (!tooltipWindow_) {
-        tooltipWindow_.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
-                                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                                             GetModuleHandleW(nullptr), nullptr));
+        tooltipWindow_ = SharedTooltip(GetParent(hwnd()), Dpi());
         if (!tooltipWindow_)
             return;
-        SendMessageW(tooltipWindow_.get(), TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTooltipWidth, Dpi()));
     }
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // Mouse messages reach the tooltip from HandleMessage (TTM_RELAYEVENT); a subclass
+    // by the tooltip would put a property lookup in front of every message.
+    info.uFlags = TTF_IDISHWND;
     info.lpszText = tooltip_.data();
-    HWND tip = tooltipWindow_.get();
-    if (SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) == 0)
-        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    else
-        SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(tooltipWindow_->get(), toolAdded_ ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
+                 reinterpret_cast<LPARAM>(&info));
+    toolAdded_ = true;
+}
+
+void GraphicButton::RemoveTool() {
+    if (!toolAdded_ || !tooltipWindow_ || !IsWindow(tooltipWindow_->get()))
+        return;
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = GetParent(hwnd());
+    info.uId = reinterpret_cast<UINT_PTR>(hwnd());
+    SendMessageW(tooltipWindow_->get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    toolAdded_ = false;
 }
 
 void GraphicButton::Invalidate() {
@@ -100,6 +129,7 @@ void GraphicButton::Invalidate() {
 }
 
 void GraphicButton::OnDestroy() {
+    RemoveTool();
     tooltipWindow_.reset();
 }
 
@@ -115,6 +145,11 @@ bool GraphicButton::OnReflectedCommand(WORD code) {
 }
 
 LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (toolAdded_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        MSG relayed{hwnd(), message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        GetCursorPos(&relayed.pt);
+        SendMessageW(tooltipWindow_->get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
     switch (message) {
         case WM_ERASEBKGND:
             return TRUE;  // the whole face is drawn in WM_DRAWITEM

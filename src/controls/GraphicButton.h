@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,7 @@ namespace controls {
 inline BOOL WINAPI DestroyWindowOwned(HWND hwnd) {
     return DestroyWindow(hwnd);
 }
-// A top-level helper window (tooltip) owned by a control; counted with the USER objects.
+// A top-level helper window (tooltip) owned by controls; counted with the USER objects.
 using UniqueWindow = UniqueHandle<HWND, DestroyWindowOwned, &HandleCounts::user>;
 
 class GraphicButton : public Window {
@@ -52,8 +53,8 @@ class GraphicButton : public Window {
     // The side of the image area in pixels at the button's DPI: the size to load
     // pictures at (Picture::Load(path, ImageSide())) for a sharp image.
     int ImageSide() const;
-    // The tooltip window, null until a tooltip was set.
-    HWND TooltipWindow() const { return tooltipWindow_.get(); }
+    // The tooltip window, null until a tooltip was set. The buttons of one parent share it.
+    HWND TooltipWindow() const { return tooltipWindow_ ? tooltipWindow_->get() : nullptr; }
 
     std::function<void(int index)> onClick;
 
@@ -66,6 +67,7 @@ class GraphicButton : public Window {
 
   private:
     void Invalidate();
+    void RemoveTool();
     void Paint(HDC dc, const RECT& rect, UINT state);
 
     int index_ = 0;
@@ -75,7 +77,8 @@ class GraphicButton : public Window {
     std::optional<Picture> picture_;
     bool showImage_ = true;
     bool hover_ = false;
-    UniqueWindow tooltipWindow_;
+    std::shared_ptr<UniqueWindow> tooltipWindow_;
+    bool toolAdded_ = false;
 };
 
 }  // namespace controls

@@ -122,6 +122,9 @@ TEST_F(GraphicButtonTest, TagAndTooltipRoundTrip) {
     EXPECT_EQ(tipText(), L"换一个");
     button.SetTooltip(L"");
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0) << "an empty tip shows nothing";
+    button.SetTooltip(L"又一个");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "a tip set again comes back";
+    EXPECT_EQ(tipText(), L"又一个");
 }
 
 TEST_F(GraphicButtonTest, ManyPicturesLeakNoGdiObjects) {
@@ -145,21 +148,44 @@ TEST_F(GraphicButtonTest, ManyPicturesLeakNoGdiObjects) {
     EXPECT_EQ(HandleCounts::user, user);
 }
 
-TEST_F(GraphicButtonTest, TooltipWindowsGoWithTheirButtons) {
+TEST_F(GraphicButtonTest, TooltipShowsWhenTheMouseRestsOnTheButton) {
+    button.SetTooltip(L"停一下");
+    HWND tip = button.TooltipWindow();
+    ASSERT_NE(tip, nullptr);
+    SetForegroundWindow(host.hwnd());
+    POINT centre{20, 20};
+    ClientToScreen(button.hwnd(), &centre);
+    SetCursorPos(centre.x, centre.y);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    const DWORD deadline = GetTickCount() + 5000;  // hang guard; the tip comes after about half a second
+    while (!IsWindowVisible(tip) && GetTickCount() < deadline) {
+        Sleep(20);
+        Pump();
+    }
+    EXPECT_TRUE(IsWindowVisible(tip)) << "mouse messages reach the tooltip";
+}
+
+TEST_F(GraphicButtonTest, ButtonsOfOneParentShareATooltipThatGoesWithTheLast) {
     const long user = HandleCounts::user;
-    std::vector<HWND> tips;
+    HWND tip = nullptr;
     {
         std::vector<std::unique_ptr<GraphicButton>> buttons;
         for (int i = 0; i < 24; ++i) {
             auto& b = buttons.emplace_back(std::make_unique<GraphicButton>());
             ASSERT_TRUE(b->Create(host.hwnd(), 300 + i, RECT{0, 0, 81, 57}, i));
             b->SetTooltip(L"tip " + std::to_wstring(i));
-            tips.push_back(b->TooltipWindow());
         }
-        EXPECT_EQ(HandleCounts::user, user + 24);
+        tip = buttons.front()->TooltipWindow();
+        ASSERT_NE(tip, nullptr);
+        for (const auto& b : buttons) EXPECT_EQ(b->TooltipWindow(), tip);
+        EXPECT_EQ(HandleCounts::user, user + 1) << "one tooltip window for the parent";
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 24);
+        buttons.erase(buttons.begin(), buttons.begin() + 23);
+        EXPECT_TRUE(IsWindow(tip)) << "the last button still uses it";
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "a destroyed button leaves no tool behind";
     }
     EXPECT_EQ(HandleCounts::user, user);
-    for (HWND tip : tips) EXPECT_FALSE(IsWindow(tip));
+    EXPECT_FALSE(IsWindow(tip));
 }
 
 TEST_F(GraphicButtonTest, ImageSitsTopCentreAboveTheCaption) {
