@@ -4,6 +4,7 @@
 
 #include "controls/DrawKit.h"
 #include "controls/Handles.h"
+#include "controls/PictureCache.h"
 
 namespace controls {
 namespace {
@@ -48,7 +49,7 @@ bool ImageBox::Load(const std::wstring& path) {
         GetClientRect(hwnd(), &client);
         side = std::max<int>({side, client.right - client.left, client.bottom - client.top});
     }
-    std::optional<Picture> picture = Picture::Load(path, side);
+    std::optional<Picture> picture = PictureCache::Shared().Load(path, side);
     if (!picture)
         return false;
     SetPicture(std::move(picture));
