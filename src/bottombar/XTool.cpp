@@ -96,10 +96,10 @@ void XTool::Tick() {
         return;
     const core::ClockTime t = now();
     const std::wstring line = mode_ == 0 ? core::TextModeLine(text_, t) : core::SearchModeClock(t);
-    picture1_.Cls();
-    // x 10 and y 3 are pixels at 96 DPI; scaled so the line sits alike at every DPI.
+    // Cleared and printed in one step. x 10 and y 3 are pixels at 96 DPI; scaled so the
+    // line sits alike at every DPI.
     const int dpi = Dpi();
-    picture1_.PrintAt(line, MulDiv(10, dpi, 96), MulDiv(3, dpi, 96), RGB(0, 0, 0));
+    picture1_.Reprint(line, MulDiv(10, dpi, 96), MulDiv(3, dpi, 96), RGB(0, 0, 0));
 }
 
 std::wstring XTool::Search() {

@@ -37,18 +37,30 @@ void PictureBox::PrintAt(const std::wstring& text, int x, int y, COLORREF color)
     printed_.push_back({text, x, y, color});
     if (!hwnd())
         return;
-    EnsureSurface();
-    if (surface_) {
-        HDC screen = GetDC(hwnd());
-        UniqueMemoryDc memory(CreateCompatibleDC(screen));
-        ReleaseDC(hwnd(), screen);
-        if (memory) {
-            SelectRestorer select(memory.get(), surface_.get());
-            Draw(memory.get(), printed_.back());
-        }
-    }
+    DrawLastLine();
     SetWindowTextW(hwnd(), text.c_str());
     InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void PictureBox::Reprint(const std::wstring& text, int x, int y, COLORREF color) {
+    printed_.assign(1, {text, x, y, color});
+    surfaceBack_ = CLR_INVALID;
+    if (!hwnd())
+        return;
+    DrawLastLine();
+    SetWindowTextW(hwnd(), text.c_str());
+    InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void PictureBox::DrawLastLine() {
+    // A surface drawn anew already holds every line, the last one too.
+    if (EnsureSurface() || !surface_)
+        return;
+    UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+    if (memory) {
+        SelectRestorer select(memory.get(), surface_.get());
+        Draw(memory.get(), printed_.back());
+    }
 }
 
 std::wstring PictureBox::PrintedText() const {
@@ -112,7 +124,7 @@ void PictureBox::Draw(HDC dc, const Printed& line) {
     TextOutW(dc, line.x, line.y, line.text.c_str(), static_cast<int>(line.text.size()));
 }
 
-void PictureBox::EnsureSurface() {
+bool PictureBox::EnsureSurface() {
     RECT client;
     GetClientRect(hwnd(), &client);
     const SIZE size{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)};
@@ -120,21 +132,24 @@ void PictureBox::EnsureSurface() {
     const int dpi = Dpi();
     if (surface_ && size.cx == surfaceSize_.cx && size.cy == surfaceSize_.cy && back == surfaceBack_ &&
         dpi == surfaceDpi_)
-        return;
-    HDC screen = GetDC(hwnd());
+        return false;
     if (!surface_ || size.cx != surfaceSize_.cx || size.cy != surfaceSize_.cy) {
+        HDC screen = GetDC(hwnd());
         surface_.reset(CreateCompatibleBitmap(screen, size.cx, size.cy));
+        ReleaseDC(hwnd(), screen);
         surfaceSize_ = size;
     }
-    UniqueMemoryDc memory(CreateCompatibleDC(screen));
-    ReleaseDC(hwnd(), screen);
+    // A memory DC of the screen's format needs no window DC, which costs a trip to the
+    // window server (the clock redraws every second).
+    UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
     if (!surface_ || !memory)
-        return;
+        return false;
     SelectRestorer select(memory.get(), surface_.get());
     FillSolid(memory.get(), {0, 0, size.cx, size.cy}, back);
     for (const Printed& line : printed_) Draw(memory.get(), line);
     surfaceBack_ = back;
     surfaceDpi_ = dpi;
+    return true;
 }
 
 void PictureBox::OnPaint(HDC dc, const RECT& client) {

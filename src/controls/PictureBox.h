@@ -27,6 +27,8 @@ class PictureBox : public Window {
     // Prints one row of text with its top-left corner at x, y (pixels), in color. The
     // row is cut at the right edge; it never wraps. The window text becomes the line.
     void PrintAt(const std::wstring& text, int x, int y, COLORREF color);
+    // Cls followed by PrintAt, with one change of the window text and one redraw.
+    void Reprint(const std::wstring& text, int x, int y, COLORREF color);
     // What was printed since the last Cls, lines joined by "\n".
     std::wstring PrintedText() const;
     // The font to print with (borrowed; it must outlive its use here). Null selects the
@@ -46,7 +48,9 @@ class PictureBox : public Window {
     };
     // Makes the bitmap match the window and the back colour, repainting it from the
     // printed lines when anything changed.
-    void EnsureSurface();
+    // Builds the surface when it is missing or out of date; true when it drew every line.
+    bool EnsureSurface();
+    void DrawLastLine();
     void Draw(HDC dc, const Printed& line);
     HFONT PrintFont();
     HBRUSH BackBrush();

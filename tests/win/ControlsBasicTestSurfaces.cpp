@@ -78,6 +78,22 @@ TEST_F(PictureFixture, TextIsPaintedWhereAndInTheColourGivenAndClsWipesIt) {
     EXPECT_EQ(pixels.Count([](COLORREF c) { return c != kBack; }), 0);
 }
 
+TEST_F(PictureFixture, ReprintLeavesWhatClsAndPrintAtLeave) {
+    picture.PrintAt(L"WWWW", 10, 3, kRed);
+    picture.PrintAt(L"第二行", 10, 3, kRed);
+    picture.Reprint(L"MM", 40, 3, kRed);
+    EXPECT_EQ(picture.PrintedText(), L"MM");
+    EXPECT_EQ(picture.Text(), L"MM");
+    const Pixels reprinted = Render(picture.hwnd());
+    EXPECT_EQ(reprinted.Count({0, 0, 40, 17}, Reddish), 0) << "nothing of the old lines is left";
+
+    picture.Cls();
+    picture.PrintAt(L"MM", 40, 3, kRed);
+    const Pixels printed = Render(picture.hwnd());
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 308; ++x) ASSERT_EQ(reprinted.At(x, y), printed.At(x, y)) << x << "," << y;
+}
+
 TEST_F(PictureFixture, DrawingSurvivesRepaintsResizeAndANewBackColour) {
     picture.PrintAt(L"MMMM", 10, 3, kRed);
     EXPECT_GT(Capture(picture.hwnd()).Count(Reddish), 10) << "on the screen after a full repaint";
