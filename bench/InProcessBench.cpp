@@ -1,7 +1,8 @@
 // In-process timings under the system's high-resolution counter: one grid refill of 24
 // pictured buttons, its parts (picture decoding, hiding and showing the buttons), the
-// painting that follows it, one clock tick, and the catalogue loader for 10, 100 and
-// 1,000 categories. Prints "[bench] name median_ms runs" lines for scripts/bench.sh.
+// painting that follows it, one clock tick and the platform's floor for it, and the
+// catalogue loader for 10, 100 and 1,000 categories. Prints "[bench] name median_ms runs" lines for
+// scripts/bench.sh.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,6 +17,8 @@
 namespace {
 
 using testing_support::AppFixture;
+
+double lastMin = 0, lastMax = 0;  // of the last Median
 
 // Handles what the last run left queued (painting above all), as the program's message
 // loop does between two clicks, and lets the display server draw it in its own process,
@@ -47,11 +50,14 @@ double Median(int runs, const std::function<void(int)>& work, const std::functio
                      static_cast<double>(frequency.QuadPart));
     }
     std::sort(ms.begin(), ms.end());
+    lastMin = ms.front();
+    lastMax = ms.back();
     return ms[ms.size() / 2];
 }
 
+// "[bench] name median runs min max" of the runs just measured.
 void Print(const char* name, double median, int runs) {
-    std::printf("[bench] %s %.3f %d\n", name, median, runs);
+    std::printf("[bench] %s %.3f %d %.3f %.3f\n", name, median, runs, lastMin, lastMax);
     std::fflush(stdout);
 }
 
@@ -117,6 +123,42 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
           Median(
               1000, [&](int) { bar.Tick(); }, {}, false),
           1000);
+
+    // The floor of a tick: the platform calls any clock must make each second. The line
+    // drawn into a kept bitmap in the bar's font, the window text set, a repaint asked for.
+    HWND strip = bar.Picture1().hwnd();
+    RECT client{};
+    GetClientRect(strip, &client);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC screen = GetDC(strip);
+    HBITMAP surface = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(strip, screen);
+    HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    const std::wstring line = bar.Picture1().PrintedText();
+    Print("clock_tick_floor",
+          Median(
+              1000,
+              [&](int) {
+                  HDC memory = CreateCompatibleDC(nullptr);
+                  HGDIOBJ oldBitmap = SelectObject(memory, surface);
+                  HGDIOBJ oldFont = SelectObject(memory, font);
+                  FillRect(memory, &client, back);
+                  SetBkMode(memory, TRANSPARENT);
+                  TextOutW(memory, 10, 3, line.c_str(), static_cast<int>(line.size()));
+                  SelectObject(memory, oldFont);
+                  SelectObject(memory, oldBitmap);
+                  DeleteDC(memory);
+                  SetWindowTextW(strip, line.c_str());
+                  InvalidateRect(strip, nullptr, FALSE);
+              },
+              {}, false),
+          1000);
+    DeleteObject(back);
+    DeleteObject(surface);
+    DeleteObject(font);
 }
 
 // The loader on catalogues of 24 pictured entries per category (icons shared as in a

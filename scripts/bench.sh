@@ -255,11 +255,11 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo
     echo "## In-process (ms, median, QueryPerformanceCounter)"
     echo
-    echo "| measure | median | runs | goal |"
-    echo "|---|---|---|---|"
+    echo "| measure | median | min | max | runs | goal |"
+    echo "|---|---|---|---|---|---|"
     awk '{ goal = "-"; if ($2 == "loadlist_24_pictures") goal = "2"; if ($2 == "clock_tick") goal = "0.2";
            if ($2 ~ /^loadlb_[0-9]+$/) goal = "at most linear";
-           printf "| %s | %s | %s | %s |\n", $2, $3, $4, goal }' "$inproc"
+           printf "| %s | %s | %s | %s | %s | %s |\n", $2, $3, $5, $6, $4, goal }' "$inproc"
     echo
     if [ -n "$loadlbNote" ]; then
         echo "- loadlb should grow no worse than linearly with the categories: $loadlbNote."
