@@ -1,8 +1,8 @@
 // In-process timings under the system's high-resolution counter: one grid refill of 24
 // pictured buttons, its parts (picture decoding, hiding and showing the buttons), the
 // painting that follows it, one clock tick and the platform's floor for it, and the
-// catalogue loader for 10, 100 and 1,000 categories. Prints "[bench] name median_ms runs" lines for
-// scripts/bench.sh.
+// catalogue loader for 10, 100 and 1,000 categories with the floor of its file reading. Prints "[bench] name
+// median_ms runs" lines for scripts/bench.sh.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -189,6 +189,23 @@ TEST_F(InProcessBench, CatalogueLoader) {
         const std::string name = "loadlb_" + std::to_string(count);
         Print(name.c_str(), median, runs);
         loading.reset();
+
+        // The floor of the reading part: each list file opened, read whole and closed,
+        // with nothing done to the bytes.
+        std::vector<char> buffer(1 << 16);
+        const double reading = Median(runs, [&](int) {
+            for (int k = 0; k <= count; ++k) {
+                const std::wstring file =
+                    (dir_ / L"ini" / (k == 0 ? L"ItemList.ini" : L"run" + std::to_wstring(k) + L".ini"))
+                        .wstring();
+                HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                DWORD read = 0;
+                ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr);
+                CloseHandle(handle);
+            }
+        });
+        Print(("read_files_floor_" + std::to_string(count)).c_str(), reading, runs);
     }
 }
 
