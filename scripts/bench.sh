@@ -9,6 +9,8 @@
 #                     otherwise the size is reported only when this is given)
 #   QESH_RIG_DIR      an existing Wine rig to use and keep (default: a temporary one)
 #   QESH_BUILD_JOBS   parallel build jobs (default: the number of CPUs)
+#   QESH_BENCH_BEFORE an earlier qeshshell.exe (x86_64) to run beside this one on the same
+#                     catalogues, for a before-and-after table
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -55,6 +57,13 @@ for k in range(1, 1001):
     write(f'run{k}.ini', [f'{i}=程序{k}-{i}|{icons[(k + i) % len(icons)]}||C:\\Windows\\notepad.exe||说明{i}'
                           for i in range(1, 25)])
 PY
+before=${QESH_BENCH_BEFORE:-}
+beforeArgs=()
+if [ -n "$before" ]; then
+    [ -f "$before" ] || { echo "QESH_BENCH_BEFORE: no such file: $before" >&2; exit 1; }
+    cp -r "$work/demo" "$work/demo_before" && cp -r "$work/big" "$work/big_before" || exit 1
+    cp "$before" "$work/demo_before/qeshshell.exe" && cp "$before" "$work/big_before/qeshshell.exe" || exit 1
+fi
 mkdir -p "$work/floor"
 cp "$build/bench/floor_bare.exe" "$build/bench/floor_screen.exe" "$work/floor/"
 cp "$build/bench/startup_bench.exe" "$work/"
@@ -103,7 +112,14 @@ startup() {
 }
 demoArgs=(demo "$(winpath "$work/demo/qeshshell.exe")" "$(winpath "$work/demo")" QeshMainWindow -)
 
-# First count the program's windows, so the same-screen floor makes as many.
+# The in-process timings first, on a quiet display: programs just ended leave the window
+# and display servers busy for a while.
+inproc="$work/inprocess.txt"
+wine_exec "$(winpath "$root/$build/bench/inprocess_bench.exe")" </dev/null 2>&1 | tr -d '\r' | grep '^\[bench\]' >"$inproc" ||
+    { echo "inprocess_bench failed" >&2; exit 1; }
+cat "$inproc"
+
+# Then count the program's windows, so the same-screen floor makes as many.
 counts="$work/counts.txt"
 startup "$counts" 3 "${demoArgs[@]}" || exit 1
 read -r mainChildren mainVisible < <(awk '$1 == "demo" && $2 == "children" { print $3, $4 }' "$counts")
@@ -114,17 +130,19 @@ if [ -z "$mainChildren" ] || [ -z "$loadingChildren" ]; then
     exit 1
 fi
 
+if [ -n "$before" ]; then
+    beforeArgs=(demo_before "$(winpath "$work/demo_before/qeshshell.exe")" "$(winpath "$work/demo_before")"
+                QeshMainWindow -
+                categories_1000_before "$(winpath "$work/big_before/qeshshell.exe")" "$(winpath "$work/big_before")"
+                QeshMainWindow -)
+fi
 out="$work/startup.txt"
-startup "$out" "$runs" "${demoArgs[@]}" \
+startup "$out" "$runs" "${demoArgs[@]}" ${beforeArgs[@]+"${beforeArgs[@]}"} \
     categories_1000 "$(winpath "$work/big/qeshshell.exe")" "$(winpath "$work/big")" QeshMainWindow - \
     floor_bare "$(winpath "$work/floor/floor_bare.exe")" "$(winpath "$work/floor")" QeshFloorBare - \
     floor_screen "$(winpath "$work/floor/floor_screen.exe")" "$(winpath "$work/demo")" QeshFloorScreen \
     "$loadingChildren $mainChildren $mainVisible $pictures" || exit 1
 cat "$out"
-inproc="$work/inprocess.txt"
-wine_exec "$(winpath "$root/$build/bench/inprocess_bench.exe")" </dev/null 2>&1 | tr -d '\r' | grep '^\[bench\]' >"$inproc" ||
-    { echo "inprocess_bench failed" >&2; exit 1; }
-cat "$inproc"
 
 # Values from startup_bench's lines: "NAME median min max runs...", "NAME KEY values...".
 median() { awk -v n="$1" '$1 == n && $2 ~ /^[0-9]/ { print $2 }' "$out"; }
@@ -212,6 +230,22 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo "- demo / bare-window floor: **$demoOverBare**; demo / same-screen floor: **$demoOverScreen**."
     echo "- (demo - 60 ms of pauses) / same-screen floor: **$lessPauses** (goal: at most 1.10, $(verdict "$lessPauses" 1.10))."
     echo "- 1,000 categories add **$added ms** to the demo start-up (goal: at most 100 ms, $(verdict "$added" 100))."
+    if [ -n "$before" ]; then
+        demoBefore=$(median demo_before)
+        bigBefore=$(median categories_1000_before)
+        echo
+        echo "Before and after, in the same runs: \`${QESH_BENCH_BEFORE_NAME:-an earlier build}\` (before) and this build (after)."
+        echo
+        echo "| program | median | min | max | runs |"
+        echo "|---|---|---|---|---|"
+        row demo_before
+        row demo
+        row categories_1000_before
+        row categories_1000
+        echo
+        echo "- Demo: $demoBefore -> $demo ms; (demo - 60) / same-screen floor $(calc %.2f "($demoBefore - 60) / $screen") -> $lessPauses."
+        echo "- 1,000 categories add $(calc %.1f "$bigBefore - $demoBefore") -> $added ms."
+    fi
     echo
     echo "For comparison, to the moment the window is shown (has WS_VISIBLE), before it is painted:"
     echo
