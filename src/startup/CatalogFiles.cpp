@@ -11,28 +11,43 @@
 namespace startup {
 
 std::wstring ReadAnsiTextFile(const std::filesystem::path& file) {
-    controls::UniqueKernelHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    controls::UniqueKernelHandle handle(CreateFileW(file.c_str(), GENERIC_READ,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.get() == INVALID_HANDLE_VALUE) {
         handle.release();
         return {};
     }
-    LARGE_INTEGER size;
-    // A list file is text: anything near the 32-bit limit is not one of ours.
-    if (!GetFileSizeEx(handle.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x3FFFFFFF) return {};
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!ReadFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
-    bytes.resize(read);
+    // Read in blocks until a short one, without asking for the size first: a list file
+    // fits one block, and a thousand of them are read at start-up, each request to the
+    // system counting. A list file is text: anything near 1 GiB is not one of ours.
+    constexpr std::size_t kBlock = 64 * 1024, kLimit = 0x3FFFFFFF;
+    std::string bytes;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        if (have > kLimit)
+            return {};
+        bytes.resize(have + kBlock);
+        DWORD read = 0;
+        if (!ReadFile(handle.get(), bytes.data() + have, static_cast<DWORD>(kBlock), &read, nullptr))
+            return {};
+        bytes.resize(have + read);
+        if (read < kBlock)
+            break;
+    }
     return sysapi::FromAnsi(bytes);
 }
 
-std::filesystem::path ItemListPath() { return mainmod::ProgramFolder() / L"ini" / L"ItemList.ini"; }
+std::filesystem::path ItemListPath() {
+    return mainmod::ProgramFolder() / L"ini" / L"ItemList.ini";
+}
 
 std::filesystem::path RunFilePath(int category) {
     return mainmod::ProgramFolder() / L"ini" / (L"run" + std::to_wstring(category) + L".ini");
 }
 
-std::filesystem::path IconPath(const std::wstring& fileName) { return mainmod::ProgramFolder() / L"icon" / fileName; }
+std::filesystem::path IconPath(const std::wstring& fileName) {
+    return mainmod::ProgramFolder() / L"icon" / fileName;
+}
 
 }  // namespace startup
