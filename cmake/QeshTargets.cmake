@@ -28,11 +28,16 @@ endfunction()
 
 # A GoogleTest program for Windows that embeds the program's manifest (common controls v6)
 # and is listed by ctest when it runs, so building never needs Wine.
+#   qesh_add_win_test(target source... [TIMEOUT seconds])  hang guard per test, default 300
 function(qesh_add_win_test target)
-    add_executable(${target} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/win/test_manifest.rc)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/win/test_manifest.rc)
     qesh_target_options(${target})
     qesh_static_runtime(${target})
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -44,15 +44,9 @@ void PumpWaiting() {
 
 constexpr int kCategories = 4;
 
-// Under Wine on a busy machine one refill of 24 pictured buttons costs about 0.1 s and one
-// hide/show cycle about 2 s (the X11 driver waits for each map and unmap), so the default
-// run is a shortened soak; QESH_SOAK_FULL=1 runs the full counts (about half an hour).
-bool FullSoak() {
-    wchar_t value[8] = L"";
-    return GetEnvironmentVariableW(L"QESH_SOAK_FULL", value, 8) > 0 && value[0] == L'1';
-}
-const int kRefills = FullSoak() ? 10000 : 240;
-const int kHideShowCycles = FullSoak() ? 1000 : 10;
+// The full counts, painting included: about a minute and a half under Wine here.
+constexpr int kRefills = 10000;
+constexpr int kHideShowCycles = 1000;
 constexpr long kHandleBound = 16;
 constexpr long long kPrivateBytesBound = 8ll << 20;
 
