@@ -48,10 +48,10 @@ GraphicButton::~GraphicButton() {
         DestroyWindow(hwnd());
 }
 
-bool GraphicButton::Create(HWND parent, int id, const RECT& r, int index) {
+bool GraphicButton::Create(HWND parent, int id, const RECT& r, int index, bool visible) {
     index_ = index;
-    if (!CreateStandard(L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, caption_, r.left,
-                        r.top, r.right - r.left, r.bottom - r.top, parent, id))
+    if (!CreateStandard(L"BUTTON", 0, WS_CHILD | (visible ? WS_VISIBLE : 0) | WS_TABSTOP | BS_OWNERDRAW,
+                        caption_, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, id))
         return false;
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
     if (!tooltip_.empty())

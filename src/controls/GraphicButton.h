@@ -35,7 +35,7 @@ class GraphicButton : public Window {
     ~GraphicButton() override;
 
     // r: pixels in the parent's client area; index: the element index passed to onClick.
-    bool Create(HWND parent, int id, const RECT& r, int index);
+    bool Create(HWND parent, int id, const RECT& r, int index, bool visible = true);
 
     void SetCaption(const std::wstring& caption);
     std::wstring Caption() const;

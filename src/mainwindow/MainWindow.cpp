@@ -159,9 +159,9 @@ bool MainWindow::OnCreate() {
     SetWindowLongPtrW(rmb_.hwnd(), GWL_STYLE, GetWindowLongPtrW(rmb_.hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
-        button.Create(rmb_.hwnd(), kShellA0Id + i, none, i);
+        // Hidden until a category fills them.
+        button.Create(rmb_.hwnd(), kShellA0Id + i, none, i, false);
         button.onClick = [this](int index) { OnShellAClick(index); };
-        button.Show(false);
     }
 
     // The bar initialises itself from the settings as it is created.
