@@ -10,11 +10,8 @@ namespace controls {
 
 bool PlainFrame::Create(HWND parent, int id, const std::wstring& caption, const RECT& r,
                         COLORREF background) {
-    static const ClassSpec spec{L"QeshPlainFrame"};
     background_ = background;
-    return Window::Create(
-        spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, caption, r.left,
-        r.top, r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    return CreatePanel(L"QeshPlainFrame", parent, id, caption, r);
 }
 
 void PlainFrame::SetBackColor(COLORREF color) {
@@ -47,16 +44,8 @@ LRESULT PlainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             EnableChildren(wParam != FALSE);
             InvalidateRect(hwnd(), nullptr, FALSE);
             return 0;
-        case WM_SETTEXT: {
-            const LRESULT result = Window::HandleMessage(message, wParam, lParam);
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return result;
-        }
-        case kDpiChangedAfterParent:
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return 0;
         default:
-            return Window::HandleMessage(message, wParam, lParam);
+            return CaptionedPanel::HandleMessage(message, wParam, lParam);
     }
 }
 

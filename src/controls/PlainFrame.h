@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/Window.h"
+#include "controls/CaptionedPanel.h"
 
 namespace controls {
 
-class PlainFrame : public Window {
+class PlainFrame : public CaptionedPanel {
   public:
     bool Create(HWND parent, int id, const std::wstring& caption, const RECT& r, COLORREF background);
     void SetBackColor(COLORREF color);
@@ -20,7 +20,6 @@ class PlainFrame : public Window {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
 
   private:

@@ -6,10 +6,7 @@
 namespace controls {
 
 bool SkinnedContainer::Create(HWND parent, int id, const std::wstring& caption, const RECT& r) {
-    static const ClassSpec spec{L"QeshSkinnedContainer"};
-    return Window::Create(
-        spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, caption, r.left,
-        r.top, r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    return CreatePanel(L"QeshSkinnedContainer", parent, id, caption, r);
 }
 
 int SkinnedContainer::CaptionHeight() const {
@@ -32,18 +29,10 @@ LRESULT SkinnedContainer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             }
             break;
         }
-        case WM_SETTEXT: {
-            const LRESULT result = Window::HandleMessage(message, wParam, lParam);
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return result;
-        }
-        case kDpiChangedAfterParent:
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return 0;
         default:
             break;
     }
-    return Window::HandleMessage(message, wParam, lParam);
+    return CaptionedPanel::HandleMessage(message, wParam, lParam);
 }
 
 void SkinnedContainer::OnPaint(HDC dc, const RECT& client) {

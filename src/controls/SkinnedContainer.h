@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "controls/Window.h"
+#include "controls/CaptionedPanel.h"
 
 namespace controls {
 
-class SkinnedContainer : public Window {
+class SkinnedContainer : public CaptionedPanel {
   public:
     bool Create(HWND parent, int id, const std::wstring& caption, const RECT& r);
     // Height of the caption bar in pixels at the container's DPI.
@@ -17,7 +17,6 @@ class SkinnedContainer : public Window {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
 };
 

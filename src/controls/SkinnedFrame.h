@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "controls/Window.h"
+#include "controls/CaptionedPanel.h"
 
 namespace controls {
 
-class SkinnedFrame : public Window {
+class SkinnedFrame : public CaptionedPanel {
   public:
     bool Create(HWND parent, int id, const std::wstring& caption, const RECT& r, COLORREF secondBackground);
     void SetBackColor(COLORREF color);
@@ -19,8 +19,6 @@ class SkinnedFrame : public Window {
     int CaptionHeight() const;
 
   protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
 
   private:
