@@ -89,10 +89,6 @@ void GraphicButton::SetTooltip(const std::wstring& text) {
     tooltip_ = text;
     if (!hwnd())
         return;
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.hwnd = GetParent(hwnd());
-    info.uId = reinterpret_cast<UINT_PTR>(hwnd());
     if (tooltip_.empty()) {
         RemoveTool();
         return;
@@ -104,6 +100,7 @@ void GraphicButton::SetTooltip(const std::wstring& text) {
     }
     // Mouse messages reach the tooltip from HandleMessage (TTM_RELAYEVENT); a subclass
     // by the tooltip would put a property lookup in front of every message.
+    TTTOOLINFOW info = ToolInfo();
     info.uFlags = TTF_IDISHWND;
     info.lpszText = tooltip_.data();
     SendMessageW(tooltipWindow_->get(), toolAdded_ ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
@@ -111,13 +108,18 @@ void GraphicButton::SetTooltip(const std::wstring& text) {
     toolAdded_ = true;
 }
 
-void GraphicButton::RemoveTool() {
-    if (!toolAdded_ || !tooltipWindow_ || !IsWindow(tooltipWindow_->get()))
-        return;
+TTTOOLINFOW GraphicButton::ToolInfo() const {
     TTTOOLINFOW info{};
     info.cbSize = sizeof(info);
     info.hwnd = GetParent(hwnd());
     info.uId = reinterpret_cast<UINT_PTR>(hwnd());
+    return info;
+}
+
+void GraphicButton::RemoveTool() {
+    if (!toolAdded_ || !tooltipWindow_ || !IsWindow(tooltipWindow_->get()))
+        return;
+    TTTOOLINFOW info = ToolInfo();
     SendMessageW(tooltipWindow_->get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     toolAdded_ = false;
 }

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +70,8 @@ class GraphicButton : public Window {
   private:
     void Invalidate();
     void RemoveTool();
+    // This button as a tool of the shared tooltip.
+    TTTOOLINFOW ToolInfo() const;
     void Paint(HDC dc, const RECT& rect, UINT state);
 
     int index_ = 0;

@@ -35,32 +35,28 @@ void PictureBox::Cls() {
 
 void PictureBox::PrintAt(const std::wstring& text, int x, int y, COLORREF color) {
     printed_.push_back({text, x, y, color});
-    if (!hwnd())
-        return;
-    DrawLastLine();
-    SetWindowTextW(hwnd(), text.c_str());
-    InvalidateRect(hwnd(), nullptr, FALSE);
+    ShowLastLine();
 }
 
 void PictureBox::Reprint(const std::wstring& text, int x, int y, COLORREF color) {
     printed_.assign(1, {text, x, y, color});
-    surfaceBack_ = CLR_INVALID;
-    if (!hwnd())
-        return;
-    DrawLastLine();
-    SetWindowTextW(hwnd(), text.c_str());
-    InvalidateRect(hwnd(), nullptr, FALSE);
+    surfaceBack_ = CLR_INVALID;  // repaint the surface from nothing
+    ShowLastLine();
 }
 
-void PictureBox::DrawLastLine() {
-    // A surface drawn anew already holds every line, the last one too.
-    if (EnsureSurface() || !surface_)
+void PictureBox::ShowLastLine() {
+    if (!hwnd())
         return;
-    UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-    if (memory) {
-        SelectRestorer select(memory.get(), surface_.get());
-        Draw(memory.get(), printed_.back());
+    // A surface drawn anew already holds every line, the last one too.
+    if (!EnsureSurface() && surface_) {
+        UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+        if (memory) {
+            SelectRestorer select(memory.get(), surface_.get());
+            Draw(memory.get(), printed_.back());
+        }
     }
+    SetWindowTextW(hwnd(), printed_.back().text.c_str());
+    InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 std::wstring PictureBox::PrintedText() const {

@@ -50,7 +50,8 @@ class PictureBox : public Window {
     // printed lines when anything changed.
     // Builds the surface when it is missing or out of date; true when it drew every line.
     bool EnsureSurface();
-    void DrawLastLine();
+    // Draws the newest line into the surface and makes it the window text.
+    void ShowLastLine();
     void Draw(HDC dc, const Printed& line);
     HFONT PrintFont();
     HBRUSH BackBrush();
