@@ -15,11 +15,10 @@ using listedit::PlanSave;
 using listedit_test::kGames;
 using listedit_test::kNotepad;
 using listedit_test::kTools;
+using listedit_test::S;
 using listedit_test::ShellDecode;
 using listedit_test::Snapshot;
 using testing_support::TempDir;
-
-std::string S(std::string_view a) { return std::string(a); }
 
 // Valid lists the shell reads, with everything the editor must keep: keys that are not
 // numbers, field 2, fields after the sixth, a second "=", lines after the 24th, lone LFs,

@@ -18,11 +18,10 @@ using listedit::EditorDialog;
 using listedit_test::kGames;
 using listedit_test::kNotepad;
 using listedit_test::kTools;
+using listedit_test::S;
 using listedit_test::ShellDecode;
 using listedit_test::Snapshot;
 using testing_support::TempDir;
-
-std::string S(std::string_view a) { return std::string(a); }
 
 const std::string kItemList = "2\r\n" + S(kTools) + "|tools.ico\r\n" + S(kGames) + "|games.ico";
 // A present program (relative: looked for in the program folder) and a missing one.

@@ -56,6 +56,10 @@ inline std::wstring ShellDecode(const std::string& bytes) {
     return text;
 }
 
+inline std::string S(std::string_view a) {
+    return std::string(a);
+}
+
 // GBK bytes of a few words used by the fixtures.
 inline constexpr std::string_view kTools = "\xb9\xa4\xbe\xdf";            // 工具
 inline constexpr std::string_view kNotepad = "\xbc\xc7\xca\xc2\xb1\xbe";  // 记事本

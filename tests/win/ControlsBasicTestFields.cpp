@@ -19,12 +19,9 @@ using controls_test::Near;
 using controls_test::Pump;
 using controls_test::Rect;
 using controls_test::Render;
+using controls_test::Skin;
 
 namespace {
-
-COLORREF Skin(controls::SkinBrush which) {
-    return controls::SkinEngine::Instance().Color(which);
-}
 
 int FontHeight(HWND hwnd) {
     HDC dc = GetDC(hwnd);

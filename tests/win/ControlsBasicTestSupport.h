@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/Handles.h"
+#include "controls/SkinEngine.h"
 #include "controls/Window.h"
 
 namespace controls_test {
@@ -173,6 +174,10 @@ inline HWND Stage() {
 
 inline RECT Rect(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
+}
+
+inline COLORREF Skin(controls::SkinBrush which) {
+    return controls::SkinEngine::Instance().Color(which);
 }
 
 }  // namespace controls_test

@@ -28,12 +28,9 @@ using controls_test::Pixels;
 using controls_test::Pump;
 using controls_test::Rect;
 using controls_test::Render;
+using controls_test::Skin;
 
 namespace {
-
-COLORREF Skin(controls::SkinBrush which) {
-    return controls::SkinEngine::Instance().Color(which);
-}
 
 bool Reddish(COLORREF c) {
     return GetRValue(c) > 140 && GetGValue(c) < 110 && GetBValue(c) < 110;
