@@ -1,8 +1,13 @@
 // In-process timings under the system's high-resolution counter: one grid refill of 24
 // pictured buttons, its parts (picture decoding, hiding and showing the buttons), the
-// painting that follows it, one clock tick and the platform's floor for it, and the
-// catalogue loader for 10, 100 and 1,000 categories with the floor of its file reading. Prints "[bench] name
-// median_ms runs" lines for scripts/bench.sh.
+// painting that follows it, one clock tick and the platform's floor for it, the
+// catalogue loader for 10, 100 and 1,000 categories with the floor of its file reading,
+// and the interactions people repeat, each to the window painted: the hot key, a sidebar
+// click (warm, and cold on 24 pictures never decoded before), the search button to the
+// browser's process created, a skin switch and the panel toggle. The cold refill and
+// the picture timings on generated icons need QESH_BENCH_CATALOGUE, a generated
+// catalogue folder (scripts/bench.sh makes one). Prints "[bench] name median runs min
+// max q1 q3" lines (ms) for scripts/bench.sh.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -11,6 +16,7 @@
 #include "controls/Picture.h"
 #include "controls/PictureCache.h"
 #include "core/StartArgument.h"
+#include "mainwindow/HotKey.h"
 #include "startup/CatalogFiles.h"
 #include "startup/LoadingWindow.h"
 
@@ -18,7 +24,7 @@ namespace {
 
 using testing_support::AppFixture;
 
-double lastMin = 0, lastMax = 0;  // of the last Median
+double lastMin = 0, lastMax = 0, lastQ1 = 0, lastQ3 = 0;  // of the last Median
 
 // Handles what the last run left queued (painting above all), as the program's message
 // loop does between two clicks, and lets the display server draw it in its own process,
@@ -32,11 +38,32 @@ void Settle() {
     Sleep(15);
 }
 
+// Sorts the times and keeps their spread for Print; returns the median.
+double Summarise(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    lastMin = ms.front();
+    lastMax = ms.back();
+    const auto quantile = [&ms](double q) {
+        const double rank = q * static_cast<double>(ms.size() - 1);
+        const auto below = static_cast<std::size_t>(rank);
+        const std::size_t above = std::min(below + 1, ms.size() - 1);
+        return ms[below] + (ms[above] - ms[below]) * (rank - static_cast<double>(below));
+    };
+    lastQ1 = quantile(0.25);
+    lastQ3 = quantile(0.75);
+    return quantile(0.5);
+}
+
+double Elapsed(const LARGE_INTEGER& begin, const LARGE_INTEGER& end) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(end.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
 // before: untimed preparation of each run. Runs that draw nothing go back to back.
 double Median(int runs, const std::function<void(int)>& work, const std::function<void(int)>& before = {},
               bool settle = true) {
-    LARGE_INTEGER frequency, begin, end;
-    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER begin, end;
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         if (before)
@@ -46,19 +73,43 @@ double Median(int runs, const std::function<void(int)>& work, const std::functio
         QueryPerformanceCounter(&begin);
         work(i);
         QueryPerformanceCounter(&end);
-        ms.push_back(1000.0 * static_cast<double>(end.QuadPart - begin.QuadPart) /
-                     static_cast<double>(frequency.QuadPart));
+        ms.push_back(Elapsed(begin, end));
     }
-    std::sort(ms.begin(), ms.end());
-    lastMin = ms.front();
-    lastMax = ms.back();
-    return ms[ms.size() / 2];
+    return Summarise(std::move(ms));
 }
 
-// "[bench] name median runs min max" of the runs just measured.
+// "[bench] name median runs min max q1 q3" of the runs just measured.
 void Print(const char* name, double median, int runs) {
-    std::printf("[bench] %s %.3f %d %.3f %.3f\n", name, median, runs, lastMin, lastMax);
+    std::printf("[bench] %s %.3f %d %.3f %.3f %.3f %.3f\n", name, median, runs, lastMin, lastMax, lastQ1, lastQ3);
     std::fflush(stdout);
+}
+
+// Handles every message waiting and paints every window of the tree that needs it:
+// what the message loop does before the user sees the result.
+void PaintNow(HWND top) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+}
+
+// A press and release in the middle of a sidebar row, as the mouse gives them.
+void ClickRow(HWND list, int row) {
+    RECT r{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+// The generated catalogue's folder as the program sees it, or empty.
+std::filesystem::path GeneratedCatalogue() {
+    wchar_t value[MAX_PATH] = L"";
+    const DWORD n = GetEnvironmentVariableW(L"QESH_BENCH_CATALOGUE", value, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::filesystem::path(value) : std::filesystem::path();
 }
 
 class InProcessBench : public AppFixture {
@@ -87,6 +138,172 @@ class InProcessBench : public AppFixture {
 
     std::vector<std::wstring> icons_;
 };
+
+TEST_F(InProcessBench, Interactions) {
+    Catalogue({RunText(1, true), RunText(2, true), RunText(3, false), RunText(4, false)});
+    auto& form = Load();
+    form.ShowMain();
+    HWND main = form.hwnd();
+    PaintNow(main);
+    constexpr int kRuns = 30;
+
+    Print("hotkey_to_painted",
+          Median(
+              kRuns,
+              [&](int) {
+                  SendMessageW(main, WM_HOTKEY, static_cast<WPARAM>(mainwindow::HotKeyId),
+                               MAKELPARAM(mainwindow::HotKeyModifiers, mainwindow::HotKeyVKey));
+                  PaintNow(main);
+              },
+              [&](int) { ShowWindow(main, SW_HIDE); }),
+          kRuns);
+    ASSERT_TRUE(IsWindowVisible(main));
+
+    // The search button to the browser's process created. The process is made as the
+    // program makes it, but suspended and ended at once: it must not open anything.
+    wchar_t windows[MAX_PATH] = L"";
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring explorer = std::wstring(windows) + L"\\explorer.exe";
+    int created = 0;
+    form.DTool().runCommand = [&](const std::wstring& line, int) {
+        std::wstring buffer = line;
+        STARTUPINFOW startup{sizeof(startup)};
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(explorer.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                            nullptr, &startup, &process))
+            return false;
+        ++created;
+        TerminateProcess(process.hProcess, 0);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return true;
+    };
+    form.DTool().vkTextBox1().SetText(L"天气 预报");
+    // Timed from the click to the process made.
+    LARGE_INTEGER begin{}, madeAt{};
+    auto make = form.DTool().runCommand;
+    form.DTool().runCommand = [&](const std::wstring& line, int style) {
+        const bool ok = make(line, style);
+        QueryPerformanceCounter(&madeAt);
+        return ok;
+    };
+    constexpr int kSearches = 10;
+    std::vector<double> searchMs;
+    for (int i = 0; i < kSearches; ++i) {
+        Settle();
+        QueryPerformanceCounter(&begin);
+        SendMessageW(form.DTool().submit().hwnd(), BM_CLICK, 0, 0);
+        searchMs.push_back(Elapsed(begin, madeAt));
+    }
+    ASSERT_EQ(created, kSearches) << "each click makes one process";
+    Print("search_to_process_created", Summarise(searchMs), kSearches);
+
+    auto& panel = form.Panel();
+    Print("skin_switch_to_painted",
+          Median(kRuns,
+                 [&](int i) {
+                     panel.ChooseSkin(2 + i % 24);
+                     PaintNow(main);
+                 }),
+          kRuns);
+    Print("panel_toggle_to_painted",
+          Median(kRuns,
+                 [&](int) {
+                     SendMessageW(form.NiceButton1().hwnd(), BM_CLICK, 0, 0);
+                     PaintNow(main);
+                 }),
+          kRuns);
+
+    // Sidebar clicks between two categories whose pictures are decoded already.
+    auto* categories = form.BL().Band(L"主边栏") ? form.BL().Band(L"主边栏")->ChildBand(L"类别") : nullptr;
+    ASSERT_NE(categories, nullptr);
+    for (int k = 1; k <= 2; ++k) {
+        auto& tool = categories->AddTool(1, L"tBold");
+        tool.SetId(core::kCategoryIdBase + k);
+        tool.SetCaption(L"类别" + std::to_wstring(k));
+    }
+    HWND list = form.BL().ListWindow();
+    const int rows[2] = {form.BL().RowOf(categories->Tool(0)), form.BL().RowOf(categories->Tool(1))};
+    ClickRow(list, rows[1]);
+    ClickRow(list, rows[0]);
+    PaintNow(main);
+    Print("sidebar_click_warm_to_painted",
+          Median(kRuns,
+                 [&](int i) {
+                     ClickRow(list, rows[(i + 1) % 2]);
+                     PaintNow(main);
+                 }),
+          kRuns);
+    ASSERT_EQ(ShownCaptions(form).size(), 24u);
+}
+
+// Sidebar clicks on a generated catalogue of distinct pictures: each category visited
+// for the first time decodes its 24 pictures (cold); two visited ones alternate (warm).
+TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
+    const std::filesystem::path catalogue = GeneratedCatalogue();
+    if (catalogue.empty())
+        GTEST_SKIP() << "QESH_BENCH_CATALOGUE is not set";
+    mainmod::SetProgramFolder(catalogue);
+    RecordEffects();
+    startup::LoadingWindow loading;
+    ASSERT_TRUE(loading.Create());
+    loading.loadlb();
+    auto& form = mainwindow::MainWindow::Instance();
+    form.ShowMain();
+    HWND main = form.hwnd();
+    PaintNow(main);
+    auto* categories = form.BL().Band(L"主边栏")->ChildBand(L"类别");
+    ASSERT_NE(categories, nullptr);
+    ASSERT_GE(categories->ToolCount(), 40u);
+    HWND list = form.BL().ListWindow();
+    const auto rowOf = [&](int k) { return form.BL().RowOf(categories->Tool(static_cast<std::size_t>(k - 1))); };
+    constexpr int kRuns = 30;
+    const std::size_t decodesBefore = controls::PictureCache::Shared().Decodes();
+    Print("sidebar_click_cold_to_painted",
+          Median(
+              kRuns,
+              [&](int i) {
+                  ClickRow(list, rowOf(i + 2));
+                  PaintNow(main);
+              },
+              [&](int i) {
+                  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(i + 2)), 0);
+                  PaintNow(main);
+              }),
+          kRuns);
+    ASSERT_GE(controls::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
+        << "each cold click decodes its 24 pictures";
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(2)), 0);
+    PaintNow(main);
+    Print("sidebar_click_warm_generated_to_painted",
+          Median(kRuns,
+                 [&](int i) {
+                     ClickRow(list, rowOf(2 + i % 2));
+                     PaintNow(main);
+                 }),
+          kRuns);
+
+    // One icon file decoded at the grid's size by our loader, and by the platform's
+    // icon loader (the floor's way), each file read for the first time.
+    const int side = form.ShellA(0).ImageSide();
+    const auto entryIcon = [&](int k, int i) {
+        return (catalogue / L"icon" / (L"e" + std::to_wstring(k) + L"_" + std::to_wstring(i) + L".ico")).wstring();
+    };
+    Print("picture_load_generated_icon",
+          Median(
+              96, [&](int n) { controls::Picture::Load(entryIcon(900 + n / 24, 1 + n % 24), side); }, {}, false),
+          96);
+    Print("loadimage_generated_icon",
+          Median(
+              96,
+              [&](int n) {
+                  DestroyIcon(static_cast<HICON>(LoadImageW(nullptr, entryIcon(950 + n / 24, 1 + n % 24).c_str(),
+                                                            IMAGE_ICON, side, side, LR_LOADFROMFILE)));
+              },
+              {}, false),
+          96);
+    loading.Unload();
+}
 
 TEST_F(InProcessBench, GridRefillAndClockTick) {
     Catalogue({RunText(1, true), RunText(2, true), RunText(3, false), RunText(4, false)});

@@ -1,5 +1,5 @@
-// Measures process start to main window visible: starts each program in turn (alternating,
-// so all see the same machine state), polls for its visible top-level window of the class
+// Measures process start to main window visible: starts each program in turn, the order
+// rotated by one program each run (so none always follows the same one), polls for its visible top-level window of the class
 // given, and records with the high-resolution counter two moments:
 //   shown    the window has WS_VISIBLE, and
 //   painted  the window and each of its visible descendants also has nothing left to
@@ -11,11 +11,24 @@
 //
 //   startup_bench RUNS NAME EXE WORKDIR CLASS ARGS [NAME EXE WORKDIR CLASS ARGS ...]
 // ARGS is the rest of the program's command line, "-" for none. Prints per program:
-//   NAME median min max run1 run2 ...              painted, ms
-//   NAME shown median min max run1 run2 ...        shown, ms
+//   NAME median q1 q3 min max run1 run2 ...        painted, ms (q1, q3: the quartiles)
+//   NAME shown median q1 q3 min max run1 ...       shown, ms
 //   NAME children ALL VISIBLE                      descendants of the window (largest count seen)
 //   NAME window CLASS COUNT DESCENDANTS            other top-level windows (largest counts seen)
 //   NAME peak_kib median min max                   peak working set
+//
+//   startup_bench --hotkey RUNS NAME EXE WORKDIR CLASS ARGS [...]
+// Hot key to window painted, from outside: each program is started, and once its window
+// is painted it is closed (to the tray: the catalogue's settings must keep the tray on)
+// and brought back with Ctrl+Shift+X sent as real input, RUNS times in blocks of
+// kHotKeysPerStart per start, the programs taking turns. Prints per program:
+//   NAME hotkey median q1 q3 min max run1 ...      ms from the keys sent to painted
+//
+//   startup_bench --idle SECONDS NAME EXE WORKDIR CLASS ARGS
+// Idle phases for an outside observer: starts the program, waits for its window painted
+// and 3 s more, then prints (and flushes) "phase shown", waits SECONDS, prints "phase
+// closing" and closes the window to the tray, waits 2 s, prints "phase hidden", waits SECONDS, prints "phase end", waits
+// 2 s (for the observer's last reading) and ends the program.
 #include <windows.h>
 
 #include <psapi.h>
@@ -34,6 +47,8 @@ namespace {
 constexpr double kGiveUpMs = 60000;
 constexpr DWORD kPeakRereadMs = 300;
 constexpr DWORD kSettleMs = 200;
+constexpr int kHotKeysPerStart = 5;
+constexpr double kHiddenGiveUpMs = 10000;
 
 struct WindowCount {
     int windows = 0, descendants = 0;
@@ -41,13 +56,14 @@ struct WindowCount {
 
 struct Program {
     std::wstring name, exe, workDir, windowClass, arguments;
-    std::vector<double> shownMs, paintedMs, peakKib;
+    std::vector<double> shownMs, paintedMs, peakKib, hotKeyMs;
     int children = 0, visibleChildren = 0;
     std::map<std::wstring, WindowCount> others;
 };
 
 struct RunResult {
     double shownMs = -1, paintedMs = -1, peakKib = 0;
+    std::vector<double> hotKeyMs;
     int children = 0, visibleChildren = 0;
     std::map<std::wstring, WindowCount> others;
     std::wstring failure;
@@ -155,7 +171,80 @@ double PeakKib(HANDLE process) {
     return static_cast<double>(counters.PeakWorkingSetSize) / 1024.0;
 }
 
-RunResult RunOnce(const Program& program) {
+double Now() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Polls until done() or the time is up; false then.
+bool WaitUntil(const std::function<bool()>& done, double giveUpMs) {
+    const double begin = Now();
+    while (!done()) {
+        if (Now() - begin > giveUpMs)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+void SendHotKey() {
+    INPUT keys[6] = {};
+    const WORD sequence[6] = {VK_CONTROL, VK_SHIFT, 'X', 'X', VK_SHIFT, VK_CONTROL};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i];
+        keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+}
+
+// Closes the painted window to the tray and brings it back with the hot key, times times.
+void TimeHotKey(HWND window, int times, RunResult& result) {
+    for (int i = 0; i < times && result.failure.empty(); ++i) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (!WaitUntil([&] { return !IsWindowVisible(window); }, kHiddenGiveUpMs)) {
+            result.failure = L"the window did not hide on close (is the tray off?)";
+            break;
+        }
+        Sleep(kSettleMs);
+        const double begin = Now();
+        SendHotKey();
+        if (!WaitUntil([&] { return IsWindowVisible(window) && Painted(window); }, kGiveUpMs)) {
+            result.failure = L"the hot key did not bring the window back";
+            break;
+        }
+        result.hotKeyMs.push_back(Now() - begin);
+    }
+}
+
+void Phase(const char* name) {
+    std::printf("phase %s\n", name);
+    std::fflush(stdout);
+}
+
+// The idle phases (see the top of the file).
+void IdlePhases(HWND window, int seconds, RunResult& result) {
+    Sleep(3000);
+    Phase("shown");
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    Phase("closing");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (!WaitUntil([&] { return !IsWindowVisible(window); }, kHiddenGiveUpMs)) {
+        result.failure = L"the window did not hide on close (is the tray off?)";
+        return;
+    }
+    Sleep(2000);
+    Phase("hidden");
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    Phase("end");
+    Sleep(2000);
+}
+
+// Starts the program, waits for its window painted; hotKeys > 0 then times the hot key,
+// idleSeconds > 0 goes through the idle phases.
+RunResult RunOnce(const Program& program, int hotKeys = 0, int idleSeconds = 0) {
     RunResult result;
     std::wstring commandLine = L"\"" + program.exe + L"\"";
     if (program.arguments != L"-")
@@ -213,6 +302,10 @@ RunResult RunOnce(const Program& program) {
         const double first = PeakKib(info.hProcess);
         Sleep(kPeakRereadMs);
         result.peakKib = std::max(first, PeakKib(info.hProcess));
+        if (hotKeys > 0)
+            TimeHotKey(window, hotKeys, result);
+        if (idleSeconds > 0)
+            IdlePhases(window, idleSeconds, result);
     }
     TerminateProcess(info.hProcess, 0);
     WaitForSingleObject(info.hProcess, 10000);
@@ -221,35 +314,75 @@ RunResult RunOnce(const Program& program) {
     return result;
 }
 
-double Median(std::vector<double> values) {
+// The value below which the fraction q of the values lie, interpolated between ranks.
+double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double rank = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(rank);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (rank - static_cast<double>(below));
+}
+
+double Median(const std::vector<double>& values) {
+    return Quantile(values, 0.5);
 }
 
 void PrintTimes(const std::vector<double>& ms) {
-    std::printf(" %.1f %.1f %.1f", Median(ms), *std::min_element(ms.begin(), ms.end()),
-                *std::max_element(ms.begin(), ms.end()));
+    std::printf(" %.1f %.1f %.1f %.1f %.1f", Median(ms), Quantile(ms, 0.25), Quantile(ms, 0.75),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
     for (double value : ms) std::printf(" %.1f", value);
     std::printf("\n");
 }
 
 }  // namespace
 
+int HotKeyMain(int runs, std::vector<Program>& programs) {
+    for (int done = 0; done < runs; done += kHotKeysPerStart)
+        for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+            const std::size_t block = static_cast<std::size_t>(done / kHotKeysPerStart);
+            Program& program = programs[(block + turn) % programs.size()];
+            RunResult result = RunOnce(program, std::min(kHotKeysPerStart, runs - done));
+            if (!result.failure.empty()) {
+                std::fwprintf(stderr, L"%ls: %ls\n", program.name.c_str(), result.failure.c_str());
+                return 1;
+            }
+            program.hotKeyMs.insert(program.hotKeyMs.end(), result.hotKeyMs.begin(), result.hotKeyMs.end());
+        }
+    for (const auto& program : programs) {
+        std::printf("%ls hotkey", program.name.c_str());
+        PrintTimes(program.hotKeyMs);
+    }
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    const bool hotKey = argc > 1 && std::wstring(argv[1]) == L"--hotkey";
+    const bool idle = argc > 1 && std::wstring(argv[1]) == L"--idle";
+    if (hotKey || idle) {
+        --argc;
+        ++argv;
+    }
     if (argc < 7 || (argc - 2) % 5 != 0 || _wtoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: startup_bench RUNS NAME EXE WORKDIR CLASS ARGS [...]\n");
+        std::fprintf(stderr, "usage: startup_bench [--hotkey | --idle] RUNS NAME EXE WORKDIR CLASS ARGS [...]\n");
         return 2;
     }
     const int runs = _wtoi(argv[1]);
     std::vector<Program> programs;
     for (int i = 2; i + 4 < argc; i += 5)
-        programs.push_back(
-            {argv[i], argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4], {}, {}, {}, 0, 0, {}});
+        programs.push_back({argv[i], argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4], {}, {}, {}, {}, 0, 0, {}});
+    if (hotKey)
+        return HotKeyMain(runs, programs);
+    if (idle) {
+        const RunResult result = RunOnce(programs.front(), 0, runs);
+        if (!result.failure.empty())
+            std::fwprintf(stderr, L"%ls: %ls\n", programs.front().name.c_str(), result.failure.c_str());
+        return result.failure.empty() ? 0 : 1;
+    }
     // One unmeasured start each: the first start of a program pays for disk caches.
     for (auto& program : programs) RunOnce(program);
     for (int run = 0; run < runs; ++run)
-        for (auto& program : programs) {
+        for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+            Program& program = programs[(static_cast<std::size_t>(run) + turn) % programs.size()];
             RunResult result = RunOnce(program);
             if (!result.failure.empty()) {
                 std::fwprintf(stderr, L"%ls (window class %ls): %ls\n", program.name.c_str(),
