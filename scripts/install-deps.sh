@@ -6,6 +6,7 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine64 xvfb xdotool locales fonts-wqy-microhei imagemagick
     clang libclang-rt-14-dev llvm python3
+    golang-github-mozillazg-go-pinyin-dev
 )
 missing=()
 for p in "${packages[@]}"; do
