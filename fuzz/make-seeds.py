@@ -116,3 +116,16 @@ write('fuzz_list_writer', [
     writer([(1, 0, 0, 2), (0, 1, 1, 4), (2, 0, 0, 0)], '03\r\n\r\n|p\0' + '\r\n' * 30),
     writer([(0x80, 0, 0, 1)] * 3, '-1\0' + RUN), writer([], '1001\r\na'), writer([(1, 0, 0, 1)], '1000'),
 ])
+
+
+def find(query_length, s, mode=UTF16):
+    return bytes([query_length]) + text(s, mode)
+
+
+FIND_RUN = ('a=记事本|n.ico||C:\\Windows\\notepad.exe||编辑纯文本\r\nb=命令行|c.ico||cmd.exe||\r\n'
+            'c=QQ音乐|q.ico||D:\\QQ\\QQMusic.exe||听歌\r\nd=PowerPoint|p.ico||C:\\Office\\POWERPNT.EXE||')
+write('fuzz_find', [
+    find(3, 'jsb' + FIND_RUN), find(3, 'mlh' + FIND_RUN), find(2, '记事' + FIND_RUN), find(4, 'NOTE' + FIND_RUN),
+    find(2, 'q音' + FIND_RUN), find(3, 'ｊｓｂ' + FIND_RUN), find(1, ' ' + FIND_RUN), find(0, FIND_RUN),
+    find(3, '记事本' + FIND_RUN, GBK), find(2, 'ppx=PowerPoint|||a.exe||', BYTES), find(5, '\ud842\udfb7x=\ud842\udfb7|'),
+])

@@ -1,0 +1,149 @@
+#include "core/Find.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/Pinyin.h"
+
+namespace core {
+
+namespace {
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool IsAsciiUpper(char32_t c) { return c >= U'A' && c <= U'Z'; }
+bool IsAsciiLower(char32_t c) { return c >= U'a' && c <= U'z'; }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Letters and digits that make up words of Latin script (before folding).
+bool IsWordChar(char32_t c) {
+    const char32_t f = FoldForFind(c);
+    return IsAsciiLower(f) || IsDigit(f) || (f >= 0xC0 && f <= 0x24F && f != 0xD7 && f != 0xF7);
+}
+
+bool IsUpperCase(char32_t c) {
+    return IsAsciiUpper(c) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+
+std::u32string Folded(std::wstring_view text) {
+    std::u32string out = CodePoints(text);
+    for (char32_t& c : out) c = FoldForFind(c);
+    return out;
+}
+
+}  // namespace
+
+std::vector<CatalogueEntry> CatalogueEntries(std::wstring_view itemListText,
+                                             std::span<const std::wstring> runText) {
+    std::vector<CatalogueEntry> out;
+    const std::vector<std::wstring_view> categoryLines = SplitLines(itemListText);
+    for (std::size_t k = 1; k < runText.size(); ++k) {
+        // Line k of ItemList.ini describes category k; line 0 holds the count.
+        const std::wstring caption(k < categoryLines.size() ? Field(categoryLines[k], 0) : std::wstring_view());
+        const auto entries = LaunchEntries(runText[k]);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i]) continue;
+            out.push_back({static_cast<int>(k), static_cast<int>(i), caption, *entries[i]});
+        }
+    }
+    return out;
+}
+
+std::wstring_view FileNamePart(std::wstring_view path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+char32_t FoldForFind(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFF01 - 0x21;  // full-width ASCII
+    if (c == 0x3000) return U' ';
+    if (IsAsciiUpper(c)) return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    return c;
+}
+
+FindIndex::FindIndex(std::vector<CatalogueEntry> entries) : entries_(std::move(entries)) {
+    keys_.reserve(entries_.size());
+    for (const CatalogueEntry& e : entries_) keys_.push_back(KeysOf(e.entry));
+}
+
+FindIndex::Keys FindIndex::KeysOf(const LaunchEntry& e) {
+    Keys keys{Folded(e.caption), Folded(e.tooltip), Folded(FileNamePart(e.path)), {}};
+    bool inWord = false;
+    char32_t previous = 0;
+    for (const char32_t c : CodePoints(e.caption)) {
+        if (IsCjk(c)) {
+            keys.initials.push_back({PinyinInitialSet(c), c});
+            inWord = false;
+        } else if (IsWordChar(c)) {
+            // A capital after a small letter starts a word too: "PowerPoint" is "pp".
+            const bool camel = inWord && IsUpperCase(c) && !IsUpperCase(previous) && !IsDigit(FoldForFind(previous));
+            if (!inWord || camel) {
+                const char32_t f = FoldForFind(c);
+                keys.initials.push_back({IsAsciiLower(f) ? std::uint32_t{1} << (f - U'a') : 0, f});
+            }
+            inWord = true;
+        } else {
+            inWord = false;
+        }
+        previous = c;
+    }
+    return keys;
+}
+
+bool FindIndex::InitialsMatchAt(const std::vector<Initial>& initials, std::size_t start,
+                                std::u32string_view query) {
+    if (query.size() > initials.size() - start) return false;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+        const Initial& at = initials[start + i];
+        if (query[i] == at.character) continue;
+        if (!IsAsciiLower(query[i]) || (at.letters & (std::uint32_t{1} << (query[i] - U'a'))) == 0) return false;
+    }
+    return true;
+}
+
+std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
+    std::u32string q = Folded(query);
+    const auto notBlank = [](char32_t c) { return c != U' ' && c != U'\t'; };
+    const auto first = std::find_if(q.begin(), q.end(), notBlank);
+    if (first == q.end()) return {};
+    q.erase(q.begin(), first);
+    q.erase(std::find_if(q.rbegin(), q.rend(), notBlank).base(), q.end());
+    // Initials are typed without blanks between them; "j s b" means "jsb".
+    std::u32string packed;
+    std::copy_if(q.begin(), q.end(), std::back_inserter(packed), notBlank);
+
+    // A query of Chinese characters only is text, not initials: "编辑" inside a caption
+    // is a substring match.
+    const bool initialsQuery = std::any_of(packed.begin(), packed.end(), [](char32_t c) { return !IsCjk(c); });
+
+    std::vector<FindHit> hits;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const Keys& k = keys_[i];
+        if (k.caption.starts_with(q)) {
+            hits.push_back({i, FindRank::CaptionPrefix});
+            continue;
+        }
+        if (initialsQuery && !k.initials.empty() && InitialsMatchAt(k.initials, 0, packed)) {
+            hits.push_back({i, FindRank::LeadingInitials});
+            continue;
+        }
+        bool inner = false;
+        for (std::size_t s = 1; initialsQuery && s < k.initials.size() && !inner; ++s) inner = InitialsMatchAt(k.initials, s, packed);
+        if (inner) {
+            hits.push_back({i, FindRank::InnerInitials});
+            continue;
+        }
+        if (k.caption.find(q) != std::u32string::npos || k.tooltip.find(q) != std::u32string::npos ||
+            k.fileName.find(q) != std::u32string::npos) {
+            hits.push_back({i, FindRank::Substring});
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const FindHit& a, const FindHit& b) { return a.rank < b.rank; });
+    if (hits.size() > kMaxFindResults) hits.resize(kMaxFindResults);
+    return hits;
+}
+
+}  // namespace core
