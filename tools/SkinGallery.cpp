@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "core/ListText.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
@@ -40,13 +40,13 @@ bool SavePng(HWND window, const std::filesystem::path& file) {
     GetWindowRect(window, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
     HDC screen = GetDC(nullptr);
-    controls::UniqueMemoryDc memory(CreateCompatibleDC(screen));
+    platform::UniqueMemoryDc memory(CreateCompatibleDC(screen));
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
     void* bits = nullptr;
-    controls::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     {
-        controls::SelectRestorer select(memory.get(), bitmap.get());
+        platform::SelectRestorer select(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
     }
     ReleaseDC(nullptr, screen);

@@ -1,6 +1,6 @@
 #include "controls/ButtonBase.h"
 
-#include "controls/Handles.h"
+#include "controls/DrawKit.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 

@@ -1,6 +1,6 @@
 #include "controls/CommandButton.h"
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -72,7 +72,7 @@ void CommandButton::DrawFace(HDC dc, const RECT& r, UINT state) {
     RECT area = inner;
     if (pressed)
         OffsetRect(&area, border, border);
-    SelectRestorer font(dc, SongTiFont(dpi));
+    platform::SelectRestorer font(dc, SongTiFont(dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 
 namespace controls {
 
@@ -34,11 +34,30 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
 }
 
 void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline, int penWidth) {
-    UniqueBrush brush(CreateSolidBrush(fill));
-    UniquePen pen(CreatePen(PS_INSIDEFRAME, std::max(1, penWidth), outline));
-    SelectRestorer selectBrush(dc, brush.get());
-    SelectRestorer selectPen(dc, pen.get());
+    platform::UniqueBrush brush(CreateSolidBrush(fill));
+    platform::UniquePen pen(CreatePen(PS_INSIDEFRAME, std::max(1, penWidth), outline));
+    platform::SelectRestorer selectBrush(dc, brush.get());
+    platform::SelectRestorer selectPen(dc, pen.get());
     RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
+}
+
+BufferedPaint::BufferedPaint(HDC target, const RECT& area)
+    : target_(target),
+      area_(area),
+      memory_(CreateCompatibleDC(target)),
+      bitmap_(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top)) {
+    if (memory_ && bitmap_) {
+        previous_ = SelectObject(memory_.get(), bitmap_.get());
+        SetWindowOrgEx(memory_.get(), area.left, area.top, nullptr);
+    }
+}
+
+BufferedPaint::~BufferedPaint() {
+    if (!memory_ || !bitmap_)
+        return;
+    BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(),
+           area_.left, area_.top, SRCCOPY);
+    SelectObject(memory_.get(), previous_);
 }
 
 }  // namespace controls

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
+
 namespace controls {
 
 // Sent to child windows after their top-level window moved to another DPI (Windows 10
@@ -26,5 +28,24 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // Filled rectangle with rounded corners and an outline of `penWidth` pixels; outside
 // the corners the DC keeps what it had.
 void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline, int penWidth);
+
+// Draws into a memory bitmap and copies it to the target on destruction: flicker-free
+// painting for the custom-drawn controls.
+class BufferedPaint {
+public:
+    BufferedPaint(HDC target, const RECT& area);
+    ~BufferedPaint();
+    BufferedPaint(const BufferedPaint&) = delete;
+    BufferedPaint& operator=(const BufferedPaint&) = delete;
+    // The memory DC, or the target itself when no buffer could be made.
+    HDC dc() const { return memory_ && bitmap_ ? memory_.get() : target_; }
+
+private:
+    HDC target_;
+    RECT area_;
+    platform::UniqueMemoryDc memory_;
+    platform::UniqueBitmap bitmap_;
+    HGDIOBJ previous_ = nullptr;
+};
 
 }  // namespace controls

@@ -250,7 +250,7 @@ void GraphicButton::Paint(HDC dc, const RECT& rect, UINT state) {
 
     const int shift = pressed ? scale(1) : 0;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    SelectRestorer selectFont(dc, SongTiFont(dpi));
+    platform::SelectRestorer selectFont(dc, SongTiFont(dpi));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     const int padding = scale(kTextPadding);

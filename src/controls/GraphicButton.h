@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/Picture.h"
 #include "controls/Window.h"
 
@@ -29,7 +29,7 @@ inline BOOL WINAPI DestroyWindowOwned(HWND hwnd) {
     return DestroyWindow(hwnd);
 }
 // A top-level helper window (tooltip) owned by controls; counted with the USER objects.
-using UniqueWindow = UniqueHandle<HWND, DestroyWindowOwned, &HandleCounts::user>;
+using UniqueWindow = platform::UniqueHandle<HWND, DestroyWindowOwned, &platform::HandleCounts::user>;
 
 class GraphicButton : public Window {
   public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/DrawKit.h"
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/PictureCache.h"
 
 namespace controls {
@@ -18,12 +18,12 @@ void DrawMagnifier(HDC dc, const RECT& client, COLORREF back, int dpi) {
     const int top = client.top + (client.bottom - client.top - side) / 2;
     const auto at = [&](int pixels96) { return ScaleForDpi(pixels96, dpi); };
     const COLORREF ink = MixColor(back, ReadableTextColor(back, RGB(0, 0, 0)), 150);
-    UniquePen ring(CreatePen(PS_SOLID, std::max(1, at(2)), ink));
-    SelectRestorer selectPen(dc, ring.get());
-    SelectRestorer selectBrush(dc, GetStockObject(NULL_BRUSH));
+    platform::UniquePen ring(CreatePen(PS_SOLID, std::max(1, at(2)), ink));
+    platform::SelectRestorer selectPen(dc, ring.get());
+    platform::SelectRestorer selectBrush(dc, GetStockObject(NULL_BRUSH));
     Ellipse(dc, left + at(1), top + at(1), left + at(12), top + at(12));
-    UniquePen handle(CreatePen(PS_SOLID, std::max(2, at(3)), ink));
-    SelectRestorer selectHandle(dc, handle.get());
+    platform::UniquePen handle(CreatePen(PS_SOLID, std::max(2, at(3)), ink));
+    platform::SelectRestorer selectHandle(dc, handle.get());
     MoveToEx(dc, left + at(10), top + at(10), nullptr);
     LineTo(dc, left + at(15), top + at(15));
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/CommandButton.h"
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 #include "controls/TextBox.h"
@@ -63,7 +63,7 @@ SIZE Layout(HWND dialog, InputDialog& state, int dpi) {
     RECT text{0, 0, promptWidth, 0};
     HDC dc = GetDC(dialog);
     {
-        SelectRestorer font(dc, SongTiFont(dpi));
+        platform::SelectRestorer font(dc, SongTiFont(dpi));
         DrawTextW(dc, state.prompt.empty() ? L" " : state.prompt.c_str(), -1, &text,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     }

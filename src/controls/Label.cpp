@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -55,7 +55,7 @@ SIZE Label::TextExtent() const {
     const std::wstring text = Text();
     HDC dc = GetDC(hwnd());
     {
-        SelectRestorer font(dc, SongTiFont(Dpi()));
+        platform::SelectRestorer font(dc, SongTiFont(Dpi()));
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -121,7 +121,7 @@ void Label::OnPaint(HDC dc, const RECT& client) {
         text = GreyedText(text, back);
 
     const std::wstring caption = Text();
-    SelectRestorer font(dc, SongTiFont(Dpi()));
+    platform::SelectRestorer font(dc, SongTiFont(Dpi()));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
     RECT area = client;

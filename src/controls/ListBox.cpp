@@ -1,6 +1,7 @@
 #include "controls/ListBox.h"
 
-#include "controls/Handles.h"
+#include "controls/DrawKit.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -54,7 +55,7 @@ int ListBox::ItemHeight() const {
     HDC dc = GetDC(hwnd());
     TEXTMETRICW metrics{};
     {
-        SelectRestorer font(dc, SongTiFont(Dpi()));
+        platform::SelectRestorer font(dc, SongTiFont(Dpi()));
         GetTextMetricsW(dc, &metrics);
     }
     ReleaseDC(hwnd(), dc);
@@ -122,7 +123,7 @@ bool ListBox::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {
     RECT area = r;
     area.left += ScaleForDpi(4, dpi);
     area.right -= ScaleForDpi(2, dpi);
-    SelectRestorer font(dc, SongTiFont(dpi));
+    platform::SelectRestorer font(dc, SongTiFont(dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,

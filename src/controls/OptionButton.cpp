@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -97,7 +97,7 @@ void OptionButton::DrawFace(HDC dc, const RECT& r, UINT state) {
         text = GreyedText(text, background_);
     const std::wstring caption = Text();
     RECT area{mark.right + ScaleForDpi(4, dpi), r.top, r.right, r.bottom};
-    SelectRestorer font(dc, SongTiFont(dpi));
+    platform::SelectRestorer font(dc, SongTiFont(dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
     const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "controls/Handles.h"
+#include "platform/Com.h"
+#include "platform/Handles.h"
 
 namespace controls {
 namespace {
@@ -21,28 +22,6 @@ constexpr unsigned long long kMaxSourcePixels = 1ull << 26;
 constexpr int kDecoderOversample = 4;
 // Files up to this size are read whole and decoded from memory.
 constexpr unsigned long long kReadWholeLimit = 16ull << 20;
-
-template <typename T>
-class ComPtr {
-  public:
-    ComPtr() = default;
-    ~ComPtr() { reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* get() const { return pointer_; }
-    T* operator->() const { return pointer_; }
-    T** put() {
-        reset();
-        return &pointer_;
-    }
-    void reset() {
-        if (pointer_)
-            std::exchange(pointer_, nullptr)->Release();
-    }
-
-  private:
-    T* pointer_ = nullptr;
-};
 
 // COM stays initialised for the rest of the thread's life once a picture was loaded
 // on it; a thread that already chose another apartment model keeps it.
@@ -112,12 +91,10 @@ std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, i
 }
 
 bool ReadWholeFile(const std::wstring& path, std::size_t size, std::vector<BYTE>& bytes) {
-    UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
+    const platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
-    }
     bytes.resize(size);
     DWORD read = 0;
     return ReadFile(file.get(), bytes.data(), static_cast<DWORD>(size), &read, nullptr) && read == size;
@@ -237,7 +214,7 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
         static_cast<unsigned long long>(width) * height > kMaxSourcePixels)
         return std::nullopt;
 
-    ComPtr<IWICFormatConverter> converter;
+    platform::ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.put())) ||
         FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
                                      0.0, WICBitmapPaletteTypeCustom)))
@@ -247,7 +224,7 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
     const SIZE full{static_cast<LONG>(width), static_cast<LONG>(height)};
     const SIZE wanted = NoLargerThan(full, maxSide);
     SIZE decoded = full;
-    ComPtr<IWICBitmapScaler> scaler;
+    platform::ComPtr<IWICBitmapScaler> scaler;
     if (full.cx > kDecoderOversample * maxSide || full.cy > kDecoderOversample * maxSide) {
         decoded = FitSize(full, kDecoderOversample * maxSide, kDecoderOversample * maxSide);
         if (FAILED(factory->CreateBitmapScaler(scaler.put())))
@@ -272,9 +249,9 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
 
 std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const BYTE* data, std::size_t size,
                                             int maxSide) {
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapDecoder> decoder;
-    ComPtr<IWICBitmapFrameDecode> frame;
+    platform::ComPtr<IWICStream> stream;
+    platform::ComPtr<IWICBitmapDecoder> decoder;
+    platform::ComPtr<IWICBitmapFrameDecode> frame;
     if (size > MAXDWORD || FAILED(factory->CreateStream(stream.put())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
         FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
@@ -297,10 +274,10 @@ std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, const 
             // The system reads the bitmap entries (any colour depth, with their masks);
             // a copy keeps the resource data aligned as it expects.
             std::vector<BYTE> resource(data, data + entry.size);
-            UniqueIcon icon(CreateIconFromResourceEx(resource.data(), static_cast<DWORD>(resource.size()),
+            platform::UniqueIcon icon(CreateIconFromResourceEx(resource.data(), static_cast<DWORD>(resource.size()),
                                                      TRUE, 0x00030000, entry.width, entry.height,
                                                      LR_DEFAULTCOLOR));
-            ComPtr<IWICBitmap> bitmap;
+            platform::ComPtr<IWICBitmap> bitmap;
             if (icon && SUCCEEDED(factory->CreateBitmapFromHICON(icon.get(), bitmap.put())))
                 picture = FromSource(factory, bitmap.get(), maxSide);
         }
@@ -322,7 +299,7 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
         return std::nullopt;
 
     EnsureCom();
-    ComPtr<IWICImagingFactory> factoryOwner;
+    platform::ComPtr<IWICImagingFactory> factoryOwner;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(factoryOwner.put()))))
         return std::nullopt;
@@ -337,8 +314,8 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
         return FromEncoded(factory, bytes.data(), bytes.size(), maxSide);
     }
     // Large files are decoded from the file as they are read.
-    ComPtr<IWICBitmapDecoder> decoder;
-    ComPtr<IWICBitmapFrameDecode> frame;
+    platform::ComPtr<IWICBitmapDecoder> decoder;
+    platform::ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, decoder.put())) ||
         FAILED(decoder->GetFrame(0, frame.put())))
@@ -388,7 +365,7 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits)
         return;
     auto* out = static_cast<std::uint32_t*>(bits);
@@ -403,10 +380,10 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
             out[i] = g | (g << 8) | (g << 16) | (a << 24);
         }
     }
-    UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    platform::UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!memory)
         return;
-    SelectRestorer select(memory.get(), bitmap.get());
+    platform::SelectRestorer select(memory.get(), bitmap.get());
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     GdiAlphaBlend(dc, target.left + (width - fit.cx) / 2, target.top + (height - fit.cy) / 2, fit.cx, fit.cy,
                   memory.get(), 0, 0, fit.cx, fit.cy, blend);

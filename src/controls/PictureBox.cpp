@@ -49,9 +49,9 @@ void PictureBox::ShowLastLine() {
         return;
     // A surface drawn anew already holds every line, the last one too.
     if (!EnsureSurface() && surface_) {
-        UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+        platform::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
         if (memory) {
-            SelectRestorer select(memory.get(), surface_.get());
+            platform::SelectRestorer select(memory.get(), surface_.get());
             Draw(memory.get(), printed_.back());
         }
     }
@@ -113,7 +113,7 @@ HBRUSH PictureBox::BackBrush() {
 }
 
 void PictureBox::Draw(HDC dc, const Printed& line) {
-    SelectRestorer font(dc, PrintFont());
+    platform::SelectRestorer font(dc, PrintFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, line.color);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -137,10 +137,10 @@ bool PictureBox::EnsureSurface() {
     }
     // A memory DC of the screen's format needs no window DC, which costs a trip to the
     // window server (the clock redraws every second).
-    UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+    platform::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
     if (!surface_ || !memory)
         return false;
-    SelectRestorer select(memory.get(), surface_.get());
+    platform::SelectRestorer select(memory.get(), surface_.get());
     FillSolid(memory.get(), {0, 0, size.cx, size.cy}, back);
     for (const Printed& line : printed_) Draw(memory.get(), line);
     surfaceBack_ = back;
@@ -154,10 +154,10 @@ void PictureBox::OnPaint(HDC dc, const RECT& client) {
         FillSolid(dc, client, BackColor());
         return;
     }
-    UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    platform::UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!memory)
         return;
-    SelectRestorer select(memory.get(), surface_.get());
+    platform::SelectRestorer select(memory.get(), surface_.get());
     BitBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, memory.get(),
            client.left, client.top, SRCCOPY);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/Window.h"
 
 namespace controls {
@@ -58,14 +58,14 @@ class PictureBox : public Window {
 
     std::optional<COLORREF> back_;
     std::vector<Printed> printed_;
-    UniqueBitmap surface_;
+    platform::UniqueBitmap surface_;
     SIZE surfaceSize_{0, 0};
     COLORREF surfaceBack_ = CLR_INVALID;
     int surfaceDpi_ = 0;
     HFONT borrowedFont_ = nullptr;
-    UniqueFont defaultFont_;
+    platform::UniqueFont defaultFont_;
     int defaultFontDpi_ = 0;
-    UniqueBrush backBrush_;
+    platform::UniqueBrush backBrush_;
     COLORREF backBrushColor_ = CLR_INVALID;
 };
 

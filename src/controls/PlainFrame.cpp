@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -57,7 +57,7 @@ void PlainFrame::OnPaint(HDC dc, const RECT& client) {
     FillSolid(dc, client, background_);
 
     const std::wstring caption = Text();
-    SelectRestorer font(dc, SongTiFont(dpi));
+    platform::SelectRestorer font(dc, SongTiFont(dpi));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SIZE extent{0, 0};

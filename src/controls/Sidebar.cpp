@@ -593,7 +593,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     if (node->NodeKind() == SidebarNode::Kind::Band) {
         const auto& band = static_cast<const SidebarBand&>(*node);
         FillSolid(dc, rect, skin.Color(SkinBrush::Accent));
-        SelectRestorer font(dc, BoldFont(dpi));
+        platform::SelectRestorer font(dc, BoldFont(dpi));
         SetTextColor(dc, skin.Color(SkinBrush::AccentText));
         RECT text{rect.left + scale(kHeaderIndent), rect.top, rect.right - scale(4), rect.bottom};
         DrawTextW(dc, band.Caption().c_str(), -1, &text, kTextFormat);
@@ -606,7 +606,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         FillSolid(dc, rect, strip);
         const RECT line{rect.left, rect.bottom - scale(1), rect.right, rect.bottom};
         FillSolid(dc, line, MixColor(back_, border, 120));
-        SelectRestorer font(dc, SongTiFont(dpi));
+        platform::SelectRestorer font(dc, SongTiFont(dpi));
         SetTextColor(dc, ReadableTextColor(strip, skin.Color(SkinBrush::Text)));
         RECT text{rect.left + scale(kHeaderIndent), rect.top, rect.right - scale(4), rect.bottom};
         DrawTextW(dc, child.Caption().c_str(), -1, &text, kTextFormat);
@@ -655,7 +655,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         textLeft += side + scale(kPictureTextGap);
     }
     if (style != SidebarTool::kStylePictureOnly) {
-        SelectRestorer font(dc, tool.IsBold() ? BoldFont(dpi) : SongTiFont(dpi));
+        platform::SelectRestorer font(dc, tool.IsBold() ? BoldFont(dpi) : SongTiFont(dpi));
         SetTextColor(dc, text);
         RECT textRect{textLeft, rect.top, rect.right - scale(8), rect.bottom};
         DrawTextW(dc, tool.Caption().c_str(), -1, &textRect, kTextFormat);

@@ -32,7 +32,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/Picture.h"
 #include "controls/Window.h"
 
@@ -227,8 +227,8 @@ class Sidebar : public Window {
 
     std::deque<SidebarBand> bands_;
     COLORREF back_;
-    UniqueBrush backBrush_;
-    UniqueFont boldFont_;
+    platform::UniqueBrush backBrush_;
+    platform::UniqueFont boldFont_;
     int boldFontDpi_ = 0;
     int updateDepth_ = 0;
     SidebarNode* measuring_ = nullptr;

@@ -56,7 +56,7 @@ void SkinEngine::Apply() {
 }
 
 HFONT SongTiFont(int dpi) {
-    static std::map<int, UniqueFont> cache;
+    static std::map<int, platform::UniqueFont> cache;
     auto& font = cache[dpi];
     if (!font) {
         LOGFONTW lf{};

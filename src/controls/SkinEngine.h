@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "core/Tables.h"
 
 namespace controls {
@@ -50,7 +50,7 @@ private:
     int selected_ = core::kDefaultSkin;
     int applied_ = core::kDefaultSkin;
     int numberedSetting_ = 0;
-    std::array<UniqueBrush, static_cast<std::size_t>(SkinBrush::Count)> brushes_;
+    std::array<platform::UniqueBrush, static_cast<std::size_t>(SkinBrush::Count)> brushes_;
     std::function<void()> onApplied_;
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 
 namespace controls {
@@ -75,8 +75,8 @@ void DrawOptionMark(HDC dc, const RECT& box, COLORREF back, COLORREF ring, COLOR
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    platform::UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!bitmap || !memory || !bits)
         return;
 
@@ -98,7 +98,7 @@ void DrawOptionMark(HDC dc, const RECT& box, COLORREF back, COLORREF ring, COLOR
                                    (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
         }
     }
-    SelectRestorer select(memory.get(), bitmap.get());
+    platform::SelectRestorer select(memory.get(), bitmap.get());
     BitBlt(dc, box.left, box.top, size, size, memory.get(), 0, 0, SRCCOPY);
 }
 
@@ -137,7 +137,7 @@ void DrawCaptionedPanel(HDC dc, const RECT& client, const std::wstring& caption,
     RECT area = bar;
     area.left += ScaleForDpi(6, dpi);
     area.right -= ScaleForDpi(6, dpi);
-    SelectRestorer font(dc, SongTiFont(dpi));
+    platform::SelectRestorer font(dc, SongTiFont(dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,

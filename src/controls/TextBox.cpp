@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -25,7 +25,7 @@ RECT TextBox::Insets(int windowHeight) const {
     TEXTMETRICW metrics{};
     HDC dc = GetDC(hwnd());
     {
-        SelectRestorer font(dc, SongTiFont(dpi));
+        platform::SelectRestorer font(dc, SongTiFont(dpi));
         GetTextMetricsW(dc, &metrics);
     }
     ReleaseDC(hwnd(), dc);

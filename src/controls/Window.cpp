@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "controls/Handles.h"
+#include "controls/DrawKit.h"
 #include "core/Layout.h"
 
 namespace controls {
@@ -291,25 +291,6 @@ RECT TwipsToPixels(const core::TwipRect& twips, int dpi) {
 void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi) {
     const RECT r = TwipsToPixels(twips, dpi);
     child.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-BufferedPaint::BufferedPaint(HDC target, const RECT& area)
-    : target_(target),
-      area_(area),
-      memory_(CreateCompatibleDC(target)),
-      bitmap_(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top)) {
-    if (memory_ && bitmap_) {
-        previous_ = SelectObject(memory_.get(), bitmap_.get());
-        SetWindowOrgEx(memory_.get(), area.left, area.top, nullptr);
-    }
-}
-
-BufferedPaint::~BufferedPaint() {
-    if (!memory_ || !bitmap_)
-        return;
-    BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(),
-           area_.left, area_.top, SRCCOPY);
-    SelectObject(memory_.get(), previous_);
 }
 
 }  // namespace controls

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 
 namespace mainwindow {
 
@@ -31,7 +31,7 @@ public:
     HMENU AttachTo(HWND window);
 
 private:
-    controls::UniqueMenu bar_;
+    platform::UniqueMenu bar_;
 };
 
 }  // namespace mainwindow

@@ -402,7 +402,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnPaint(HDC dc, const RECT& client) {
-    controls::UniqueBrush brush(CreateSolidBrush(backColor_));
+    platform::UniqueBrush brush(CreateSolidBrush(backColor_));
     FillRect(dc, &client, brush.get());
 }
 

@@ -101,8 +101,8 @@ private:
     controls::GraphicButton niceButton1_;
     bottombar::QuickSwitchPanel panel_;
     controls::TrayIcon tray_;
-    controls::UniqueIcon icon_;
-    controls::UniqueIcon smallIcon_;
+    platform::UniqueIcon icon_;
+    platform::UniqueIcon smallIcon_;
 };
 
 }  // namespace mainwindow

@@ -4,20 +4,17 @@
 
 #include <string>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "startup/mainmod.h"
 #include "sysapi/AnsiText.h"
 
 namespace startup {
 
 std::wstring ReadAnsiTextFile(const std::filesystem::path& file) {
-    controls::UniqueKernelHandle handle(CreateFileW(file.c_str(), GENERIC_READ,
-                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (handle.get() == INVALID_HANDLE_VALUE) {
-        handle.release();
+    const platform::UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
         return {};
-    }
     // Read in blocks until a short one, without asking for the size first: a list file
     // fits one block, and a thousand of them are read at start-up, each request to the
     // system counting. A list file is text: anything near 1 GiB is not one of ours.

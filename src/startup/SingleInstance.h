@@ -1,7 +1,7 @@
 // One running copy per user session.
 #pragma once
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 
 namespace startup {
 
@@ -12,7 +12,7 @@ public:
     bool AlreadyRunning() const { return alreadyRunning_; }
 
 private:
-    controls::UniqueKernelHandle mutex_;
+    platform::UniqueKernelHandle mutex_;
     bool alreadyRunning_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Com.h"
 #include "sysapi/AnsiText.h"
 #include "sysapi/qeshapi.h"
 
@@ -61,18 +62,6 @@ struct ItemList {
     ~ItemList() { CoTaskMemFree(list); }
 };
 
-// The folder dialog needs COM on this thread; undone only if we were the ones to start it.
-struct ComScope {
-    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ComScope() = default;
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    ~ComScope() {
-        if (SUCCEEDED(result))
-            CoUninitialize();
-    }
-};
-
 // "a|b|c|d" as the dialog's filter list: every piece ends with a zero, and the string's
 // own terminating zero closes the list.
 std::string FilterList(const std::wstring& filter) {
@@ -109,7 +98,8 @@ std::wstring ChosenFiles(const std::vector<char>& buffer) {
 }  // namespace
 
 std::wstring qeshapi::GetFolder(const std::wstring& Title, HWND hwnd) const {
-    const ComScope com;
+    // The folder dialog needs COM on this thread; left only if this call entered it.
+    const platform::ComApartment com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ItemList root;
     if (FAILED(SHGetSpecialFolderLocation(hwnd, CSIDL_DESKTOP, &root.list)))
         root.list = nullptr;

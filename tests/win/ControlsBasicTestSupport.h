@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/Window.h"
 

@@ -9,7 +9,7 @@
 #include "ControlsBasicTestSupport.h"
 #include "controls/CommandButton.h"
 #include "controls/DrawKit.h"
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "controls/Label.h"
 #include "controls/ListBox.h"
 #include "controls/OptionButton.h"
@@ -291,7 +291,7 @@ void CreatePaintDestroy() {
 long SettledGdiCount() {
     for (int i = 0; i < static_cast<int>(controls::SkinBrush::Count); ++i)
         controls::SkinEngine::Instance().Brush(static_cast<controls::SkinBrush>(i));
-    return controls::HandleCounts::gdi.load();
+    return platform::HandleCounts::gdi.load();
 }
 
 TEST(Controls, GdiObjectCountsStayFlatAcrossCreationDestructionAndReskinning) {

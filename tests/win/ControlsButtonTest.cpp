@@ -9,12 +9,12 @@
 
 #include "ControlsTestSupport.h"
 #include "controls/GraphicButton.h"
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 
 namespace {
 
 using controls::GraphicButton;
-using controls::HandleCounts;
+using platform::HandleCounts;
 using controls::Picture;
 using testing_support::Canvas;
 using testing_support::Fixture;

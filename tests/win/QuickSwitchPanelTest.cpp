@@ -122,7 +122,7 @@ TEST_F(QuickSwitchPanelTest, AThousandSkinSwitchesLeakNoGdiOrUserObjects) {
         form.Panel().ChooseSkin(position);
         PumpWaiting();
     }
-    const long gdi = controls::HandleCounts::gdi, user = controls::HandleCounts::user;
+    const long gdi = platform::HandleCounts::gdi, user = platform::HandleCounts::user;
     for (int i = 0; i < 1000; ++i) {
         form.Panel().ChooseSkin(1 + i % 25);
         if (i % 50 == 0) PumpWaiting();  // paint now and then with the new brushes
@@ -131,8 +131,8 @@ TEST_F(QuickSwitchPanelTest, AThousandSkinSwitchesLeakNoGdiOrUserObjects) {
     PumpWaiting();
     // The skin's brushes are made as painting first asks for them, so up to one cache's
     // worth may differ between two moments; a leak would grow with every switch.
-    EXPECT_LE(controls::HandleCounts::gdi, gdi + static_cast<long>(controls::SkinBrush::Count));
-    EXPECT_EQ(controls::HandleCounts::user, user);
+    EXPECT_LE(platform::HandleCounts::gdi, gdi + static_cast<long>(controls::SkinBrush::Count));
+    EXPECT_EQ(platform::HandleCounts::user, user);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "AppFixture.h"
-#include "controls/Handles.h"
+#include "platform/Handles.h"
 #include "core/StartArgument.h"
 
 namespace {
@@ -30,7 +30,7 @@ Usage Measure() {
                          sizeof(counters));
     // Wine leaves PrivateUsage at 0; the commit charge it does fill is the same figure on Windows.
     const SIZE_T privateBytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
-    return {controls::HandleCounts::gdi, controls::HandleCounts::user, static_cast<long long>(privateBytes),
+    return {platform::HandleCounts::gdi, platform::HandleCounts::user, static_cast<long long>(privateBytes),
             GetTickCount64()};
 }
 

@@ -1,15 +1,14 @@
-// Owners for Windows handles: non-copyable, movable, each with its own deleter. Handles
-// that are borrowed (owned by the system or another object) stay raw.
+// Owners for Windows handles: non-copyable, movable, each with its own deleter and its
+// own empty value. Handles that are borrowed (owned by the system or another object)
+// stay raw.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
-#include <memory>
-#include <type_traits>
 #include <utility>
 
-namespace controls {
+namespace platform {
 
 // Live counts of the GDI and USER objects our owners hold. GetGuiResources is not
 // implemented by Wine, so leak checks read these instead.
@@ -18,46 +17,57 @@ struct HandleCounts {
     static inline std::atomic<long> user{0};
 };
 
-template <typename H, BOOL(WINAPI* Free)(H), std::atomic<long>* Counter>
+// The value an owner holds when it owns nothing. Most handle kinds use null; file
+// handles use INVALID_HANDLE_VALUE, which CreateFile returns on failure.
+template <typename H>
+constexpr H NullHandle() noexcept {
+    return H{};
+}
+inline HANDLE InvalidFileHandle() noexcept {
+    return INVALID_HANDLE_VALUE;
+}
+
+template <typename H, BOOL(WINAPI* Free)(H), std::atomic<long>* Counter, H (*Empty)() noexcept = NullHandle<H>>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(H handle) : handle_(handle) {
-        if (handle_) Count(+1);
+        if (owns()) Count(+1);
     }
     ~UniqueHandle() { reset(); }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, H{})) {}
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, Empty())) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
         if (this != &other) {
             reset();
-            handle_ = std::exchange(other.handle_, H{});
+            handle_ = std::exchange(other.handle_, Empty());
         }
         return *this;
     }
 
     H get() const { return handle_; }
-    explicit operator bool() const { return handle_ != H{}; }
-    void reset(H handle = H{}) {
-        if (handle_) {
+    explicit operator bool() const { return owns(); }
+    void reset(H handle = Empty()) {
+        if (owns()) {
             Free(handle_);
             Count(-1);
         }
         handle_ = handle;
-        if (handle_) Count(+1);
+        if (owns()) Count(+1);
     }
     H release() {
-        if (handle_) Count(-1);
-        return std::exchange(handle_, H{});
+        if (owns()) Count(-1);
+        return std::exchange(handle_, Empty());
     }
 
 private:
+    bool owns() const { return handle_ != Empty(); }
     static void Count(long delta) {
         if constexpr (Counter != nullptr) *Counter += delta;
     }
 
-    H handle_{};
+    H handle_ = Empty();
 };
 
 template <typename T>
@@ -72,7 +82,10 @@ using UniquePen = UniqueHandle<HPEN, DeleteTyped<HPEN>, &HandleCounts::gdi>;
 using UniqueRegion = UniqueHandle<HRGN, DeleteTyped<HRGN>, &HandleCounts::gdi>;
 using UniqueIcon = UniqueHandle<HICON, DestroyIcon, &HandleCounts::user>;
 using UniqueMenu = UniqueHandle<HMENU, DestroyMenu, &HandleCounts::user>;
+// Mutexes, events, processes, threads: the calls that make them return null on failure.
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle, nullptr>;
+// Files: CreateFile returns INVALID_HANDLE_VALUE on failure, so that is the empty value.
+using UniqueFile = UniqueHandle<HANDLE, CloseHandle, nullptr, InvalidFileHandle>;
 
 inline BOOL WINAPI DeleteMemoryDc(HDC dc) { return DeleteDC(dc); }
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc, &HandleCounts::gdi>;
@@ -90,23 +103,4 @@ private:
     HGDIOBJ previous_;
 };
 
-// Draws into a memory bitmap and copies it to the target on destruction: flicker-free
-// painting for the custom-drawn controls.
-class BufferedPaint {
-public:
-    BufferedPaint(HDC target, const RECT& area);
-    ~BufferedPaint();
-    BufferedPaint(const BufferedPaint&) = delete;
-    BufferedPaint& operator=(const BufferedPaint&) = delete;
-    // The memory DC, or the target itself when no buffer could be made.
-    HDC dc() const { return memory_ && bitmap_ ? memory_.get() : target_; }
-
-private:
-    HDC target_;
-    RECT area_;
-    UniqueMemoryDc memory_;
-    UniqueBitmap bitmap_;
-    HGDIOBJ previous_ = nullptr;
-};
-
-}  // namespace controls
+}  // namespace platform
