@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -18,8 +19,9 @@ constexpr long long kMaxListFileBytes = 64LL * 1024 * 1024;
 // exists but could not be read.
 bool ReadFileBytes(const std::filesystem::path& file, std::optional<std::string>& bytes) {
     bytes.reset();
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Sharing delete access: a save's rename over the file must not fail while it is read.
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -111,7 +113,16 @@ public:
         return ok;
     }
     bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return CopyFileW(from.c_str(), to.c_str(), FALSE);
+        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
+        // A copy is relied on to undo a save: it must be on the disk, not in a cache.
+        HANDLE handle = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        const bool flushed = FlushFileBuffers(handle);
+        const DWORD error = GetLastError();
+        CloseHandle(handle);
+        SetLastError(error);
+        return flushed;
     }
     bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
         return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -199,6 +210,16 @@ LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder) {
     return result;
 }
 
+std::vector<DiskFile> ReadDiskFiles(const std::filesystem::path& iniFolder, const std::vector<DiskFile>& names) {
+    std::vector<DiskFile> files;
+    for (const DiskFile& file : names) {
+        DiskFile now{file.name, std::nullopt};
+        if (!ReadFileBytes(iniFolder / file.name, now.bytes)) now.bytes.reset();
+        files.push_back(std::move(now));
+    }
+    return files;
+}
+
 std::vector<std::wstring> ChangedSinceLoad(const std::filesystem::path& iniFolder,
                                            const std::vector<DiskFile>& loaded) {
     std::vector<std::wstring> changed;
@@ -231,88 +252,20 @@ SavePlan PlanSave(const core::Catalogue& edited, const std::vector<DiskFile>& lo
         for (int i = 0; i < edited.Count() && !kept; ++i) kept = file.name == RunFileName(i + 1);
         if (!kept) plan.removals.push_back(file.name);
     }
+    for (const DiskFile& file : loaded) {
+        if (!file.bytes) continue;
+        const bool touched =
+            std::any_of(plan.writes.begin(), plan.writes.end(), [&](const auto& write) { return write.first == file.name; }) ||
+            std::find(plan.removals.begin(), plan.removals.end(), file.name) != plan.removals.end();
+        if (!touched) plan.unchanged.push_back(file.name);
+    }
+    plan.expected = loaded;
     return plan;
 }
 
 FileWriter& SystemFileWriter() {
     static SystemWriter writer;
     return writer;
-}
-
-SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, FileWriter& writer) {
-    SaveResult result;
-    const auto fail = [&](const std::filesystem::path& file) {
-        result.ok = false;
-        result.failedFile = file.filename().wstring();
-        result.error = GetLastError();
-    };
-    const auto target = [&](const std::wstring& name) { return iniFolder / name; };
-    const auto fresh = [&](const std::wstring& name) { return iniFolder / (name + L".new"); };
-    const auto backup = [&](const std::wstring& name) { return iniFolder / (name + L".bak"); };
-
-    if (!writer.EnsureFolder(iniFolder)) {
-        fail(iniFolder);
-        return result;
-    }
-    // Step 1: every new file beside its old one.
-    std::size_t written = 0;
-    for (; written < plan.writes.size(); ++written) {
-        const auto& [name, bytes] = plan.writes[written];
-        if (!writer.Write(fresh(name), bytes)) break;
-    }
-    // Step 2: a copy of every old file, so a failed replacement can be undone.
-    std::vector<bool> existed(plan.writes.size(), false);
-    std::size_t backedUp = 0;
-    if (written == plan.writes.size()) {
-        for (; backedUp < plan.writes.size(); ++backedUp) {
-            const std::wstring& name = plan.writes[backedUp].first;
-            existed[backedUp] = writer.Exists(target(name));
-            if (existed[backedUp] && !writer.Copy(target(name), backup(name))) break;
-        }
-    }
-    // Step 3: the replacements.
-    std::size_t replaced = 0;
-    if (backedUp == plan.writes.size()) {
-        for (; replaced < plan.writes.size(); ++replaced) {
-            const std::wstring& name = plan.writes[replaced].first;
-            if (!writer.Replace(fresh(name), target(name))) break;
-        }
-    }
-
-    if (replaced == plan.writes.size()) {
-        for (std::size_t i = 0; i < plan.writes.size(); ++i) {
-            if (existed[i]) writer.Remove(backup(plan.writes[i].first));
-        }
-        // A leftover run file would be read again should its category number come back.
-        for (const std::wstring& name : plan.removals) writer.Remove(target(name));
-        result.ok = true;
-        return result;
-    }
-
-    // Undo: remember the failure first, the clean-up below changes the last error.
-    if (written < plan.writes.size()) {
-        fail(fresh(plan.writes[written].first));
-    } else if (backedUp < plan.writes.size()) {
-        fail(target(plan.writes[backedUp].first));
-    } else {
-        fail(target(plan.writes[replaced].first));
-    }
-    const SaveResult failure = result;
-    for (std::size_t i = 0; i < replaced; ++i) {
-        const std::wstring& name = plan.writes[i].first;
-        if (existed[i]) {
-            writer.Replace(backup(name), target(name));
-        } else {
-            writer.Remove(target(name));
-        }
-    }
-    // The new file that failed may be there in part.
-    for (std::size_t i = 0; i < plan.writes.size(); ++i) {
-        const std::wstring& name = plan.writes[i].first;
-        if (i <= written) writer.Remove(fresh(name));
-        if (i < backedUp && existed[i]) writer.Remove(backup(name));
-    }
-    return failure;
 }
 
 }  // namespace listedit

@@ -1,9 +1,10 @@
 // Reading and writing the list files of a program folder's `ini` folder: ItemList.ini
 // and run<k>.ini, as bytes in the ANSI code page.
 //
-// Loading refuses to make editable what it could not write back unchanged; saving writes
-// every changed file beside the old one first and replaces the old files only when all
-// new ones are on disk, so a failed save leaves the old lists as they were.
+// Loading refuses to make editable what it could not write back unchanged. Saving is
+// journalled: the new files and a copy of the old ones are on disk before anything is
+// replaced, so a save that fails or is cut short (a crash, a power cut) leaves the lists
+// wholly old or, once the next start has finished it, wholly new.
 #pragma once
 
 #include <filesystem>
@@ -45,6 +46,8 @@ LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder);
 // or the files were changed by hand): saving would overwrite those changes.
 std::vector<std::wstring> ChangedSinceLoad(const std::filesystem::path& iniFolder,
                                            const std::vector<DiskFile>& loaded);
+// The named files as they are on disk now (a file that cannot be read counts as missing).
+std::vector<DiskFile> ReadDiskFiles(const std::filesystem::path& iniFolder, const std::vector<DiskFile>& names);
 
 struct SavePlan {
     // File name and new bytes, in the order of replacement: run files first, ItemList.ini last.
@@ -53,6 +56,11 @@ struct SavePlan {
     std::vector<std::wstring> removals;
     // Texts the code page cannot hold, described for the user; nothing is saved while any remain.
     std::vector<std::wstring> unencodable;
+    // Existing list files the save leaves as they are: the history copy holds them too.
+    std::vector<std::wstring> unchanged;
+    // The files as they must still be on disk when the save replaces them; anything else
+    // means another program changed them meanwhile and the save stops.
+    std::vector<DiskFile> expected;
 
     bool Empty() const { return writes.empty() && removals.empty(); }
 };
@@ -72,6 +80,13 @@ public:
     virtual bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual bool Remove(const std::filesystem::path& file) = 0;
     virtual bool Exists(const std::filesystem::path& file) = 0;
+
+    // The journal: written whole under a temporary name, flushed and renamed over the old
+    // one, so it is always one whole journal or the other.
+    virtual bool WriteJournal(const std::filesystem::path& file, std::string_view bytes);
+    virtual bool RemoveJournal(const std::filesystem::path& file);
+    // A history folder and the files in it.
+    virtual bool RemoveFolder(const std::filesystem::path& folder);
 };
 
 FileWriter& SystemFileWriter();
@@ -80,10 +95,41 @@ struct SaveResult {
     bool ok = false;
     std::wstring failedFile;  // the file an operation failed on
     unsigned long error = 0;  // its system error code
+    // The files differed from `SavePlan::expected` right before they were to be replaced.
+    std::vector<std::wstring> changedMeanwhile;
+    // Empty when the old lists are back as they were; otherwise what is where, for the user
+    // (the old files are then kept in the history folder and the next start tries again).
+    std::wstring undoProblem;
 };
 
-// Carries out a plan in the `ini` folder: new files as "<name>.new", copies of the old
-// ones as "<name>.bak", then the replacements. Any failure undoes what was done.
+// Carries out a plan in the `ini` folder: the journal, new files as "<name>.new", a copy
+// of every old list file in ini\backup\<date-time>\, a last check that no other program
+// changed the files, then the replacements. A failure before the last replacement puts
+// the old lists back; only history beyond the last `kHistoryKept` saves is deleted.
 SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, FileWriter& writer);
+
+struct RecoveryResult {
+    bool ok = true;
+    std::wstring done;     // what was finished, undone or moved aside; empty when nothing
+    std::wstring problem;  // why the lists must not be written now (ok is false)
+};
+
+// Run at every start before the lists are read: finishes a save that was cut short after
+// its new files were all on disk, undoes one cut short before, and moves ".new" and ".bak"
+// files left by other programs into ini\backup\leftover-<date-time>\.
+RecoveryResult Recover(const std::filesystem::path& iniFolder, FileWriter& writer);
+
+inline constexpr std::size_t kHistoryKept = 20;
+
+struct HistoryVersion {
+    std::wstring folder;  // its name under ini\backup
+    std::wstring when;    // "YYYY-MM-DD HH:MM:SS", the time of the save that replaced it
+};
+// The kept versions, newest first.
+std::vector<HistoryVersion> ListHistory(const std::filesystem::path& iniFolder);
+// A save that puts back the lists kept in a history folder over the `loaded` ones.
+// Nothing, with the reason, when the folder cannot be read whole.
+std::optional<SavePlan> PlanRestore(const std::filesystem::path& iniFolder, const std::wstring& folder,
+                                    const std::vector<DiskFile>& loaded, std::wstring* problem);
 
 }  // namespace listedit

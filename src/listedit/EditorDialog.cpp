@@ -7,13 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "SingleEditor.h"
 #include "resource.h"
+#include "sysapi/AnsiText.h"
 
 namespace listedit {
 
 namespace {
 
 constexpr UINT kShowLoadProblem = WM_APP + 1;
+constexpr UINT kShowRecovery = WM_APP + 2;
+constexpr UINT kFirstHistoryItem = 1;
 constexpr wchar_t kTitle[] = L"列表编辑器";
 
 struct EntryFieldControl {
@@ -112,6 +116,23 @@ INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case kShowLoadProblem:
             Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
             return TRUE;
+        case kShowRecovery:
+            Ask(recoveryDone_, MB_OK | MB_ICONINFORMATION);
+            return TRUE;
+        case WM_COPYDATA: {
+            // A second start of the editor on this catalogue hands over its /add.
+            const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+            if (!request) return FALSE;
+            const bool hadChanges = modified_;
+            const AddOutcome outcome = AddFiles({request->path}, request->category - 1, false);
+            ExitCode code = outcome.code;
+            if (code == kExitOk && request->save) {
+                // Unsaved edits of the user's are not saved behind their back.
+                code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
+            }
+            SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, static_cast<LONG_PTR>(code) + 1);
+            return TRUE;
+        }
         case WM_CLOSE:
             Close();
             return TRUE;
@@ -152,7 +173,19 @@ void EditorDialog::OnInit() {
         column.iSubItem = i;
         ListView_InsertColumn(list, i, &column);
     }
+    // A save cut short last time is finished or undone before anything is read.
+    try {
+        const RecoveryResult recovery = Recover(iniFolder_, *writer_);
+        if (!recovery.ok) recoveryProblem_ = recovery.problem + L"\r\n列表以只读方式打开，不会被改写。";
+        recoveryDone_ = recovery.done;
+    } catch (...) {
+        recoveryProblem_ = L"检查上次的保存是否完整时出错。列表以只读方式打开，不会被改写。";
+    }
     Reload(0, 0);
+    if (!recoveryDone_.empty()) {
+        ShowStatus(recoveryDone_);
+        PostMessageW(hwnd_, kShowRecovery, 0, 0);
+    }
     if (ReadOnly()) PostMessageW(hwnd_, kShowLoadProblem, 0, 0);
 }
 
@@ -206,6 +239,9 @@ void EditorDialog::OnCommand(WORD id, WORD code) {
             break;
         case IDC_SAVE:
             if (!ReadOnly() && modified_) Save();
+            break;
+        case IDC_HISTORY:
+            ChooseVersion();
             break;
         case IDCANCEL:
             Close();
@@ -295,8 +331,20 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
 }
 
 void EditorDialog::Reload(int category, int slot) {
-    loaded_ = LoadCatalogue(iniFolder_);
-    readOnlyReason_ = loaded_.readOnlyReason;
+    // Whatever goes wrong while reading leaves the window read-only, never with an empty
+    // catalogue that a save would write over the real one.
+    readOnlyReason_ = L"列表没能读取。";
+    loaded_ = LoadedCatalogue{};
+    try {
+        loaded_ = loader_(iniFolder_);
+        readOnlyReason_ = !recoveryProblem_.empty() ? recoveryProblem_ : loaded_.readOnlyReason;
+    } catch (const std::exception& error) {
+        loaded_ = LoadedCatalogue{};
+        readOnlyReason_ = L"读取列表时出错（" + sysapi::FromAnsi(error.what()) + L"）。列表以只读方式打开，不会被改写。";
+    } catch (...) {
+        loaded_ = LoadedCatalogue{};
+        readOnlyReason_ = L"读取列表时出错。列表以只读方式打开，不会被改写。";
+    }
     modified_ = false;
     FillCategories();
     const int count = loaded_.catalogue.Count();
@@ -458,6 +506,7 @@ void EditorDialog::UpdateControls() {
     enable(IDC_ENTRY_IMAGE_PICK, editable && hasSlot);
     enable(IDC_ENTRY_PATH_BROWSE, editable && hasSlot);
     enable(IDC_SAVE, editable && modified_);
+    enable(IDC_HISTORY, editable);
     // Fields stay readable (and their text can be copied) in a read-only catalogue.
     for (const int id : kCategoryEdits) {
         enable(id, hasCategory);
@@ -611,26 +660,151 @@ bool EditorDialog::Save() {
         Ask(text, MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (!plan.Empty()) {
-        // The shell starts a new editor at every click: another one may have saved meanwhile.
-        const auto changed = ChangedSinceLoad(iniFolder_, loaded_.files);
-        if (!changed.empty()) {
-            std::wstring names;
-            for (const std::wstring& name : changed) names += (names.empty() ? L"" : L"、") + name;
-            const std::wstring text =
-                L"打开列表之后，" + names + L" 已被其他程序修改。\r\n仍然保存会覆盖那些修改。是否仍然保存？";
-            if (Ask(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
-        }
-        const SaveResult result = Commit(iniFolder_, plan, *writer_);
-        if (!result.ok) {
-            Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) +
-                    L"\r\n原有的列表文件没有改变。",
-                MB_OK | MB_ICONERROR);
-            return false;
-        }
-    }
+    if (!plan.Empty() && !CommitPlan(plan)) return false;
     Reload(category_, slot_);
     ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");
+    return true;
+}
+
+bool EditorDialog::CommitPlan(SavePlan plan) {
+    // Changed by hand or by an older editor since they were read: overwrite only when asked.
+    const auto changed = ChangedSinceLoad(iniFolder_, plan.expected);
+    if (!changed.empty()) {
+        std::wstring names;
+        for (const std::wstring& name : changed) names += (names.empty() ? L"" : L"、") + name;
+        const std::wstring text =
+            L"打开列表之后，" + names + L" 已被其他程序修改。\r\n仍然保存会覆盖那些修改。是否仍然保存？";
+        if (Ask(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
+        // What the user agreed to overwrite; the save checks again right before replacing.
+        plan.expected = ReadDiskFiles(iniFolder_, plan.expected);
+    }
+    const SaveResult result = Commit(iniFolder_, plan, *writer_);
+    if (result.ok) return true;
+    if (!result.undoProblem.empty()) {
+        // The lists on disk are not what this window shows: no more saves from it.
+        recoveryProblem_ = L"保存失败，而且没能完全撤销。" + result.undoProblem;
+        Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) + L"\r\n" +
+                result.undoProblem,
+            MB_OK | MB_ICONERROR);
+        readOnlyReason_ = recoveryProblem_;
+        ShowStatus(L"只读：" + readOnlyReason_);
+        UpdateControls();
+        return false;
+    }
+    if (!result.changedMeanwhile.empty()) {
+        std::wstring names;
+        for (const std::wstring& name : result.changedMeanwhile) names += (names.empty() ? L"" : L"、") + name;
+        Ask(L"保存时发现 " + names + L" 刚被其他程序修改，没有保存。\r\n原有的列表文件没有改变，您的改动仍在窗口中。",
+            MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) +
+            L"\r\n原有的列表文件没有改变。",
+        MB_OK | MB_ICONERROR);
+    return false;
+}
+
+void EditorDialog::ChooseVersion() {
+    const std::vector<HistoryVersion> versions = ListHistory(iniFolder_);
+    if (versions.empty()) {
+        Ask(L"还没有早先的版本。每次保存之前，原有的列表会留在 ini\\backup 文件夹中（最近 " +
+                std::to_wstring(kHistoryKept) + L" 次）。",
+            MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        const std::wstring text = versions[i].when + L" 保存之前的列表";
+        AppendMenuW(menu, MF_STRING, kFirstHistoryItem + i, text.c_str());
+    }
+    RECT button{};
+    GetWindowRect(GetDlgItem(hwnd_, IDC_HISTORY), &button);
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
+                                                         button.left, button.top, 0, hwnd_, nullptr));
+    DestroyMenu(menu);
+    if (chosen >= kFirstHistoryItem && chosen < kFirstHistoryItem + versions.size()) {
+        const HistoryVersion& version = versions[chosen - kFirstHistoryItem];
+        if (Ask(L"把列表恢复为 " + version.when + L" 保存之前的内容吗？\r\n现在的列表会先留作早先的版本。",
+                MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            RestoreVersion(version.folder);
+        }
+    }
+}
+
+EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>& paths, int category, bool tell) {
+    AddOutcome outcome;
+    const auto say = [&](const std::wstring& text, UINT flags) {
+        ShowStatus(text);
+        if (tell) Ask(text, flags);
+    };
+    if (ReadOnly()) {
+        outcome.code = kExitReadOnly;
+        say(readOnlyReason_, MB_OK | MB_ICONWARNING);
+        return outcome;
+    }
+    const int index = category < 0 ? category_ : category;
+    if (index < 0 || index >= loaded_.catalogue.Count()) {
+        outcome.code = kExitNoCategory;
+        say(category < 0 ? L"请先添加一个类别，再加入程序。"
+                         : L"没有第 " + std::to_wstring(category + 1) + L" 个类别。",
+            MB_OK | MB_ICONWARNING);
+        return outcome;
+    }
+    int lastSlot = -1;
+    for (const std::wstring& path : paths) {
+        const auto entry = EntryForFile(path);
+        if (!entry) {
+            outcome.rejected.push_back(path);
+            continue;
+        }
+        const auto slot = AddTo(loaded_.catalogue, index, *entry);
+        if (!slot) {
+            ++outcome.notFitting;
+            continue;
+        }
+        ++outcome.added;
+        lastSlot = *slot;
+    }
+    if (outcome.added > 0) {
+        SelectCategory(index);
+        SelectSlot(lastSlot);
+        MarkModified();
+    }
+    std::wstring problems;
+    if (outcome.notFitting > 0) {
+        problems += L"类别“" + CategoryDisplay(loaded_.catalogue.Category(index)) + L"”的 " +
+                    std::to_wstring(core::kButtonCount) + L" 个位置已满，有 " + std::to_wstring(outcome.notFitting) +
+                    L" 个没有加入。\r\n";
+    }
+    if (!outcome.rejected.empty()) {
+        problems += L"下列文件不存在，或其路径含有列表文件无法保存的字符，没有加入：\r\n";
+        for (const std::wstring& path : outcome.rejected) problems += path + L"\r\n";
+    }
+    if (!problems.empty()) say(problems, MB_OK | MB_ICONWARNING);
+    if (outcome.added != static_cast<int>(paths.size()))
+        outcome.code = outcome.notFitting > 0 ? kExitCategoryFull : kExitBadPath;
+    return outcome;
+}
+
+bool EditorDialog::RestoreVersion(const std::wstring& folder) {
+    if (ReadOnly()) {
+        Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (modified_ && Ask(L"窗口中有尚未保存的改动，恢复早先的版本会放弃这些改动。是否继续？",
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+        return false;
+    }
+    std::wstring problem;
+    auto plan = PlanRestore(iniFolder_, folder, loaded_.files, &problem);
+    if (!plan) {
+        Ask(L"无法恢复这个版本：" + problem, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!plan->Empty() && !CommitPlan(std::move(*plan))) return false;
+    Reload(category_, slot_);
+    ShowStatus(L"已恢复早先的版本。恢复之前的列表也留作了早先的版本。");
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Adding.h"
 #include "CatalogueStore.h"
 #include "Pictures.h"
 
@@ -32,11 +34,26 @@ public:
 
     void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
     void SetFileWriter(FileWriter& writer) { writer_ = &writer; }
+    // How the lists are read; tests make it fail. Set before Create.
+    using Loader = std::function<LoadedCatalogue(const std::filesystem::path& iniFolder)>;
+    void SetLoader(Loader loader) { loader_ = std::move(loader); }
     // The process ends when the window is gone (the program's main window).
     void QuitWhenClosed() { quitWhenClosed_ = true; }
 
     // Saves the changes; true when they are on disk (or there were none).
     bool Save();
+    struct AddOutcome {
+        int added = 0;
+        int notFitting = 0;  // the category's places were all taken
+        std::vector<std::wstring> rejected;  // missing, or a path the lists cannot hold
+        ExitCode code = kExitOk;
+    };
+    // Entries for these files on the next free places of category `category` (0-based;
+    // -1: the one shown), in order. With `tell`, what was not added is said in a message
+    // box, otherwise only on the status line.
+    AddOutcome AddFiles(const std::vector<std::wstring>& paths, int category, bool tell);
+    // Puts back the lists kept in a history folder (ini\backup\<name>) as a normal save.
+    bool RestoreVersion(const std::wstring& folder);
     // Asks about unsaved changes and closes the window unless the user cancels.
     void Close();
 
@@ -83,6 +100,8 @@ private:
     void PickPicture(WORD editId);
     void BrowsePath();
     bool ConfirmDiscard();
+    bool CommitPlan(SavePlan plan);
+    void ChooseVersion();
 
     std::wstring ItemText(int id) const;
     void SetItemText(int id, const std::wstring& text);
@@ -94,6 +113,8 @@ private:
     HWND hwnd_ = nullptr;
     LoadedCatalogue loaded_;
     std::wstring readOnlyReason_;
+    std::wstring recoveryProblem_;  // the lists on disk are not known to be whole
+    std::wstring recoveryDone_;     // what the recovery at start did, told once
     bool modified_ = false;
     int category_ = -1;  // chosen category, 0-based
     int slot_ = -1;      // chosen button place, 0..23
@@ -103,6 +124,7 @@ private:
     Picture preview_;
     Prompt prompt_;
     FileWriter* writer_ = &SystemFileWriter();
+    Loader loader_ = LoadCatalogue;
 };
 
 }  // namespace listedit

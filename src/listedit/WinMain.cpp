@@ -3,10 +3,15 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <shellapi.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Adding.h"
 #include "EditorDialog.h"
+#include "SingleEditor.h"
 #include "resource.h"
 
 namespace {
@@ -32,19 +37,97 @@ int StartShowCommand() {
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
+constexpr wchar_t kTitle[] = L"列表编辑器";
+
+std::vector<std::wstring> Arguments() {
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!list) return arguments;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(list[i]);
+    LocalFree(list);
+    return arguments;
+}
+
+// "/add PATH /save": no window; the exit code says what happened.
+int AddAndSave(const std::filesystem::path& programFolder, const listedit::StartCommand& command) {
+    using namespace listedit;
+    const auto ini = programFolder / L"ini";
+    try {
+        if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
+        LoadedCatalogue loaded = LoadCatalogue(ini);
+        if (!loaded.readOnlyReason.empty()) return kExitReadOnly;
+        const int category = command.category == 0 ? 1 : command.category;
+        if (category > loaded.catalogue.Count()) return kExitNoCategory;
+        const auto entry = EntryForFile(command.path);
+        if (!entry) return kExitBadPath;
+        if (!AddTo(loaded.catalogue, category - 1, *entry)) return kExitCategoryFull;
+        const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
+        if (!plan.unencodable.empty()) return kExitBadPath;
+        return Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
+    } catch (...) {
+        return kExitSaveFailed;
+    }
+}
+
+// Another editor has this catalogue: bring it forward and hand it the request.
+int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& command) {
+    using namespace listedit;
+    // The holder may be starting up still; a few seconds is plenty.
+    const HWND other = lock.FindHolder(10000);
+    if (!other) return kExitFailed;
+    if (IsIconic(other)) ShowWindow(other, SW_RESTORE);
+    SetForegroundWindow(other);
+    if (command.mode != StartCommand::Mode::kAdd) return kExitOk;
+    AddRequest request{command.path, command.category, command.save};
+    // The path means what it meant here, not in the other editor's current folder.
+    wchar_t full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameW(request.path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+    if (length > 0 && length < std::size(full)) request.path.assign(full, length);
+    std::string bytes = PackAddRequest(request);
+    COPYDATASTRUCT data{kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    DWORD_PTR reply = 0;
+    if (!SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 60000,
+                             &reply) ||
+        reply == 0) {
+        return kExitFailed;
+    }
+    return static_cast<int>(reply - 1);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    const auto command = listedit::ParseStartCommand(Arguments());
+    if (!command) {
+        MessageBoxW(nullptr,
+                    L"用法：\r\nlistedit.exe\r\nlistedit.exe /add \"路径\" [/category 类别号] [/save]\r\nlistedit.exe /recover",
+                    kTitle, MB_OK | MB_ICONWARNING);
+        return listedit::kExitUsage;
+    }
+    const std::filesystem::path programFolder = ProgramFolder();
+    // One editor per catalogue: a second start goes to the first one.
+    listedit::EditorLock lock;
+    if (!lock.Acquire(programFolder / L"ini")) return HandOver(lock, *command);
+    if (command->mode == listedit::StartCommand::Mode::kRecover) {
+        return listedit::Recover(programFolder / L"ini", listedit::SystemFileWriter()).ok ? listedit::kExitOk
+                                                                                           : listedit::kExitReadOnly;
+    }
+    if (command->mode == listedit::StartCommand::Mode::kAdd && command->save) return AddAndSave(programFolder, *command);
+
     // The picture loader and the file dialogs need OLE on this thread.
-    if (FAILED(OleInitialize(nullptr))) return 1;
+    if (FAILED(OleInitialize(nullptr))) return listedit::kExitFailed;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    int exitCode = 1;
+    int exitCode = listedit::kExitFailed;
     {
-        listedit::EditorDialog editor(ProgramFolder());
+        listedit::EditorDialog editor(programFolder);
         editor.QuitWhenClosed();
         if (editor.Create(instance)) {
+            lock.Publish(editor.hwnd());
+            if (command->mode == listedit::StartCommand::Mode::kAdd)
+                editor.AddFiles({command->path}, command->category - 1, true);
             ShowWindow(editor.hwnd(), StartShowCommand());
             const HACCEL keys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_LISTEDIT_KEYS));
             MSG message{};
@@ -57,7 +140,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             }
             exitCode = static_cast<int>(message.wParam);
         } else {
-            MessageBoxW(nullptr, L"无法创建列表编辑器的窗口。", L"列表编辑器", MB_OK | MB_ICONERROR);
+            MessageBoxW(nullptr, L"无法创建列表编辑器的窗口。", kTitle, MB_OK | MB_ICONERROR);
         }
     }
     OleUninitialize();

@@ -31,3 +31,4 @@
 
 #define IDC_STATUS 1201
 #define IDC_SAVE 1202
+#define IDC_HISTORY 1203

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ListFixtures.h"
+#include "SaveJournal.h"
 
 namespace {
 
@@ -298,8 +299,16 @@ TEST(CatalogueStore, ASaveLeavesOnlyTheListFiles) {
     for (const auto& file : before) beforeNames.push_back(file.first);
     for (const auto& file : after) afterNames.push_back(file.first);
     beforeNames.push_back(L"run5.ini");
+    beforeNames.push_back(L"backup");  // the lists as they were before this save
     std::sort(beforeNames.begin(), beforeNames.end());
     EXPECT_EQ(afterNames, beforeNames);
+    const auto versions = listedit::ListHistory(dir / L"ini");
+    ASSERT_EQ(versions.size(), 1u);
+    std::vector<std::pair<std::wstring, std::string>> kept;
+    for (const auto& file : before) {
+        if (listedit::IsListFileName(file.first)) kept.push_back(file);
+    }
+    EXPECT_EQ(Snapshot(dir / L"ini/backup" / versions[0].folder), kept);
 }
 
 }  // namespace

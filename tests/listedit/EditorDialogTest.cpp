@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
 #include "ListFixtures.h"
+#include "SaveJournal.h"
+#include "SingleEditor.h"
 #include "resource.h"
 
 namespace {
@@ -347,6 +351,134 @@ TEST_F(EditorDialogTest, CategoriesAreAddedAndRemoved) {
     EXPECT_EQ(dir_.Read(L"ini/ItemList.ini"), "2\r\n" + S(kGames) + "|games.ico\r\n" + "\xcd\xf8\xc2\xe7|");
     EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun2);
     EXPECT_EQ(dir_.Read(L"ini/run2.ini"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorDialogTest, ListsThatFailToLoadAreNeverWritten) {
+    const auto before = Snapshot(dir_ / L"ini");
+    editor_ = std::make_unique<EditorDialog>(dir_.path());
+    editor_->SetPrompt([this](HWND, const std::wstring& text, UINT) {
+        prompts_.push_back(text);
+        return answer_;
+    });
+    editor_->SetLoader([](const std::filesystem::path&) -> listedit::LoadedCatalogue {
+        throw std::runtime_error("disk gone");
+    });
+    ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
+    Pump();
+    ASSERT_TRUE(editor_->ReadOnly());
+    EXPECT_NE(editor_->ReadOnlyReason().find(L"disk gone"), std::wstring::npos);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_SAVE)));
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_CATEGORY_ADD)));
+    EXPECT_FALSE(editor_->Save());
+    EXPECT_EQ(editor_->AddFiles({(dir_ / L"tool.exe").wstring()}, 0, false).code, listedit::kExitReadOnly);
+    EXPECT_FALSE(editor_->RestoreVersion(L"20260101-000000-000"));
+    SendMessageW(Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+}
+
+TEST_F(EditorDialogTest, AJournalThatCannotBeReadOpensTheListsReadOnly) {
+    dir_.Write(L"ini/listedit.journal", "listedit journal 1\r\nstate com");
+    const auto before = Snapshot(dir_ / L"ini");
+    Open();
+    ASSERT_TRUE(editor_->ReadOnly());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"listedit.journal"), std::wstring::npos);
+    EXPECT_EQ(Cell(0, 1), L"记事本");  // still shown
+    EXPECT_FALSE(editor_->Save());
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+}
+
+TEST_F(EditorDialogTest, ASaveCutShortIsFinishedBeforeTheListsAreShown) {
+    // What a save killed after its point of no return leaves: the journal, the new file
+    // beside the old one and the copy of the old one.
+    const std::string newRun1 = "1=" + S(kNotepad) + "|notepad.ico||tool.exe|-a|tip\r\n2=finished|||tool.exe||";
+    dir_.Write(L"ini/run1.ini.new", newRun1);
+    dir_.Write(L"ini/backup/20261213-054000-123/run1.ini", kRun1);
+    listedit::SaveJournal journal;
+    journal.state = listedit::JournalState::kCommit;
+    journal.history = L"20261213-054000-123";
+    journal.writes = {{L"run1.ini", true}};
+    dir_.Write(L"ini/listedit.journal", listedit::FormatJournal(journal));
+    Open();
+    EXPECT_FALSE(editor_->ReadOnly());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"已完成"), std::wstring::npos);
+    EXPECT_EQ(Cell(1, 1), L"finished");
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), newRun1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / L"ini/listedit.journal"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / L"ini/run1.ini.new"));
+}
+
+TEST_F(EditorDialogTest, AnEarlierVersionComesBackAsASave) {
+    Open();
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    ASSERT_TRUE(editor_->Save());
+    ASSERT_NE(dir_.Read(L"ini/run1.ini"), kRun1);
+    const auto versions = listedit::ListHistory(dir_ / L"ini");
+    ASSERT_EQ(versions.size(), 1u);
+    Type(IDC_ENTRY_TOOLTIP, L"unsaved");
+    answer_ = IDNO;  // keep the unsaved change
+    EXPECT_FALSE(editor_->RestoreVersion(versions[0].folder));
+    EXPECT_NE(dir_.Read(L"ini/run1.ini"), kRun1);
+    answer_ = IDYES;
+    ASSERT_TRUE(editor_->RestoreVersion(versions[0].folder));
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
+    EXPECT_EQ(Cell(0, 1), L"记事本");
+    EXPECT_FALSE(editor_->Modified());
+    EXPECT_EQ(listedit::ListHistory(dir_ / L"ini").size(), 2u);
+}
+
+TEST_F(EditorDialogTest, AddedFilesFillTheNextFreePlacesAndWhatDoesNotFitIsCounted) {
+    Open();
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 25; ++i) paths.push_back(dir_.Write(L"progs\\p" + std::to_wstring(i) + L".exe", "MZ").wstring());
+    // Two places of the first category are taken: 22 fit, 3 do not; one path is missing.
+    paths.push_back((dir_ / L"progs\\missing.exe").wstring());
+    const auto outcome = editor_->AddFiles(paths, 0, true);
+    EXPECT_EQ(outcome.added, 22);
+    EXPECT_EQ(outcome.notFitting, 3);
+    EXPECT_EQ(outcome.rejected, std::vector<std::wstring>{paths.back()});
+    EXPECT_EQ(outcome.code, listedit::kExitCategoryFull);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"有 3 个没有加入"), std::wstring::npos);
+    EXPECT_NE(prompts_[0].find(L"missing.exe"), std::wstring::npos);
+    EXPECT_EQ(Cell(2, 1), L"p0");
+    EXPECT_EQ(Cell(23, 1), L"p21");
+    EXPECT_TRUE(editor_->Modified());
+    ASSERT_TRUE(editor_->Save());
+    const auto entries = SavedEntries(1);
+    ASSERT_TRUE(entries[2]);
+    EXPECT_EQ(entries[2]->CommandLine(), paths[0] + L"  ");
+    EXPECT_EQ(entries[2]->tooltip, paths[0]);
+}
+
+TEST_F(EditorDialogTest, ASecondStartsRequestIsAddedAndSavedOnlyWithoutUnsavedEdits) {
+    Open();
+    const auto send = [&](const listedit::AddRequest& request) {
+        std::string bytes = listedit::PackAddRequest(request);
+        COPYDATASTRUCT data{listedit::kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+        return static_cast<int>(SendMessageW(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data))) - 1;
+    };
+    const std::wstring tool = (dir_ / L"tool.exe").wstring();
+    EXPECT_EQ(send({tool, 2, true}), listedit::kExitOk);
+    EXPECT_FALSE(editor_->Modified());
+    ASSERT_TRUE(SavedEntries(2)[1]);
+    EXPECT_EQ(SavedEntries(2)[1]->caption, L"tool");
+    EXPECT_TRUE(prompts_.empty());  // no message box holds up the caller
+
+    Type(IDC_ENTRY_TOOLTIP, L"unsaved");
+    const std::string run2 = dir_.Read(L"ini/run2.ini");
+    EXPECT_EQ(send({tool, 2, true}), listedit::kExitNotSaved);
+    EXPECT_EQ(dir_.Read(L"ini/run2.ini"), run2);
+    EXPECT_EQ(Cell(2, 1), L"tool");  // added in the window, shown, for the user to save
+    EXPECT_EQ(send({tool, 9, false}), listedit::kExitNoCategory);
+    EXPECT_EQ(send({(dir_ / L"none.exe").wstring(), 1, false}), listedit::kExitBadPath);
+    EXPECT_TRUE(prompts_.empty());
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "Adding.h"
+
+#include <windows.h>
+
+#include <cwctype>
+
+#include "CatalogueStore.h"
+
+namespace listedit {
+
+namespace {
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+std::optional<int> CategoryNumber(const std::wstring& text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    int value = 0;
+    for (const wchar_t c : text) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        value = value * 10 + (c - L'0');
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
+bool Storable(const std::wstring& text) { return core::IsStorableRunField(text) && EncodeExact(text); }
+
+}  // namespace
+
+std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& arguments) {
+    StartCommand command;
+    if (arguments.empty()) return command;
+    const std::wstring first = Lower(arguments[0]);
+    if (first == L"/recover") {
+        if (arguments.size() != 1) return std::nullopt;
+        command.mode = StartCommand::Mode::kRecover;
+        return command;
+    }
+    if (first != L"/add" || arguments.size() < 2 || arguments[1].empty()) return std::nullopt;
+    command.mode = StartCommand::Mode::kAdd;
+    command.path = arguments[1];
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        const std::wstring option = Lower(arguments[i]);
+        if (option == L"/save" && !command.save) {
+            command.save = true;
+        } else if (option == L"/category" && command.category == 0 && i + 1 < arguments.size()) {
+            const auto number = CategoryNumber(arguments[++i]);
+            if (!number) return std::nullopt;
+            command.category = *number;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return command;
+}
+
+std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
+    // A relative path means the same file it meant to whoever gave it: from the current folder.
+    const std::wstring given = file.wstring();
+    const DWORD length = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return std::nullopt;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(given.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return std::nullopt;
+    full.resize(written);
+    if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if (!Storable(full)) return std::nullopt;
+
+    NewEntry entry;
+    entry.path = full;
+    entry.tooltip = full;
+    std::filesystem::path name = std::filesystem::path(full).filename();
+    // A folder's name is all of it; a file loses its extension.
+    const bool folder = (GetFileAttributesW(full.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.caption = folder ? name.wstring() : name.stem().wstring();
+    if (entry.caption.empty()) entry.caption = full;  // a drive's root
+    entry.caption = core::StorableRunField(entry.caption);
+    if (entry.caption.empty() || !EncodeExact(entry.caption)) entry.caption = L"新项目";
+    return entry;
+}
+
+std::optional<int> AddTo(core::Catalogue& catalogue, int index, const NewEntry& entry) {
+    if (index < 0 || index >= catalogue.Count()) return std::nullopt;
+    core::RunList& run = catalogue.Run(index);
+    const auto slot = run.AddEntry(entry.caption);
+    if (!slot) return std::nullopt;
+    const std::pair<core::RunField, const std::wstring*> fields[] = {
+        {core::RunField::kImage, &entry.image},
+        {core::RunField::kPath, &entry.path},
+        {core::RunField::kArguments, &entry.arguments},
+        {core::RunField::kTooltip, &entry.tooltip},
+    };
+    for (const auto& [field, text] : fields) {
+        if (!run.SetField(*slot, field, *text)) {
+            run.Clear(*slot);
+            return std::nullopt;
+        }
+    }
+    return slot;
+}
+
+}  // namespace listedit

@@ -1,0 +1,58 @@
+// Adding programs and files to a category: what an entry for a dropped file or a path
+// given on the command line holds, and the command line that asks for it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ListWriter.h"
+
+namespace listedit {
+
+// Exit codes of listedit.exe (documented in the README).
+enum ExitCode : int {
+    kExitOk = 0,             // done: saved, or the window was closed
+    kExitFailed = 1,         // the window could not be created
+    kExitUsage = 2,          // the command line is not understood
+    kExitReadOnly = 3,       // the lists cannot be written now (unreadable, or an unfinished save)
+    kExitNoCategory = 4,     // no such category
+    kExitCategoryFull = 5,   // the category's 24 places are taken
+    kExitBadPath = 6,        // the path does not exist or cannot be stored in a list
+    kExitSaveFailed = 7,     // saving failed; the lists are as they were
+    kExitNotSaved = 8,       // handed to the editor already open, which has unsaved changes: added there, not saved
+};
+
+struct StartCommand {
+    enum class Mode { kOpen, kAdd, kRecover };
+    Mode mode = Mode::kOpen;
+    std::wstring path;  // kAdd: as given
+    int category = 0;   // kAdd: 1-based; 0 when not given
+    bool save = false;  // kAdd: save and end without a window
+};
+
+// The arguments after the program name: nothing; "/add PATH [/category K] [/save]" in any
+// order after /add's path; or "/recover". Switches are not case-sensitive. Nothing when
+// the arguments are not one of these.
+std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& arguments);
+
+// The fields of a new entry.
+struct NewEntry {
+    std::wstring caption;
+    std::wstring image;  // a file in the icon folder, or empty
+    std::wstring path;
+    std::wstring arguments;
+    std::wstring tooltip;
+};
+
+// The entry for a file or folder: its full path, with the file name without its extension
+// as caption and the full path as tooltip. Nothing when it does not exist or its path
+// cannot be stored in a list file.
+std::optional<NewEntry> EntryForFile(const std::filesystem::path& file);
+
+// Puts the entry on the first free place of category `index` (0-based); the place, or
+// nothing when all 24 are taken.
+std::optional<int> AddTo(core::Catalogue& catalogue, int index, const NewEntry& entry);
+
+}  // namespace listedit

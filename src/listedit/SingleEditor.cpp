@@ -1,0 +1,129 @@
+#include "SingleEditor.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace listedit {
+
+namespace {
+
+struct PublishedWindow {
+    std::uint32_t process;
+    std::uint64_t window;
+};
+
+struct RequestHeader {
+    std::uint32_t version;
+    std::int32_t category;
+    std::uint32_t save;
+};
+constexpr std::uint32_t kRequestVersion = 1;
+constexpr std::size_t kMaxPathChars = 32767;
+
+}  // namespace
+
+std::string PackAddRequest(const AddRequest& request) {
+    const RequestHeader header{kRequestVersion, request.category, request.save ? 1u : 0u};
+    std::string bytes(sizeof(header) + request.path.size() * sizeof(wchar_t), '\0');
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    std::memcpy(bytes.data() + sizeof(header), request.path.data(), request.path.size() * sizeof(wchar_t));
+    return bytes;
+}
+
+std::optional<AddRequest> UnpackAddRequest(const COPYDATASTRUCT& data) {
+    if (data.dwData != kAddRequestTag || !data.lpData || data.cbData < sizeof(RequestHeader)) return std::nullopt;
+    const std::size_t pathBytes = data.cbData - sizeof(RequestHeader);
+    if (pathBytes == 0 || pathBytes % sizeof(wchar_t) != 0 || pathBytes / sizeof(wchar_t) > kMaxPathChars)
+        return std::nullopt;
+    RequestHeader header{};
+    std::memcpy(&header, data.lpData, sizeof(header));
+    if (header.version != kRequestVersion || header.category < 0 || header.category > 100000 || header.save > 1)
+        return std::nullopt;
+    AddRequest request;
+    request.category = header.category;
+    request.save = header.save == 1;
+    request.path.resize(pathBytes / sizeof(wchar_t));
+    std::memcpy(request.path.data(), static_cast<const char*>(data.lpData) + sizeof(header), pathBytes);
+    if (request.path.find(L'\0') != std::wstring::npos) return std::nullopt;
+    return request;
+}
+
+EditorLock::~EditorLock() {
+    if (published_) CloseHandle(published_);
+    if (mutex_) {
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+    }
+}
+
+std::wstring EditorLock::NameFor(const std::filesystem::path& iniFolder) {
+    std::wstring path = iniFolder.wstring();
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length > 0) {
+        std::wstring full(length, L'\0');
+        const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+        if (written > 0 && written < length) path = full.substr(0, written);
+    }
+    for (wchar_t& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    // A kernel object name cannot hold the path's backslashes: a hash of it stands in.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : path) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t text[40];
+    swprintf(text, 40, L"%016llx", static_cast<unsigned long long>(hash));
+    return L"Local\\qesh-listedit-" + std::wstring(text);
+}
+
+bool EditorLock::Acquire(const std::filesystem::path& iniFolder) {
+    name_ = NameFor(iniFolder);
+    mutex_ = CreateMutexW(nullptr, FALSE, name_.c_str());
+    if (!mutex_) return false;
+    const DWORD wait = WaitForSingleObject(mutex_, 0);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return true;
+    CloseHandle(mutex_);
+    mutex_ = nullptr;
+    return false;
+}
+
+void EditorLock::Publish(HWND window) {
+    if (!mutex_ || !window) return;
+    if (!published_) {
+        published_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(PublishedWindow),
+                                        (name_ + L"-window").c_str());
+    }
+    if (!published_) return;
+    void* view = MapViewOfFile(published_, FILE_MAP_WRITE, 0, 0, sizeof(PublishedWindow));
+    if (!view) return;
+    const PublishedWindow data{GetCurrentProcessId(), reinterpret_cast<std::uintptr_t>(window)};
+    std::memcpy(view, &data, sizeof(data));
+    UnmapViewOfFile(view);
+}
+
+HWND EditorLock::FindHolder(DWORD waitMs) const {
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    for (;;) {
+        if (const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, (name_ + L"-window").c_str())) {
+            PublishedWindow data{};
+            if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(data))) {
+                std::memcpy(&data, view, sizeof(data));
+                UnmapViewOfFile(view);
+            }
+            CloseHandle(mapping);
+            const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(data.window));
+            DWORD owner = 0;
+            // Only a window that is still the publisher's own counts.
+            if (window && IsWindow(window) && GetWindowThreadProcessId(window, &owner) && owner == data.process)
+                return window;
+        }
+        if (GetTickCount64() >= deadline) return nullptr;
+        Sleep(50);
+    }
+}
+
+}  // namespace listedit

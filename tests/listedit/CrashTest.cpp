@@ -1,0 +1,248 @@
+// The real listedit.exe, adding a program with "/add PATH /save", killed at random instants
+// of its run again and again. After every kill the next start recovers, and the list files
+// are byte for byte the old ones or the new ones, with nothing else left in the ini folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Adding.h"
+#include "CatalogueStore.h"
+#include "ListFixtures.h"
+#include "SaveJournal.h"
+
+namespace {
+
+using testing_support::TempDir;
+using Files = std::map<std::wstring, std::string>;
+
+constexpr int kKills = 200;
+constexpr int kCategories = 20;
+
+Files ListFiles(const std::filesystem::path& folder) {
+    Files files;
+    for (const auto& [name, bytes] : listedit_test::Snapshot(folder)) {
+        if (listedit::IsListFileName(name)) files[name] = bytes;
+    }
+    return files;
+}
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now;
+}
+
+class Editor {
+public:
+    explicit Editor(std::filesystem::path exe) : exe_(std::move(exe)) {}
+
+    // Started with no standard handles, so nothing waits on its output.
+    HANDLE Start(const std::wstring& arguments) const {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        std::wstring commandLine = L"\"" + exe_.wstring() + L"\" " + arguments;
+        if (!CreateProcessW(exe_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            exe_.parent_path().c_str(), &startup, &process)) {
+            return nullptr;
+        }
+        CloseHandle(process.hThread);
+        return process.hProcess;
+    }
+    DWORD Run(const std::wstring& arguments) const {
+        const HANDLE process = Start(arguments);
+        if (!process) return 0xffffffff;
+        DWORD code = 0xffffffff;
+        // Hang guard only.
+        if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(process, &code);
+        } else {
+            TerminateProcess(process, 1);
+        }
+        CloseHandle(process);
+        return code;
+    }
+
+private:
+    std::filesystem::path exe_;
+};
+
+// The catalogue after "/add PATH /category K /save" on `before`, by the editor's own rules.
+Files AfterAdding(const std::filesystem::path& ini, const Files& before, const std::filesystem::path& file,
+                  int category) {
+    auto loaded = listedit::LoadCatalogue(ini);
+    const auto entry = listedit::EntryForFile(file);
+    if (!entry || !listedit::AddTo(loaded.catalogue, category - 1, *entry)) return before;
+    const auto plan = listedit::PlanSave(loaded.catalogue, loaded.files);
+    Files after = before;
+    for (const auto& [name, bytes] : plan.writes) after[name] = bytes;
+    for (const auto& name : plan.removals) after.erase(name);
+    return after;
+}
+
+TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
+    TempDir dir;
+    const auto ini = dir / L"ini";
+    std::string itemList = std::to_string(kCategories) + "\r\n";
+    for (int k = 1; k <= kCategories; ++k) {
+        itemList += std::string(listedit_test::kTools) + std::to_string(k) + "|tools.ico\r\n";
+        dir.Write(L"ini/run" + std::to_wstring(k) + L".ini",
+                  "1=" + std::string(listedit_test::kNotepad) + "|notepad.ico||C:\\Windows\\notepad.exe||\r\n");
+    }
+    dir.Write(L"ini/ItemList.ini", itemList);
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_LISTEDIT_EXE), dir / L"listedit.exe");
+    const Editor editor(dir / L"listedit.exe");
+    const auto programs = dir / L"程序";
+    std::filesystem::create_directories(programs);
+
+    std::mt19937 random(20261213);
+    // Every catalogue that was in force: the history may only ever hold one of these.
+    std::set<Files> states{ListFiles(ini)};
+    // How long a whole run takes, and how long its save lasts from the journal's appearance.
+    double runSeconds = 0;
+    double saveSeconds = 0;
+    int calibration = 0;
+    for (; calibration < 5; ++calibration) {
+        const auto program = programs / (L"工具" + std::to_wstring(calibration) + L".exe");
+        std::FILE* out = _wfopen(program.c_str(), L"wb");
+        ASSERT_NE(out, nullptr);
+        std::fclose(out);
+        const LARGE_INTEGER start = Now();
+        const HANDLE process = editor.Start(L"/add \"" + program.wstring() + L"\" /category 1 /save");
+        ASSERT_NE(process, nullptr);
+        LARGE_INTEGER journalSeen{};
+        while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            if (!journalSeen.QuadPart && GetFileAttributesW((ini / listedit::kJournalName).c_str()) !=
+                                             INVALID_FILE_ATTRIBUTES) {
+                journalSeen = Now();
+            }
+        }
+        const LARGE_INTEGER end = Now();
+        DWORD code = 1;
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        ASSERT_EQ(code, 0u);
+        states.insert(ListFiles(ini));
+        runSeconds = std::max(runSeconds, Seconds(start, end));
+        if (journalSeen.QuadPart) saveSeconds = std::max(saveSeconds, Seconds(journalSeen, end));
+    }
+    ASSERT_GT(runSeconds, 0.0);
+    if (saveSeconds <= 0) saveSeconds = runSeconds / 4;
+
+    int endedOld = 0;
+    int endedNew = 0;
+    int finishedFirst = 0;
+    int killedMidSave = 0;  // the journal was on disk at the kill
+    std::vector<double> instants;
+    std::set<std::wstring> checked;  // history folders whose content was compared
+    double recoverSeconds = 0;
+    std::set<long long> distinct;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const int category = kill % kCategories + 1;
+        const auto program = programs / (L"程序" + std::to_wstring(kill) + L".exe");
+        std::FILE* out = _wfopen(program.c_str(), L"wb");
+        ASSERT_NE(out, nullptr);
+        std::fclose(out);
+        const Files before = ListFiles(ini);
+        const Files after = AfterAdding(ini, before, program, category);
+        ASSERT_NE(before, after) << kill;
+        states.insert(after);
+
+        // Half the kills anywhere in the run, half within the save itself: timed from
+        // the moment its journal appears.
+        const bool inSave = kill % 2 == 1;
+        std::uniform_real_distribution<double> anywhere(0.0, runSeconds * 1.1);
+        std::uniform_real_distribution<double> withinSave(0.0, saveSeconds);
+        const double delay = inSave ? withinSave(random) : anywhere(random);
+        const LARGE_INTEGER start = Now();
+        const HANDLE process = editor.Start(L"/add \"" + program.wstring() + L"\" /category " +
+                                            std::to_wstring(category) + L" /save");
+        ASSERT_NE(process, nullptr);
+        LARGE_INTEGER from = start;
+        bool finished = false;
+        if (inSave) {
+            for (;;) {
+                if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
+                    finished = true;
+                    break;
+                }
+                if (GetFileAttributesW((ini / listedit::kJournalName).c_str()) != INVALID_FILE_ATTRIBUTES) break;
+            }
+            from = Now();
+        }
+        while (!finished && Seconds(from, Now()) < delay) {
+            if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) finished = true;
+        }
+        const double at = Seconds(start, Now());
+        if (!finished) {
+            TerminateProcess(process, 99);
+            WaitForSingleObject(process, INFINITE);
+            killedMidSave += GetFileAttributesW((ini / listedit::kJournalName).c_str()) != INVALID_FILE_ATTRIBUTES;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        finishedFirst += finished || code != 99;
+        instants.push_back(at);
+        distinct.insert(static_cast<long long>(at * 1e6));
+
+        // The next start recovers.
+        const LARGE_INTEGER recoverStart = Now();
+        ASSERT_EQ(editor.Run(L"/recover"), 0u) << kill;
+        recoverSeconds += Seconds(recoverStart, Now());
+        const Files now = ListFiles(ini);
+        const bool isOld = now == before;
+        const bool isNew = now == after;
+        ASSERT_TRUE(isOld || isNew) << "kill " << kill << " at " << at << " s";
+        endedOld += isOld;
+        endedNew += isNew;
+        // Nothing but the lists and the history folder.
+        for (const auto& [name, bytes] : listedit_test::Snapshot(ini))
+            ASSERT_TRUE(listedit::IsListFileName(name) || name == L"backup") << "kill " << kill;
+        // Each kept version is a whole catalogue that was in force at some time.
+        std::size_t versions = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(ini / L"backup")) {
+            const std::wstring name = entry.path().filename().wstring();
+            ASSERT_TRUE(listedit::IsHistoryName(name)) << "kill " << kill;
+            ++versions;
+            // The newest one is new after a save; the older ones were checked before.
+            if (!checked.count(name)) {
+                ASSERT_TRUE(states.count(ListFiles(entry.path()))) << "kill " << kill;
+                checked.insert(name);
+            }
+        }
+        ASSERT_LE(versions, listedit::kHistoryKept) << "kill " << kill;
+    }
+
+    std::sort(instants.begin(), instants.end());
+    std::printf("kills: %d (%d ended before the kill), distinct instants: %zu\n", kKills, finishedFirst,
+                distinct.size());
+    std::printf("kill instants after start, ms: min %.2f, 10%% %.2f, median %.2f, 90%% %.2f, max %.2f\n",
+                instants.front() * 1e3, instants[instants.size() / 10] * 1e3, instants[instants.size() / 2] * 1e3,
+                instants[instants.size() * 9 / 10] * 1e3, instants.back() * 1e3);
+    std::printf("run %.1f ms, save from journal to exit %.1f ms; killed with the journal on disk: %d\n",
+                runSeconds * 1e3, saveSeconds * 1e3, killedMidSave);
+    std::printf("after recovery: old lists %d, new lists %d; recovering start %.1f ms on average\n", endedOld,
+                endedNew, recoverSeconds * 1e3 / kKills);
+    EXPECT_GE(static_cast<int>(distinct.size()), kKills * 9 / 10);
+    // Kills landed before, within and after the save.
+    EXPECT_GT(endedOld, 10);
+    EXPECT_GT(endedNew, 10);
+    EXPECT_GT(killedMidSave, 10);
+}
+
+}  // namespace
