@@ -98,8 +98,14 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    const auto command = listedit::ParseStartCommand(Arguments());
+    const std::vector<std::wstring> arguments = Arguments();
+    const auto command = listedit::ParseStartCommand(arguments);
     if (!command) {
+        // Scripts ask for no window with /save: they get the exit code alone.
+        for (const std::wstring& argument : arguments) {
+            if (CompareStringOrdinal(argument.c_str(), -1, L"/save", -1, TRUE) == CSTR_EQUAL)
+                return listedit::kExitUsage;
+        }
         MessageBoxW(nullptr,
                     L"用法：\r\nlistedit.exe\r\nlistedit.exe /add \"路径\" [/category 类别号] [/save]\r\nlistedit.exe /recover",
                     kTitle, MB_OK | MB_ICONWARNING);

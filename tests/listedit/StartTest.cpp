@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ListFixtures.h"
+#include "core/ListText.h"
 
 namespace {
 
@@ -74,6 +76,136 @@ TEST(ListEditStart, StartsMinimizedAndRestoresWhole) {
     EXPECT_EQ(exitCode, 0u);
     if (exitCode == STILL_ACTIVE) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hProcess);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the editor in `dir` with these arguments and no standard handles; its exit code.
+DWORD RunEditor(const TempDir& dir, const std::wstring& arguments, HANDLE* keep = nullptr) {
+    const auto exe = dir / L"listedit.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + arguments;
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.path().c_str(),
+                        &startup, &process)) {
+        return 0xffffffff;
+    }
+    CloseHandle(process.hThread);
+    if (keep) {
+        *keep = process.hProcess;
+        return STILL_ACTIVE;
+    }
+    DWORD code = 0xffffffff;
+    // Hang guard only.
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+class ListEditCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        listedit_test::CopyDemo(dir_);
+        std::filesystem::copy_file(listedit_test::BuildPath(QESH_LISTEDIT_EXE), dir_ / L"listedit.exe");
+        tool_ = dir_.Write(L"工具\\我的工具.exe", "MZ").wstring();
+    }
+    TempDir dir_;
+    std::wstring tool_;
+};
+
+TEST_F(ListEditCommandLine, AddAndSaveEndsWithACodeThatSaysWhatHappened) {
+    struct Case {
+        const char* what;
+        std::string journal;  // written first when not empty
+        bool fillCategory1;
+        std::wstring arguments;
+        DWORD code;
+    };
+    const std::wstring tool = L"\"" + tool_ + L"\"";
+    const Case cases[] = {
+        {"saved", "", false, L"/add " + tool + L" /category 2 /save", 0},
+        {"first category when none is named", "", false, L"/add " + tool + L" /save", 0},
+        {"switch not understood", "", false, L"/add " + tool + L" /sve /save", 2},
+        {"no such category", "", false, L"/add " + tool + L" /category 5 /save", 4},
+        {"category full", "", true, L"/add " + tool + L" /category 1 /save", 5},
+        {"missing file", "", false, L"/add \"" + (dir_ / L"none.exe").wstring() + L"\" /save", 6},
+        {"unreadable journal", "garbage", false, L"/add " + tool + L" /save", 3},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_ / L"ini");
+        std::filesystem::copy(listedit_test::DemoFolder() / L"ini", dir_ / L"ini");
+        if (!c.journal.empty()) dir_.Write(L"ini\\listedit.journal", c.journal);
+        if (c.fillCategory1) {
+            std::string full;
+            for (int i = 1; i <= 24; ++i) full += std::to_string(i) + "=p" + std::to_string(i) + "|||x.exe||\r\n";
+            dir_.Write(L"ini\\run1.ini", full);
+        }
+        const auto before = listedit_test::Snapshot(dir_ / L"ini");
+        EXPECT_EQ(RunEditor(dir_, c.arguments), c.code) << c.what;
+        if (c.code != 0) {
+            EXPECT_EQ(listedit_test::Snapshot(dir_ / L"ini"), before) << c.what;
+            continue;
+        }
+        const int category = c.arguments.find(L"/category 2") != std::wstring::npos ? 2 : 1;
+        const auto entries = core::LaunchEntries(
+            listedit_test::ShellDecode(dir_.Read(L"ini\\run" + std::to_wstring(category) + L".ini")));
+        const auto added = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+            return entry && entry->caption == L"我的工具";
+        });
+        ASSERT_NE(added, entries.end()) << c.what;
+        EXPECT_EQ((*added)->CommandLine(), tool_ + L"  ") << c.what;
+        EXPECT_EQ((*added)->tooltip, tool_) << c.what;
+    }
+}
+
+TEST_F(ListEditCommandLine, RecoverEndsAnInterruptedSave) {
+    const std::string run1 = dir_.Read(L"ini\\run1.ini");
+    dir_.Write(L"ini\\run1.ini.new", "1=half|||||");
+    dir_.Write(L"ini\\listedit.journal",
+               "listedit journal 1\r\nstate prepare\r\nhistory 20261213-054000-123\r\nwrite run1.ini old\r\nend\r\n");
+    EXPECT_EQ(RunEditor(dir_, L"/recover"), 0u);
+    EXPECT_EQ(dir_.Read(L"ini\\run1.ini"), run1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / L"ini\\run1.ini.new"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / L"ini\\listedit.journal"));
+}
+
+TEST_F(ListEditCommandLine, ASecondStartHandsItsAddToTheOpenEditor) {
+    HANDLE first = nullptr;
+    ASSERT_EQ(RunEditor(dir_, L"", &first), STILL_ACTIVE);
+    DWORD firstId = GetProcessId(first);
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {  // hang guard only
+        window = TopWindowOf(firstId);
+        if (!window) Sleep(100);
+    }
+    ASSERT_NE(window, nullptr);
+    const std::string run3 = dir_.Read(L"ini\\run3.ini");
+
+    // Without /save the entry waits in the open editor's window, unsaved.
+    EXPECT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 3"), 0u);
+    EXPECT_EQ(dir_.Read(L"ini\\run3.ini"), run3);
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_EQ(std::wstring(title), L"列表编辑器 *");
+    // With /save, an editor holding unsaved edits adds but does not save them.
+    EXPECT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 3 /save"), 8u);
+    EXPECT_EQ(dir_.Read(L"ini\\run3.ini"), run3);
+    // Only one editor runs for this catalogue.
+    EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_TIMEOUT);
+
+    TerminateProcess(first, 1);
+    WaitForSingleObject(first, 30000);
+    CloseHandle(first);
+    // With the first one gone, the next start is the editor itself.
+    EXPECT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 3 /save"), 0u);
+    EXPECT_NE(dir_.Read(L"ini\\run3.ini"), run3);
 }
 
 }  // namespace
