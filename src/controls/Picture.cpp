@@ -10,18 +10,25 @@
 
 #include "platform/Com.h"
 #include "platform/Handles.h"
+#include "controls/WicSourceTransform.h"
 
 namespace controls {
 namespace {
 
-// Pictures beyond this many pixels are refused: decoders may hold a whole frame in
-// memory before scaling it, and no icon or button picture needs more.
+// Pictures beyond this many pixels, or this many a side, are refused (the header tells,
+// before anything is decoded): decoders may hold a whole frame in memory before scaling
+// it, and no icon or button picture needs more.
 constexpr unsigned long long kMaxSourcePixels = 1ull << 26;
+constexpr UINT kMaxSourceSide = 16384;
+// Files beyond this size are refused unread: reading one alone would stall the window.
+constexpr unsigned long long kMaxFileBytes = 32ull << 20;
 // Very large pictures are first scaled by the decoder to a few times the wanted size,
 // then averaged down here for a smooth result.
 constexpr int kDecoderOversample = 4;
-// Files up to this size are read whole and decoded from memory.
-constexpr unsigned long long kReadWholeLimit = 16ull << 20;
+// Files up to this size are read whole and decoded from memory (icon files excepted);
+// of every file the first kHeadBytes are read first, to tell what it is.
+constexpr unsigned long long kReadWholeLimit = 1ull << 20;
+constexpr std::size_t kHeadBytes = 4096;
 
 // COM stays initialised for the rest of the thread's life once a picture was loaded
 // on it; a thread that already chose another apartment model keeps it.
@@ -61,9 +68,11 @@ std::uint32_t ReadLittle(const std::vector<BYTE>& bytes, std::size_t at, int cou
     return value;
 }
 
-// The entries of the icon directory whose data lies inside the file, best first: the
-// largest no larger than maxSide (more colours first), then the rest smallest first.
-std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, int maxSide) {
+// The entries of the icon directory (bytes: the file's start) whose data lies inside the
+// file, best first: the largest no larger than maxSide (more colours first), then the
+// rest smallest first.
+std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, unsigned long long fileSize,
+                                               int maxSide) {
     const std::size_t count = ReadLittle(bytes, 4, 2);
     std::vector<IconEntry> entries;
     for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
@@ -75,7 +84,7 @@ std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, i
         entry.bitCount = static_cast<int>(ReadLittle(bytes, at + 6, 2));
         entry.size = ReadLittle(bytes, at + 8, 4);
         entry.offset = ReadLittle(bytes, at + 12, 4);
-        if (entry.size == 0 || entry.offset > bytes.size() || entry.size > bytes.size() - entry.offset)
+        if (entry.size == 0 || entry.offset > fileSize || entry.size > fileSize - entry.offset)
             continue;
         entries.push_back(entry);
     }
@@ -90,14 +99,52 @@ std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, i
     return entries;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::size_t size, std::vector<BYTE>& bytes) {
-    const platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
+// Reads size bytes at offset; false unless all of them came.
+bool ReadAt(HANDLE file, unsigned long long offset, std::size_t size, std::vector<BYTE>& bytes) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
     bytes.resize(size);
     DWORD read = 0;
-    return ReadFile(file.get(), bytes.data(), static_cast<DWORD>(size), &read, nullptr) && read == size;
+    return size <= MAXDWORD && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+           ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read, nullptr) && read == size;
+}
+
+// A 32-bit uncompressed icon image (the usual kind), read directly: the system's icon
+// functions and the imaging component take several times longer for the same pixels.
+// Nullopt for any other kind, which the system then reads.
+std::optional<std::vector<std::uint32_t>> IconBitmap32(const std::vector<BYTE>& data, int width, int height) {
+    if (data.size() < 40)
+        return std::nullopt;
+    const std::uint32_t headerSize = ReadLittle(data, 0, 4);
+    const auto dibWidth = static_cast<std::int32_t>(ReadLittle(data, 4, 4));
+    const auto dibHeight = static_cast<std::int32_t>(ReadLittle(data, 8, 4));
+    if (headerSize < 40 || headerSize > data.size() || ReadLittle(data, 14, 2) != 32 ||
+        ReadLittle(data, 16, 4) != 0 /* BI_RGB */ || dibWidth != width ||
+        (dibHeight != 2 * height && dibHeight != height))
+        return std::nullopt;
+    const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    const std::size_t colourBytes = w * h * 4, maskStride = (w + 31) / 32 * 4;
+    if (data.size() - headerSize < colourBytes)
+        return std::nullopt;
+    const BYTE* colour = data.data() + headerSize;
+    const bool hasMask = dibHeight == 2 * height && data.size() - headerSize - colourBytes >= maskStride * h;
+    const BYTE* mask = hasMask ? colour + colourBytes : nullptr;
+    bool anyAlpha = false;
+    for (std::size_t i = 3; i < colourBytes && !anyAlpha; i += 4) anyAlpha = colour[i] != 0;
+    std::vector<std::uint32_t> pixels(w * h);
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::size_t row = h - 1 - y;  // rows are stored bottom up
+        for (std::size_t x = 0; x < w; ++x) {
+            const BYTE* p = colour + (row * w + x) * 4;
+            std::uint32_t alpha = p[3];
+            // Without alpha the mask says what is transparent, as the system reads it.
+            if (!anyAlpha)
+                alpha = mask && (mask[row * maskStride + x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+            const auto premultiply = [alpha](BYTE c) { return (static_cast<std::uint32_t>(c) * alpha + 127) / 255; };
+            pixels[y * w + x] = premultiply(p[0]) | (premultiply(p[1]) << 8) | (premultiply(p[2]) << 16) | (alpha << 24);
+        }
+    }
+    return pixels;
 }
 
 struct Tap {
@@ -120,6 +167,40 @@ std::vector<std::vector<Tap>> AreaTaps(int from, int to) {
         }
     }
     return taps;
+}
+
+UINT BitsPerPixel(IWICImagingFactory* factory, const WICPixelFormatGUID& format) {
+    platform::ComPtr<IWICComponentInfo> info;
+    platform::ComPtr<IWICPixelFormatInfo> formatInfo;
+    UINT bits = 0;
+    if (FAILED(factory->CreateComponentInfo(format, info.put())) ||
+        FAILED(info->QueryInterface(IID_IWICPixelFormatInfo, reinterpret_cast<void**>(formatInfo.put()))) ||
+        FAILED(formatInfo->GetBitsPerPixel(&bits)))
+        return 0;
+    return bits;
+}
+
+// The frame decoded at a reduced size by the decoder itself, when it can: the smallest
+// size it offers that is no smaller than wanted, in its own pixel format.
+bool ReducedByDecoder(IWICImagingFactory* factory, IWICBitmapSource* frame, SIZE wanted, platform::ComPtr<IWICBitmap>& out) {
+    platform::ComPtr<WicSourceTransform> transform;
+    UINT width = static_cast<UINT>(wanted.cx), height = static_cast<UINT>(wanted.cy), fullWidth = 0,
+         fullHeight = 0;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    if (FAILED(frame->QueryInterface(kIidWicSourceTransform, reinterpret_cast<void**>(transform.put()))) ||
+        FAILED(transform->GetClosestSize(&width, &height)) || FAILED(frame->GetSize(&fullWidth, &fullHeight)) ||
+        width == 0 || height == 0 || width >= fullWidth || height >= fullHeight ||
+        FAILED(transform->GetClosestPixelFormat(&format)))
+        return false;
+    const UINT bits = BitsPerPixel(factory, format);
+    if (bits == 0 || bits > 128)
+        return false;
+    const UINT stride = (width * bits + 31) / 32 * 4;
+    std::vector<BYTE> pixels(static_cast<std::size_t>(stride) * height);
+    return SUCCEEDED(transform->CopyPixels(nullptr, width, height, &format, WICBitmapTransformRotate0, stride,
+                                           static_cast<UINT>(pixels.size()), pixels.data())) &&
+           SUCCEEDED(factory->CreateBitmapFromMemory(width, height, format, stride, static_cast<UINT>(pixels.size()),
+                                                     pixels.data(), out.put()));
 }
 
 }  // namespace
@@ -210,9 +291,19 @@ std::optional<Picture> Picture::FromPixels(int width, int height, std::vector<st
 std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitmapSource* frame,
                                            int maxSide) {
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
-        static_cast<unsigned long long>(width) * height > kMaxSourcePixels)
+    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > kMaxSourceSide ||
+        height > kMaxSourceSide || static_cast<unsigned long long>(width) * height > kMaxSourcePixels)
         return std::nullopt;
+    const SIZE wanted = NoLargerThan(SIZE{static_cast<LONG>(width), static_cast<LONG>(height)}, maxSide);
+
+    // A decoder that can scale while it decodes (JPEG: 1/2, 1/4 or 1/8 of the size,
+    // straight from the compressed data) gives the smallest size no smaller than wanted.
+    platform::ComPtr<IWICBitmap> reduced;
+    if (width > 2 * static_cast<UINT>(wanted.cx) || height > 2 * static_cast<UINT>(wanted.cy))
+        if (ReducedByDecoder(factory, frame, wanted, reduced)) {
+            frame = reduced.get();
+            reduced->GetSize(&width, &height);
+        }
 
     platform::ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.put())) ||
@@ -222,7 +313,6 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
     IWICBitmapSource* source = converter.get();
 
     const SIZE full{static_cast<LONG>(width), static_cast<LONG>(height)};
-    const SIZE wanted = NoLargerThan(full, maxSide);
     SIZE decoded = full;
     platform::ComPtr<IWICBitmapScaler> scaler;
     if (full.cx > kDecoderOversample * maxSide || full.cy > kDecoderOversample * maxSide) {
@@ -261,22 +351,35 @@ std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const B
     return FromSource(factory, frame.get(), maxSide);
 }
 
-std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, const std::vector<BYTE>& bytes,
+std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, HANDLE file,
+                                             const std::vector<BYTE>& head, unsigned long long fileSize,
                                              int maxSide) {
     static constexpr BYTE kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    for (const IconEntry& entry : IconEntriesByPreference(bytes, maxSide)) {
-        const BYTE* data = bytes.data() + entry.offset;
+    // The directory first; then only the chosen image's bytes are read.
+    std::vector<BYTE> directory = head;
+    const std::size_t directorySize = 6 + 16 * static_cast<std::size_t>(ReadLittle(head, 4, 2));
+    if (directorySize > head.size() && !ReadAt(file, 0, static_cast<std::size_t>(std::min<unsigned long long>(
+                                                           directorySize, fileSize)),
+                                               directory))
+        return std::nullopt;
+    std::vector<BYTE> data;
+    for (const IconEntry& entry : IconEntriesByPreference(directory, fileSize, maxSide)) {
+        if (!ReadAt(file, entry.offset, entry.size, data))
+            continue;
         std::optional<Picture> picture;
-        if (entry.size >= sizeof(kPngSignature) &&
-            std::memcmp(data, kPngSignature, sizeof(kPngSignature)) == 0) {
-            picture = FromEncoded(factory, data, entry.size, maxSide);
+        if (data.size() >= sizeof(kPngSignature) &&
+            std::memcmp(data.data(), kPngSignature, sizeof(kPngSignature)) == 0) {
+            picture = FromEncoded(factory, data.data(), data.size(), maxSide);
+        } else if (auto pixels = IconBitmap32(data, entry.width, entry.height)) {
+            const SIZE full{entry.width, entry.height};
+            const SIZE wanted = NoLargerThan(full, maxSide);
+            picture = Picture(full, std::move(*pixels));
+            if (wanted.cx != full.cx || wanted.cy != full.cy)
+                picture = picture->Fitted(maxSide);
         } else {
-            // The system reads the bitmap entries (any colour depth, with their masks);
-            // a copy keeps the resource data aligned as it expects.
-            std::vector<BYTE> resource(data, data + entry.size);
-            platform::UniqueIcon icon(CreateIconFromResourceEx(resource.data(), static_cast<DWORD>(resource.size()),
-                                                     TRUE, 0x00030000, entry.width, entry.height,
-                                                     LR_DEFAULTCOLOR));
+            // The system reads the other bitmap kinds (any colour depth, with their masks).
+            platform::UniqueIcon icon(CreateIconFromResourceEx(data.data(), static_cast<DWORD>(data.size()), TRUE,
+                                                     0x00030000, entry.width, entry.height, LR_DEFAULTCOLOR));
             platform::ComPtr<IWICBitmap> bitmap;
             if (icon && SUCCEEDED(factory->CreateBitmapFromHICON(icon.get(), bitmap.put())))
                 picture = FromSource(factory, bitmap.get(), maxSide);
@@ -295,7 +398,7 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
         return std::nullopt;
     const unsigned long long size =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0)
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0 || size > kMaxFileBytes)
         return std::nullopt;
 
     EnsureCom();
@@ -305,15 +408,26 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
         return std::nullopt;
     IWICImagingFactory* factory = factoryOwner.get();
 
-    if (size <= kReadWholeLimit) {
-        std::vector<BYTE> bytes;
-        if (!ReadWholeFile(path, static_cast<std::size_t>(size), bytes))
+    {
+        const platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
             return std::nullopt;
-        if (LooksLikeIcon(bytes))
-            return FromIconFile(factory, bytes, maxSide);
-        return FromEncoded(factory, bytes.data(), bytes.size(), maxSide);
+        // Of icon files only the directory and the image chosen are read; other small
+        // files are read whole and decoded from memory.
+        std::vector<BYTE> head;
+        if (!ReadAt(file.get(), 0, static_cast<std::size_t>(std::min<unsigned long long>(size, kHeadBytes)), head))
+            return std::nullopt;
+        if (LooksLikeIcon(head))
+            return FromIconFile(factory, file.get(), head, size, maxSide);
+        if (size <= kReadWholeLimit) {
+            if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
+                return std::nullopt;
+            return FromEncoded(factory, head.data(), head.size(), maxSide);
+        }
     }
-    // Large files are decoded from the file as they are read.
+    // Larger files are decoded from the file: the decoder reads the header first, and
+    // FromSource refuses sizes beyond its limits before any pixel is decoded.
     platform::ComPtr<IWICBitmapDecoder> decoder;
     platform::ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,

@@ -19,9 +19,12 @@ class Picture {
   public:
     // Reads a picture file, whatever its name says: the decoder is chosen from the
     // file's contents. Of an icon file the largest image no larger than maxSide is
-    // taken (the smallest one when all are larger). Pictures larger than maxSide are
-    // scaled down while they are decoded, so a huge file never sits in memory whole.
-    // Missing, empty, truncated or unreadable files give nullopt.
+    // taken (the smallest one when all are larger), and only its bytes are read.
+    // Pictures larger than maxSide are scaled down while they are decoded (by the decoder
+    // itself where it can, as JPEG at 1/2, 1/4 or 1/8), so a huge file never sits in
+    // memory whole. Missing, empty, truncated or unreadable files give nullopt, and so
+    // do files over 32 MiB and pictures over 16384 pixels a side or 2^26 pixels in all
+    // (told by the header, before anything is decoded).
     static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
     // A picture from premultiplied BGRA pixels, row by row from the top (tests, drawn
     // placeholders). Nullopt when the sizes do not match the pixels.
@@ -51,7 +54,8 @@ class Picture {
                                              int maxSide);
     static std::optional<Picture> FromEncoded(IWICImagingFactory* factory, const BYTE* data, std::size_t size,
                                               int maxSide);
-    static std::optional<Picture> FromIconFile(IWICImagingFactory* factory, const std::vector<BYTE>& bytes,
+    static std::optional<Picture> FromIconFile(IWICImagingFactory* factory, HANDLE file,
+                                               const std::vector<BYTE>& head, unsigned long long fileSize,
                                                int maxSide);
     void DrawScaled(HDC dc, const RECT& target, bool disabled) const;
     const std::vector<std::uint32_t>& PixelsAt(SIZE size) const;

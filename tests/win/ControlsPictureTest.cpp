@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <objbase.h>
+#include <wincodec.h>
+
 #include "ControlsTestSupport.h"
 #include "TempDir.h"
 #include "controls/ImageBox.h"
 #include "controls/Picture.h"
 #include "controls/PictureCache.h"
+#include "controls/WicSourceTransform.h"
 
 namespace {
 
@@ -143,9 +147,9 @@ TEST(Picture, UnreadableFilesGiveNothing) {
     EXPECT_FALSE(Picture::Load(Fixture(L"red-20x10.bmp").wstring(), 0).has_value()) << "no room at all";
 }
 
-// An 8-bit bitmap, red on the left half and blue on the right.
-std::string TwoColourBitmap(int width, int height) {
-    const int stride = (width + 3) & ~3;
+// A bitmap of 8 (or 4) bits a pixel, red on the left half and blue on the right.
+std::string TwoColourBitmap(int width, int height, int bits = 8) {
+    const int stride = (width * bits + 31) / 32 * 4;
     const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride) * static_cast<std::uint32_t>(height);
     const std::uint32_t offset = 14 + 40 + 2 * 4;
     std::string bytes;
@@ -165,7 +169,7 @@ std::string TwoColourBitmap(int width, int height) {
     put32(static_cast<std::uint32_t>(width));
     put32(static_cast<std::uint32_t>(height));
     put16(1);
-    put16(8);
+    put16(static_cast<std::uint32_t>(bits));
     put32(0);  // BI_RGB
     put32(pixelBytes);
     put32(2835);
@@ -175,7 +179,10 @@ std::string TwoColourBitmap(int width, int height) {
     put32(0x00FF0000);  // index 0: red (B, G, R, 0)
     put32(0x000000FF);  // index 1: blue
     std::string row(static_cast<std::size_t>(stride), '\0');
-    for (int x = width / 2; x < width; ++x) row[static_cast<std::size_t>(x)] = '\1';
+    for (int x = width / 2; x < width; ++x) {
+        char& byte = row[static_cast<std::size_t>(x * bits / 8)];
+        byte = static_cast<char>(byte | (bits == 8 ? 1 : x % 2 ? 0x01 : 0x10));
+    }
     bytes.reserve(bytes.size() + pixelBytes);
     for (int y = 0; y < height; ++y) bytes += row;
     return bytes;
@@ -192,6 +199,138 @@ TEST(Picture, HugeBitmapIsScaledDownWhileDecoding) {
     const Rgba left = PixelOf(*picture, 4, 16), right = PixelOf(*picture, 59, 16);
     EXPECT_TRUE(Near(RGB(left.r, left.g, left.b), RGB(255, 0, 0)));
     EXPECT_TRUE(Near(RGB(right.r, right.g, right.b), RGB(0, 0, 255)));
+}
+
+// A JPEG photo, red on the left half and blue on the right, written by the imaging
+// component a band of rows at a time.
+bool WriteTwoColourJpeg(const std::wstring& path, UINT width, UINT height) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const auto release = [](IUnknown* p) {
+        if (p)
+            p->Release();
+    };
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    IPropertyBag2* options = nullptr;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    bool ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+              SUCCEEDED(factory->CreateStream(&stream)) &&
+              SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+              SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder)) &&
+              SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+              SUCCEEDED(encoder->CreateNewFrame(&frame, &options)) && SUCCEEDED(frame->Initialize(options)) &&
+              SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+              format == GUID_WICPixelFormat24bppBGR;
+    constexpr UINT kBand = 100;
+    const UINT stride = width * 3;
+    std::vector<BYTE> band(static_cast<std::size_t>(stride) * kBand);
+    for (UINT x = 0; x < width; ++x)
+        for (UINT y = 0; y < kBand; ++y) {
+            BYTE* p = band.data() + static_cast<std::size_t>(y) * stride + x * 3;
+            p[0] = x < width / 2 ? 0 : 255;  // B, G, R
+            p[1] = 0;
+            p[2] = x < width / 2 ? 255 : 0;
+        }
+    for (UINT done = 0; ok && done < height; done += kBand) {
+        const UINT rows = std::min(kBand, height - done);
+        ok = SUCCEEDED(frame->WritePixels(rows, stride, stride * rows, band.data()));
+    }
+    ok = ok && SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    for (IUnknown* p : std::initializer_list<IUnknown*>{options, frame, encoder, stream, factory}) release(p);
+    return ok;
+}
+
+// Pictures far larger than drawn are decoded at the size drawn; beyond the stated limits
+// (32 MiB, 16384 pixels a side) they show nothing, told before anything is decoded.
+TEST(Picture, LargePicturesDecodeToTheDrawnSizeOrShowNothing) {
+    testing_support::TempDir dir;
+    const auto jpeg = dir.path() / L"photo.jpg";
+    ASSERT_TRUE(WriteTwoColourJpeg(jpeg.wstring(), 6000, 4000));
+    // 8000 x 8000 at 4 bits a pixel: 32,000,118 bytes, within the limit.
+    const auto bitmap = dir.Write(L"big.bmp", TwoColourBitmap(8000, 8000, 4));
+    const struct {
+        std::filesystem::path file;
+        LONG width, height;
+    } cases[] = {{jpeg, 48, 32}, {bitmap, 48, 48}};
+    for (const auto& c : cases) {
+        const auto picture = Picture::Load(c.file.wstring(), 48);
+        ASSERT_TRUE(picture) << c.file;
+        EXPECT_EQ(picture->Size().cx, c.width) << c.file;
+        EXPECT_EQ(picture->Size().cy, c.height) << c.file;
+        EXPECT_EQ(picture->Pixels().size(), static_cast<std::size_t>(c.width * c.height)) << "kept at that size";
+        const Rgba left = PixelOf(*picture, 4, c.height / 2), right = PixelOf(*picture, c.width - 5, c.height / 2);
+        EXPECT_TRUE(Near(RGB(left.r, left.g, left.b), RGB(255, 0, 0))) << c.file;
+        EXPECT_TRUE(Near(RGB(right.r, right.g, right.b), RGB(0, 0, 255))) << c.file;
+    }
+
+    // An 8000 x 8000 24-bit bitmap is 192 MB: refused unread (the file is sparse here).
+    const auto huge = dir.Write(L"huge.bmp", TwoColourBitmap(8000, 1, 8));
+    {
+        HANDLE file = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end;
+        end.QuadPart = 8000LL * 8000 * 3 + 54;
+        EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+    }
+    EXPECT_FALSE(Picture::Load(huge.wstring(), 48)) << "over 32 MiB";
+    // A whole, small file whose header says 20000 pixels wide.
+    EXPECT_FALSE(Picture::Load(dir.Write(L"wide.bmp", TwoColourBitmap(20000, 2)).wstring(), 48))
+        << "over 16384 pixels a side";
+    EXPECT_TRUE(Picture::Load(dir.Write(L"wide-ok.bmp", TwoColourBitmap(16000, 2)).wstring(), 48))
+        << "within the limit";
+
+    // The JPEG decoder's own reduction (1/8 straight from the compressed data) is used
+    // where the decoder offers it; Wine 8's does not, so the scaler does the work there.
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    controls::WicSourceTransform* transform = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))));
+    ASSERT_TRUE(SUCCEEDED(factory->CreateDecoderFromFilename(jpeg.c_str(), nullptr, GENERIC_READ,
+                                                             WICDecodeMetadataCacheOnDemand, &decoder)));
+    ASSERT_TRUE(SUCCEEDED(decoder->GetFrame(0, &frame)));
+    if (SUCCEEDED(frame->QueryInterface(controls::kIidWicSourceTransform, reinterpret_cast<void**>(&transform)))) {
+        UINT width = 48, height = 32;
+        EXPECT_TRUE(SUCCEEDED(transform->GetClosestSize(&width, &height)));
+        EXPECT_EQ(width, 750u) << "an eighth of 6000";
+        EXPECT_EQ(height, 500u);
+        transform->Release();
+    } else {
+        std::printf("note: this JPEG decoder cannot scale while decoding\n");
+    }
+    frame->Release();
+    decoder->Release();
+    factory->Release();
+}
+
+// A 32-bit icon image without alpha values takes its transparency from the mask, as the
+// system reads it; other colour depths are read by the system.
+TEST(Picture, IconImagesWithoutAlphaUseTheirMask) {
+    std::string ico;
+    const auto put = [&ico](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) ico += static_cast<char>(value >> (8 * i));
+    };
+    constexpr int kSide = 8;
+    const std::uint32_t imageBytes = 40 + kSide * kSide * 4 + kSide * 4;
+    put(0, 2), put(1, 2), put(1, 2);                                       // icon directory, one image
+    put(kSide, 1), put(kSide, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2), put(imageBytes, 4), put(22, 4);
+    put(40, 4), put(kSide, 4), put(2 * kSide, 4), put(1, 2), put(32, 2);   // bitmap header
+    put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    for (int i = 0; i < kSide * kSide; ++i) put(0x0000C000, 4);           // green, alpha 0
+    for (int y = 0; y < kSide; ++y) put(0xF0, 4);                         // mask: left half transparent
+    testing_support::TempDir dir;
+    const auto picture = Picture::Load(dir.Write(L"mask.ico", ico).wstring(), 32);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Size().cx, kSide);
+    EXPECT_EQ(PixelOf(*picture, 1, 3).a, 0) << "masked out";
+    const Rgba right = PixelOf(*picture, 6, 3);
+    EXPECT_EQ(right.a, 255);
+    EXPECT_TRUE(Near(RGB(right.r, right.g, right.b), RGB(0, 0xC0, 0)));
 }
 
 TEST(Picture, DrawFitsCentredKeepingTheAspect) {
