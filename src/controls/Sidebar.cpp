@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controls/DrawKit.h"
+#include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 
 namespace controls {
@@ -259,11 +260,31 @@ void SidebarTool::SetMember30(int value) {
 void SidebarTool::SetPicture(int index, std::optional<Picture> picture) {
     if (index != 0)
         return;
+    pictureFile_.clear();
+    pictureSide_ = 0;
     if (picture && std::max(picture->Size().cx, picture->Size().cy) > SidebarTool::kPictureLoadSide)
         picture_ = picture->Fitted(SidebarTool::kPictureLoadSide);
     else
         picture_ = std::move(picture);
     Owner().ToolLookChanged(*this);
+}
+
+void SidebarTool::SetPictureFile(std::wstring path) {
+    pictureFile_ = std::move(path);
+    picture_.reset();
+    pictureSide_ = 0;
+    Owner().ToolLookChanged(*this);
+}
+
+const std::optional<Picture>& SidebarTool::GetPicture() const {
+    if (!pictureFile_.empty()) {
+        const int side = Owner().PictureSide();
+        if (side != pictureSide_) {
+            picture_ = PictureCache::Shared().Load(pictureFile_, side);
+            pictureSide_ = side;
+        }
+    }
+    return picture_;
 }
 
 SidebarChildBand::SidebarChildBand(SidebarKey, SidebarBand& band, std::wstring name, std::wstring caption)
@@ -639,7 +660,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     }
 
     const int style = tool.Member22();
-    const int side = scale(kPictureSide);
+    const int side = PictureSide();
     int textLeft = rect.left + scale(kToolIndent);
     if (style != SidebarTool::kStyleCaptionOnly) {
         const int left =
@@ -665,6 +686,10 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &face);
     }
+}
+
+int Sidebar::PictureSide() const {
+    return ScaleForDpi(kPictureSide, hwnd() ? Dpi() : DpiOf(nullptr));
 }
 
 LRESULT Sidebar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

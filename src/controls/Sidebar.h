@@ -99,8 +99,12 @@ class SidebarTool : public SidebarNode {
     int Member30() const { return member30_; }
     const std::wstring& Member74() const { return member74_; }
     void SetPicture(int index, std::optional<Picture> picture);
-    bool HasPicture() const { return picture_.has_value(); }
-    const std::optional<Picture>& GetPicture() const { return picture_; }
+    // A picture from a file, read and decoded when the entry is first drawn (or asked
+    // for), at the size it is drawn: a thousand entries do not decode a thousand files
+    // when a dozen are seen. An empty path means no picture.
+    void SetPictureFile(std::wstring path);
+    bool HasPicture() const { return GetPicture().has_value(); }
+    const std::optional<Picture>& GetPicture() const;
 
   private:
     friend class Sidebar;
@@ -116,7 +120,10 @@ class SidebarTool : public SidebarNode {
     int member24_ = 0;
     int member30_ = 0;
     std::wstring member74_;
-    std::optional<Picture> picture_;
+    // Decoded on demand from pictureFile_ at pictureSide_ pixels (0: not yet).
+    mutable std::optional<Picture> picture_;
+    std::wstring pictureFile_;
+    mutable int pictureSide_ = 0;
 };
 
 class SidebarChildBand : public SidebarNode {
@@ -181,6 +188,8 @@ class Sidebar : public Window {
 
     // The list box holding the rows.
     HWND ListWindow() const;
+    // The side, in pixels, at which entry pictures are drawn.
+    int PictureSide() const;
     // The tool of a list row; null for headers and rows that do not exist.
     const SidebarTool* ToolAtRow(int row) const;
     // The list row of a tool, -1 before Create.

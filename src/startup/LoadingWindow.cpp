@@ -1,6 +1,5 @@
 #include "startup/LoadingWindow.h"
 
-#include "controls/PictureCache.h"
 #include "core/ListText.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
@@ -108,9 +107,9 @@ void LoadingWindow::loadlb() {
             tool.SetCaption(std::wstring(core::Field(line, 0)));
             tool.SetMember30(0);
             const std::wstring picture(core::Field(line, 1));
+            // Decoded when the entry is first drawn: most of a long list is never seen.
             if (!picture.empty())
-                tool.SetPicture(0, controls::PictureCache::Shared().Load(
-                                       IconPath(picture).wstring(), controls::SidebarTool::kPictureLoadSide));
+                tool.SetPictureFile(IconPath(picture).wstring());
             tool.SetMember22(3);
             tool.SetMember24(lbcps);
             tool.SetMember74(L"6");

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
+#include "TempDir.h"
 #include "controls/DrawKit.h"
+#include "controls/PictureCache.h"
 #include "controls/Sidebar.h"
 
 namespace {
@@ -303,6 +305,109 @@ TEST(SidebarBuild, AThousandCategoriesAreQuickAndStayAddressable) {
     SendMessageW(list, WM_MOUSEWHEEL, down,
                  MAKELPARAM((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2));
     EXPECT_GT(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+// A 24-bit bitmap file of one colour.
+std::string SolidBitmap(int side, COLORREF colour) {
+    const int stride = (side * 3 + 3) & ~3;
+    std::string bytes(54, '\0');
+    const auto put = [&bytes](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<std::uint32_t>(54 + stride * side), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(side), 4);
+    put(22, static_cast<std::uint32_t>(side), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::string row(static_cast<std::size_t>(stride), '\0');
+    for (int x = 0; x < side; ++x) {
+        row[static_cast<std::size_t>(3 * x)] = static_cast<char>(GetBValue(colour));
+        row[static_cast<std::size_t>(3 * x + 1)] = static_cast<char>(GetGValue(colour));
+        row[static_cast<std::size_t>(3 * x + 2)] = static_cast<char>(GetRValue(colour));
+    }
+    for (int y = 0; y < side; ++y) bytes += row;
+    return bytes;
+}
+
+// The category rows (ids 10 and up) the list shows now.
+int CategoryRowsInView(const Sidebar& sidebar) {
+    HWND list = sidebar.ListWindow();
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    int rows = 0;
+    for (int row = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); row < count; ++row) {
+        RECT rect{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+        if (rect.top >= client.bottom)
+            break;
+        const SidebarTool* tool = sidebar.ToolAtRow(row);
+        rows += tool && tool->Id() >= 10 ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
+    testing_support::TempDir dir;
+    testing_support::HostWindow host;
+    ASSERT_TRUE(host.Create());
+    Sidebar sidebar;
+    ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, kSidebarRect));
+    BuildDesign(sidebar);
+    constexpr int kCategories = 200;
+    sidebar.BeginUpdate();
+    for (int k = 1; k <= kCategories; ++k) {
+        SidebarTool& tool = AddCategory(sidebar, k, L"分类 " + std::to_wstring(k));
+        const std::wstring name = L"c" + std::to_wstring(k) + L".bmp";
+        tool.SetPictureFile(dir.Write(name, SolidBitmap(40, RGB(k, 255 - k, 128))).wstring());
+    }
+    auto& cache = controls::PictureCache::Shared();
+    cache.Clear();
+    const std::size_t before = cache.Decodes();
+    sidebar.EndUpdate();
+    EXPECT_EQ(cache.Decodes(), before) << "adding entries decodes nothing";
+
+    HWND list = sidebar.ListWindow();
+    UpdateWindow(list);
+    Pump();
+    const int first = CategoryRowsInView(sidebar);
+    ASSERT_GT(first, 3);
+    ASSERT_LT(first, 30);
+    EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first)) << "one decode per entry drawn";
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first)) << "drawing again decodes nothing";
+
+    // Scrolled to the end: the entries now seen are decoded, those never seen are not.
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0) - 1), 0);
+    UpdateWindow(list);
+    Pump();
+    const int last = CategoryRowsInView(sidebar);
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first + last));
+
+    // Kept at the size drawn, not the file's: 40 pixels drawn as 24 (at 96 DPI).
+    const auto& tool = sidebar.Band(L"主边栏")->ChildBand(L"类别")->Tool(0);
+    ASSERT_TRUE(tool.HasPicture());
+    const int side = sidebar.PictureSide();
+    EXPECT_EQ(side, controls::ScaleForDpi(24, sidebar.Dpi()));
+    EXPECT_EQ(tool.GetPicture()->Size().cx, side);
+    EXPECT_EQ(tool.GetPicture()->Size().cy, side);
+    const std::uint32_t centre = tool.GetPicture()->Pixels()[static_cast<std::size_t>(side * side / 2 + side / 2)];
+    EXPECT_EQ(centre, 0xFF000000u | (1u << 16) | (254u << 8) | 128u) << "the file's colour";
+
+    // A missing file gives no picture, and asking again does not read it again.
+    SidebarTool& missing = AddCategory(sidebar, kCategories + 1, L"无图");
+    missing.SetPictureFile((dir.path() / L"missing.bmp").wstring());
+    EXPECT_FALSE(missing.HasPicture());
+    // An explicit picture replaces the file.
+    missing.SetPicture(0, Picture::FromPixels(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF)));
+    ASSERT_TRUE(missing.HasPicture());
+    EXPECT_EQ(missing.GetPicture()->Size().cx, 2);
 }
 
 }  // namespace
