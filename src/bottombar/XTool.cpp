@@ -94,12 +94,23 @@ bool XTool::搜索引擎(int e) {
 void XTool::Tick() {
     if (mode_ != 0 && mode_ != 1)
         return;
+    // Hidden, the second's line is neither drawn nor built: CatchUp prints it on showing.
+    if (!IsWindowVisible(hwnd())) {
+        missedTick_ = true;
+        return;
+    }
+    missedTick_ = false;
     const core::ClockTime t = now();
     const std::wstring line = mode_ == 0 ? core::TextModeLine(text_, t) : core::SearchModeClock(t);
     // Cleared and printed in one step. x 10 and y 3 are pixels at 96 DPI; scaled so the
     // line sits alike at every DPI.
     const int dpi = Dpi();
     picture1_.Reprint(line, MulDiv(10, dpi, 96), MulDiv(3, dpi, 96), RGB(0, 0, 0));
+}
+
+void XTool::CatchUp() {
+    if (missedTick_)
+        Tick();
 }
 
 std::wstring XTool::Search() {

@@ -32,8 +32,11 @@ public:
     const std::wstring& 文本信息() const { return text_; }
     void 文本信息(const std::wstring& value) { text_ = value; }
 
-    // The clock: redraws the line of the current mode.
+    // The clock: redraws the line of the current mode; does nothing while the bar is
+    // hidden (the window closed to the tray).
     void Tick();
+    // Prints the line at once if ticks were skipped while hidden; called on showing.
+    void CatchUp();
     // The search button: opens the address with the typed words. Returns the command
     // line it ran.
     std::wstring Search();
@@ -60,6 +63,7 @@ protected:
 
 private:
     int mode_ = 0;
+    bool missedTick_ = false;  // a tick came while hidden
     int engine_ = 0;
     std::wstring address_;
     std::wstring text_;

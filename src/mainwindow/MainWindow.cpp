@@ -316,6 +316,7 @@ void MainWindow::ShowMain() {
     if (IsIconic(hwnd()))
         ShowWindow(hwnd(), SW_RESTORE);
     ShowWindow(hwnd(), SW_SHOW);
+    dtool_.CatchUp();
     SetForegroundWindow(hwnd());
 }
 

@@ -89,6 +89,39 @@ TEST_F(BottomBarTest, ClockLinesOfBothModes) {
     EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:09") << "other modes leave the picture as it is";
 }
 
+// Closed to the tray, the window is hidden: the clock's second draws and builds nothing,
+// and the line is up to date as soon as the window shows again.
+TEST_F(BottomBarTest, HiddenTheClockDrawsNothingAndCatchesUpOnShowing) {
+    auto& form = Load();
+    auto& bar = form.DTool();
+    core::ClockTime time{2009, 3, 5, 14, 7, 9};
+    int asked = 0;
+    bar.now = [&] {
+        ++asked;
+        return time;
+    };
+    bar.显示内容(1);
+    bar.Tick();
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:09");
+    UpdateWindow(form.hwnd());
+    ShowWindow(form.hwnd(), SW_HIDE);
+    const int askedBefore = asked;
+    for (int second = 10; second < 20; ++second) {
+        time.second = second;
+        bar.Tick();
+    }
+    EXPECT_EQ(asked, askedBefore) << "no line is built while hidden";
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:09") << "nor drawn";
+    EXPECT_FALSE(GetUpdateRect(bar.Picture1().hwnd(), nullptr, FALSE)) << "nothing waits to be painted";
+
+    time.second = 21;
+    form.ShowMain();
+    EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:21") << "current as soon as it shows";
+    const int askedShown = asked;
+    form.ShowMain();
+    EXPECT_EQ(asked, askedShown) << "showing a shown window prints nothing more";
+}
+
 TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {
     auto& bar = Load().DTool();
     std::vector<std::pair<std::wstring, int>> runs;
