@@ -8,9 +8,11 @@
 //   owner-drawn list of the categories (30-pixel rows, as the sidebar's entry rows) and
 //   one owner-drawn cell per entry shown of category 1; adds the tray icon when the
 //   settings ask for it and registers the hot key; shows the main window and closes the
-//   loading window. The hot key shows the window; with the tray icon, closing hides it. Pictures are decoded once each, at the size they are drawn, when
-//   they are first drawn: category pictures 24 pixels, entry pictures 32, the search
-//   engine's 16 (at 96 DPI).
+//   loading window. The hot key shows the window; with the tray icon, closing hides it.
+//   Pictures are decoded once each, when they are first drawn, at the size drawn
+//   (category pictures 24 pixels, entry pictures 32, the search engine's 16, at 96 DPI),
+//   the cheapest way: of an icon file only the directory and the image used are read,
+//   and a 32-bit image is copied; other pictures go through the imaging component.
 //
 //   floor_screen LOADING_CHILDREN MAIN_CHILDREN MAIN_VISIBLE_CHILDREN
 //
@@ -48,7 +50,8 @@ constexpr int kHotKeyId = 1;
 
 struct Cell {
     std::wstring caption, picture;
-    HICON icon = nullptr;
+    HBITMAP bitmap = nullptr;  // 32-bit premultiplied, side x side
+    HICON icon = nullptr;      // icon images of other kinds
     bool decoded = false;
 };
 
@@ -57,7 +60,6 @@ struct State {
     IWICImagingFactory* factory = nullptr;
     std::vector<Cell> categories, entries;
     Cell engine;
-    HBITMAP engineBitmap = nullptr;  // engine pictures that are not icons
     bool tray = false;
 };
 State g;
@@ -70,57 +72,159 @@ int Pixels(int twips) {
     return MulDiv(twips, g.dpi, 1440);
 }
 
-bool EndsWith(const std::wstring& text, const wchar_t* tail) {
-    const std::size_t n = wcslen(tail);
-    return text.size() >= n && _wcsicmp(text.c_str() + text.size() - n, tail) == 0;
+HBITMAP NewBitmap(int side, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB};
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-// Any picture that is not an icon: decoded and scaled to side x side by the imaging component.
-HBITMAP DecodeOther(const std::wstring& path, int side) {
-    IWICBitmapDecoder* decoder = nullptr;
+// Pictures the imaging component decodes (PNG images, GIF, ...), scaled by it to side x side.
+HBITMAP DecodeByWic(IWICBitmapDecoder* decoder, int side) {
     IWICBitmapFrameDecode* frame = nullptr;
     IWICBitmapScaler* scaler = nullptr;
     IWICFormatConverter* converter = nullptr;
     HBITMAP bitmap = nullptr;
-    if (g.factory &&
-        SUCCEEDED(g.factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                       WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(g.factory->CreateBitmapScaler(&scaler)) &&
+    void* bits = nullptr;
+    if (SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(g.factory->CreateBitmapScaler(&scaler)) &&
         SUCCEEDED(scaler->Initialize(frame, side, side, WICBitmapInterpolationModeFant)) &&
         SUCCEEDED(g.factory->CreateFormatConverter(&converter)) &&
         SUCCEEDED(converter->Initialize(scaler, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
-                                        0.0, WICBitmapPaletteTypeCustom))) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB};
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap && FAILED(converter->CopyPixels(nullptr, side * 4, side * side * 4, static_cast<BYTE*>(bits)))) {
-            DeleteObject(bitmap);
-            bitmap = nullptr;
-        }
+                                        0.0, WICBitmapPaletteTypeCustom)) &&
+        (bitmap = NewBitmap(side, &bits)) != nullptr &&
+        FAILED(converter->CopyPixels(nullptr, side * 4, side * side * 4, static_cast<BYTE*>(bits)))) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
     }
-    for (IUnknown* p : std::initializer_list<IUnknown*>{converter, scaler, frame, decoder})
+    for (IUnknown* p : std::initializer_list<IUnknown*>{converter, scaler, frame})
         if (p)
             p->Release();
     return bitmap;
 }
 
-// Decodes a cell's icon once, at the size it is drawn.
+bool EnsureFactory() {
+    return g.factory || SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&g.factory)));
+}
+
+bool ReadAt(HANDLE file, DWORD offset, DWORD size, std::vector<BYTE>& bytes) {
+    bytes.resize(size);
+    DWORD read = 0;
+    return SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+           ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+}
+
+DWORD Little(const BYTE* p, int count) {
+    DWORD value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+// An icon file's image for side pixels, reading only the directory and that image: the
+// largest no larger than side (else the smallest). 32-bit bitmaps are copied (nearest
+// pixel, premultiplied), PNG images go through the imaging component, other kinds
+// through the system's icon reader.
+void DecodeIconFile(Cell& cell, HANDLE file, int side) {
+    std::vector<BYTE> bytes;
+    if (!ReadAt(file, 0, 6, bytes) || Little(&bytes[0], 2) != 0 || Little(&bytes[2], 2) != 1)
+        return;
+    const DWORD count = Little(&bytes[4], 2);
+    if (!ReadAt(file, 6, 16 * count, bytes))
+        return;
+    int best = -1, bestSide = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        const int entrySide = bytes[16 * i] ? bytes[16 * i] : 256;
+        const bool better = best < 0 || (entrySide <= side ? bestSide > side || entrySide > bestSide
+                                                            : bestSide > side && entrySide < bestSide);
+        if (better) {
+            best = static_cast<int>(i);
+            bestSide = entrySide;
+        }
+    }
+    if (best < 0)
+        return;
+    const BYTE* entry = &bytes[16 * static_cast<std::size_t>(best)];
+    const DWORD size = Little(entry + 8, 4), offset = Little(entry + 12, 4);
+    std::vector<BYTE> image;
+    if (size < 40 || size > (16u << 20) || !ReadAt(file, offset, size, image))
+        return;
+    if (image[0] == 0x89 && image[1] == 'P') {
+        IWICStream* stream = nullptr;
+        IWICBitmapDecoder* decoder = nullptr;
+        if (EnsureFactory() && SUCCEEDED(g.factory->CreateStream(&stream)) &&
+            SUCCEEDED(stream->InitializeFromMemory(image.data(), size)) &&
+            SUCCEEDED(g.factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
+            cell.bitmap = DecodeByWic(decoder, side);
+        if (decoder)
+            decoder->Release();
+        if (stream)
+            stream->Release();
+        return;
+    }
+    const int width = static_cast<int>(Little(&image[4], 4)), height = static_cast<int>(Little(&image[8], 4)) / 2;
+    const DWORD header = Little(&image[0], 4);
+    if (Little(&image[14], 2) == 32 && width > 0 && height > 0 && width <= 256 && height <= 256 &&
+        header + static_cast<DWORD>(width * height * 4) <= size) {
+        void* bits = nullptr;
+        cell.bitmap = NewBitmap(side, &bits);
+        if (!cell.bitmap)
+            return;
+        auto* out = static_cast<DWORD*>(bits);
+        const BYTE* pixels = image.data() + header;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const BYTE* p = pixels + ((height - 1 - y * height / side) * width + x * width / side) * 4;
+                const DWORD a = p[3];
+                out[y * side + x] = (p[0] * a / 255) | (p[1] * a / 255) << 8 | (p[2] * a / 255) << 16 | a << 24;
+            }
+        return;
+    }
+    cell.icon = CreateIconFromResourceEx(image.data(), size, TRUE, 0x00030000, side, side, LR_DEFAULTCOLOR);
+}
+
+// Decodes a cell's picture once, at the size it is drawn.
 void Decode(Cell& cell, int side) {
-    if (cell.decoded)
+    if (cell.decoded || cell.picture.empty())
         return;
     cell.decoded = true;
-    if (!cell.picture.empty())
-        cell.icon = static_cast<HICON>(LoadImageW(nullptr, cell.picture.c_str(), IMAGE_ICON, side, side,
-                                                  LR_LOADFROMFILE));
+    HANDLE file = CreateFileW(cell.picture.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    BYTE head[4] = {};
+    DWORD read = 0;
+    const bool icon = ReadFile(file, head, 4, &read, nullptr) && read == 4 && head[0] == 0 && head[1] == 0 &&
+                      head[2] == 1 && head[3] == 0;
+    if (icon)
+        DecodeIconFile(cell, file, side);
+    CloseHandle(file);
+    if (!icon && EnsureFactory()) {
+        IWICBitmapDecoder* decoder = nullptr;
+        if (SUCCEEDED(g.factory->CreateDecoderFromFilename(cell.picture.c_str(), nullptr, GENERIC_READ,
+                                                           WICDecodeMetadataCacheOnDemand, &decoder))) {
+            cell.bitmap = DecodeByWic(decoder, side);
+            decoder->Release();
+        }
+    }
+}
+
+void DrawPicture(HDC dc, const Cell& cell, int x, int y, int side) {
+    if (cell.icon)
+        DrawIconEx(dc, x, y, cell.icon, side, side, 0, nullptr, DI_NORMAL);
+    if (cell.bitmap) {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, cell.bitmap);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        GdiAlphaBlend(dc, x, y, side, side, memory, 0, 0, side, side, blend);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
 }
 
 void DrawCell(const DRAWITEMSTRUCT& item, Cell& cell, int side) {
     Decode(cell, side);
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
     const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - side) / 2;
-    if (cell.icon)
-        DrawIconEx(item.hDC, item.rcItem.left + Scale(4), top, cell.icon, side, side, 0, nullptr, DI_NORMAL);
+    DrawPicture(item.hDC, cell, item.rcItem.left + Scale(4), top, side);
     RECT text = item.rcItem;
     text.left += Scale(4) + side + Scale(8);
     SetBkMode(item.hDC, TRANSPARENT);
@@ -140,22 +244,8 @@ LRESULT CALLBACK MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
             else if (item.CtlID >= 2000 && item.CtlID - 2000 < g.entries.size())
                 DrawCell(item, g.entries[item.CtlID - 2000], Scale(kEntryPicture));
             else if (item.CtlID == 1999) {
-                const int side = Scale(kEnginePicture);
-                if (!g.engine.decoded && !EndsWith(g.engine.picture, L".ico")) {
-                    g.engine.decoded = true;
-                    g.engineBitmap = DecodeOther(g.engine.picture, side);
-                }
-                Decode(g.engine, side);
-                if (g.engine.icon)
-                    DrawIconEx(item.hDC, 0, 0, g.engine.icon, side, side, 0, nullptr, DI_NORMAL);
-                if (g.engineBitmap) {
-                    HDC memory = CreateCompatibleDC(item.hDC);
-                    HGDIOBJ old = SelectObject(memory, g.engineBitmap);
-                    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                    GdiAlphaBlend(item.hDC, 0, 0, side, side, memory, 0, 0, side, side, blend);
-                    SelectObject(memory, old);
-                    DeleteDC(memory);
-                }
+                Decode(g.engine, Scale(kEnginePicture));
+                DrawPicture(item.hDC, g.engine, 0, 0, Scale(kEnginePicture));
             }
             return TRUE;
         }
@@ -383,10 +473,6 @@ int Run(HINSTANCE instance, int argc, wchar_t** argv) {
     (void)lbcps, (void)dtool, (void)rfrom, (void)skin;
     static const wchar_t* const kEngines[] = {L"baidu.ico", L"gougou.ico", L"google.gif", L"sogou.gif", L"ZD.gif"};
     g.engine.picture = std::wstring(L"ini\\") + kEngines[ssyq >= 0 && ssyq < 4 ? ssyq : 4];
-    if (!EndsWith(g.engine.picture, L".ico") &&
-        FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&g.factory))))
-        return 3;
     for (int k = 1; k <= count; ++k) {
         const std::wstring line = static_cast<std::size_t>(k) < items.size() ? items[static_cast<std::size_t>(k)] : L"";
         g.categories.push_back({Field(line, 0), IconPath(Field(line, 1))});

@@ -175,7 +175,7 @@ cat "$out"
 
 # The hot key from outside: the program and the floor, closed to the tray and brought back.
 hotkey="$work/hotkey.txt"
-startup "$hotkey" 20 --hotkey "${demoArgs[@]}" "${screenArgs[@]}" || exit 1
+startup "$hotkey" --hotkey 20 "${demoArgs[@]}" "${screenArgs[@]}" || exit 1
 cat "$hotkey"
 
 # Idle: the program on the demo, painted, then a minute shown and a minute hidden (closed
