@@ -99,6 +99,12 @@ std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, u
     return entries;
 }
 
+bool WithinLimits(SIZE size) {
+    return size.cx > 0 && size.cy > 0 && static_cast<UINT>(size.cx) <= kMaxSourceSide &&
+           static_cast<UINT>(size.cy) <= kMaxSourceSide &&
+           static_cast<unsigned long long>(size.cx) * static_cast<unsigned long long>(size.cy) <= kMaxSourcePixels;
+}
+
 // Reads size bytes at offset; false unless all of them came.
 bool ReadAt(HANDLE file, unsigned long long offset, std::size_t size, std::vector<BYTE>& bytes) {
     LARGE_INTEGER at;
@@ -205,6 +211,49 @@ bool ReducedByDecoder(IWICImagingFactory* factory, IWICBitmapSource* frame, SIZE
 
 }  // namespace
 
+std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head) {
+    const auto big = [&head](std::size_t at, int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) value = (value << 8) | head[at + static_cast<std::size_t>(i)];
+        return value;
+    };
+    const auto size = [](std::uint32_t width, std::uint32_t height) -> std::optional<SIZE> {
+        if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+            return std::nullopt;
+        return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+    };
+    const std::size_t n = head.size();
+    static constexpr BYTE kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n >= 24 && std::memcmp(head.data(), kPng, sizeof(kPng)) == 0 && std::memcmp(&head[12], "IHDR", 4) == 0)
+        return size(big(16, 4), big(20, 4));
+    if (n >= 10 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
+        return size(ReadLittle(head, 6, 2), ReadLittle(head, 8, 2));
+    if (n >= 26 && head[0] == 'B' && head[1] == 'M' && ReadLittle(head, 14, 4) >= 40) {
+        const auto height = static_cast<std::int32_t>(ReadLittle(head, 22, 4));
+        return size(ReadLittle(head, 18, 4),
+                    height < 0 ? 0u - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height));
+    }
+    if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+        // JPEG: the markers up to the frame header, which holds the height and width.
+        std::size_t at = 2;
+        while (at + 4 <= n && head[at] == 0xFF) {
+            const BYTE marker = head[at + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            const std::size_t length = big(at + 2, 2);
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame)
+                return at + 9 <= n ? size(big(at + 7, 2), big(at + 5, 2)) : std::nullopt;
+            if (length < 2)
+                return std::nullopt;
+            at += 2 + length;
+        }
+    }
+    return std::nullopt;
+}
+
 SIZE FitSize(SIZE size, int width, int height) {
     if (size.cx <= 0 || size.cy <= 0 || width <= 0 || height <= 0)
         return SIZE{1, 1};
@@ -291,8 +340,9 @@ std::optional<Picture> Picture::FromPixels(int width, int height, std::vector<st
 std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitmapSource* frame,
                                            int maxSide) {
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > kMaxSourceSide ||
-        height > kMaxSourceSide || static_cast<unsigned long long>(width) * height > kMaxSourcePixels)
+    if (FAILED(frame->GetSize(&width, &height)) ||
+        !WithinLimits(SIZE{static_cast<LONG>(std::min<UINT>(width, 0x7FFFFFFF)),
+                           static_cast<LONG>(std::min<UINT>(height, 0x7FFFFFFF))}))
         return std::nullopt;
     const SIZE wanted = NoLargerThan(SIZE{static_cast<LONG>(width), static_cast<LONG>(height)}, maxSide);
 
@@ -420,6 +470,10 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
             return std::nullopt;
         if (LooksLikeIcon(head))
             return FromIconFile(factory, file.get(), head, size, maxSide);
+        // Sizes beyond the limits are refused on the header's word, before a decoder
+        // (some decode the whole frame as soon as it is opened) is even made.
+        if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))
+            return std::nullopt;
         if (size <= kReadWholeLimit) {
             if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
                 return std::nullopt;

@@ -72,5 +72,8 @@ class Picture {
 std::vector<std::uint32_t> ResamplePixels(const std::vector<std::uint32_t>& source, SIZE from, SIZE to);
 // The largest size with the aspect of `size` that fits in width x height (at least 1 x 1).
 SIZE FitSize(SIZE size, int width, int height);
+// The width and height a PNG, GIF, BMP or JPEG file's first bytes declare; nullopt for
+// other kinds, or when the bytes end before the size is told.
+std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head);
 
 }  // namespace controls

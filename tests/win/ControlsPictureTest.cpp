@@ -308,6 +308,48 @@ TEST(Picture, LargePicturesDecodeToTheDrawnSizeOrShowNothing) {
     factory->Release();
 }
 
+TEST(Picture, HeaderSizeIsReadFromTheFirstBytes) {
+    const auto bytes = [](const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); };
+    std::string jpeg = FileBytes(Fixture(L"grey-32x16.jpg"));
+    std::string bmp = FileBytes(Fixture(L"red-20x10.bmp"));
+    // The JPEG's frame header patched to say 20000 x 30000 (height, then width, big-endian).
+    std::string hugeJpeg = jpeg;
+    const std::size_t frame = hugeJpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    hugeJpeg[frame + 5] = '\x75', hugeJpeg[frame + 6] = '\x30';  // 30000 high
+    hugeJpeg[frame + 7] = '\x4E', hugeJpeg[frame + 8] = '\x20';  // 20000 wide
+    std::string topDown = bmp;
+    for (int i = 22; i < 26; ++i) topDown[static_cast<std::size_t>(i)] = i == 22 ? '\xF6' : '\xFF';  // -10
+    const struct {
+        const char* what;
+        std::string head;
+        LONG width, height;  // 0: no size
+    } cases[] = {
+        {"png", FileBytes(Fixture(L"half-white-green.png")), 24, 12},
+        {"gif", FileBytes(Fixture(L"blue-square.gif")), 16, 16},
+        {"bmp", bmp, 20, 10},
+        {"bmp stored top down", topDown, 20, 10},
+        {"jpeg", jpeg, 32, 16},
+        {"jpeg declaring 20000 x 30000", hugeJpeg, 20000, 30000},
+        {"jpeg cut before its frame header", jpeg.substr(0, frame + 4), 0, 0},
+        {"png cut inside its header", FileBytes(Fixture(L"half-white-green.png")).substr(0, 20), 0, 0},
+        {"icon file", FileBytes(Fixture(L"multi-size.ico")), 0, 0},
+        {"text", "not a picture", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto size = controls::HeaderSize(bytes(c.head));
+        if (c.width == 0) {
+            EXPECT_FALSE(size) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(size) << c.what;
+        EXPECT_EQ(size->cx, c.width) << c.what;
+        EXPECT_EQ(size->cy, c.height) << c.what;
+    }
+    testing_support::TempDir dir;
+    EXPECT_FALSE(Picture::Load(dir.Write(L"huge.jpg", hugeJpeg).wstring(), 48)) << "refused on the header's word";
+}
+
 // A 32-bit icon image without alpha values takes its transparency from the mask, as the
 // system reads it; other colour depths are read by the system.
 TEST(Picture, IconImagesWithoutAlphaUseTheirMask) {
