@@ -305,6 +305,23 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     loading.Unload();
 }
 
+// The two big pictures of the start-up benchmark, loaded at the sidebar's size: what one
+// costs when it is named as a picture (QESH_BENCH_BIG: the folder holding them).
+TEST_F(InProcessBench, BigPictures) {
+    wchar_t folder[MAX_PATH] = L"";
+    const DWORD n = GetEnvironmentVariableW(L"QESH_BENCH_BIG", folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        GTEST_SKIP() << "QESH_BENCH_BIG is not set";
+    const std::filesystem::path big(folder);
+    for (const auto& [name, file] : {std::pair{"picture_load_photo_6000x4000", L"photo.jpg"},
+                                     std::pair{"picture_load_bitmap_8000x8000", L"huge.bmp"}}) {
+        const std::wstring path = (big / file).wstring();
+        bool shown = false;
+        Print(name, Median(5, [&](int) { shown = controls::Picture::Load(path, 24).has_value(); }, {}, false), 5);
+        std::printf("[bench] %s_shows %d 1 0 0 0 0\n", name, shown ? 1 : 0);
+    }
+}
+
 TEST_F(InProcessBench, GridRefillAndClockTick) {
     Catalogue({RunText(1, true), RunText(2, true), RunText(3, false), RunText(4, false)});
     auto& form = Load();

@@ -114,7 +114,7 @@ program() { printf '%s\n' "$1" "$(winpath "$work/$2/qeshshell.exe")" "$(winpath 
 # The in-process timings first, on a quiet display: programs just ended leave the window
 # and display servers busy for a while.
 inproc="$work/inprocess.txt"
-QESH_BENCH_CATALOGUE=$(winpath "$work/big") wine_exec "$(winpath "$root/$build/bench/inprocess_bench.exe")" \
+QESH_BENCH_CATALOGUE=$(winpath "$work/big") QESH_BENCH_BIG=$(winpath "$cache") wine_exec "$(winpath "$root/$build/bench/inprocess_bench.exe")" \
     </dev/null 2>&1 | tr -d '\r' | grep '^\[bench\]' >"$inproc" || { echo "inprocess_bench failed" >&2; exit 1; }
 cat "$inproc"
 
