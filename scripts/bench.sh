@@ -17,6 +17,11 @@
 #   QESH_BENCH_BEFORE an earlier qeshshell.exe (x86_64) to run beside this one on the same
 #                     catalogues, for a before-and-after table; QESH_BENCH_BEFORE_NAME
 #                     says what it is
+#   QESH_BENCH_BEFORE_BIG=1  also run the earlier build on the 1,000 categories and the two
+#                     big pictures (it decodes every category picture at start: on a
+#                     loaded machine beyond the 60 s a start may take)
+#   QESH_BENCH_INPROCESS a file of "[bench]" lines of an earlier run of the in-process
+#                     timings, used instead of running them again
 #   QESH_BENCH_CACHE  where generated catalogues and pictures are kept between runs
 #                     (default /tmp/qesh-bench-cache); they depend only on the generator
 set -uo pipefail
@@ -114,8 +119,12 @@ program() { printf '%s\n' "$1" "$(winpath "$work/$2/qeshshell.exe")" "$(winpath 
 # The in-process timings first, on a quiet display: programs just ended leave the window
 # and display servers busy for a while.
 inproc="$work/inprocess.txt"
+if [ -n "${QESH_BENCH_INPROCESS:-}" ]; then
+    grep '^\[bench\]' "$QESH_BENCH_INPROCESS" >"$inproc" || exit 1
+else
 QESH_BENCH_CATALOGUE=$(winpath "$work/big") QESH_BENCH_BIG=$(winpath "$cache") wine_exec "$(winpath "$root/$build/bench/inprocess_bench.exe")" \
     </dev/null 2>&1 | tr -d '\r' | grep '^\[bench\]' >"$inproc" || { echo "inprocess_bench failed" >&2; exit 1; }
+fi
 cat "$inproc"
 
 # Count the program's windows on both catalogues, so the same-screen floor makes as many.
@@ -164,8 +173,10 @@ out="$work/startup.txt"
 list=("${demoArgs[@]}" "${bigArgs[@]}")
 list+=($(program demo_bmp8000 bmp) $(program demo_jpeg6000 jpeg))
 if [ -n "$before" ]; then
-    list+=($(program demo_before demo_before) $(program categories_1000_before big_before)
-           $(program demo_bmp8000_before bmp_before) $(program demo_jpeg6000_before jpeg_before))
+    list+=($(program demo_before demo_before))
+    [ "${QESH_BENCH_BEFORE_BIG:-0}" != 1 ] || list+=($(program demo_bmp8000_before bmp_before)
+                                                      $(program demo_jpeg6000_before jpeg_before))
+    [ "${QESH_BENCH_BEFORE_BIG:-0}" != 1 ] || list+=($(program categories_1000_before big_before))
 fi
 [ "$run32" = yes ] && list+=("${demo32Args[@]}")
 list+=(floor_bare "$(winpath "$work/floor/floor_bare.exe")" "$(winpath "$work/floor")" QeshFloorBare -)
@@ -315,8 +326,15 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
         demoBefore=$(median demo_before)
         bigBefore=$(median categories_1000_before)
         echo "- Demo: $demoBefore -> $demo ms; demo / same-screen floor $(calc %.2f "$demoBefore / $screen") -> $demoOverScreen."
-        echo "- 1,000 categories add $(calc %.1f "$bigBefore - $demoBefore") -> $added ms."
-        echo "- The 8000 x 8000 bitmap adds $(calc %.1f "$(median demo_bmp8000_before) - $demoBefore") -> $bmpAdded ms; the 6000 x 4000 photo $(calc %.1f "$(median demo_jpeg6000_before) - $demoBefore") -> $jpegAdded ms."
+        if [ -n "$bigBefore" ]; then
+            echo "- 1,000 categories add $(calc %.1f "$bigBefore - $demoBefore") -> $added ms."
+        else
+            echo "- The earlier build on the 1,000 categories is not in these runs: it decodes every category"
+            echo "  picture at start, and in a trial run on this loaded machine it had not painted its window"
+            echo "  after 60 s (QESH_BENCH_BEFORE_BIG=1 includes it)."
+        fi
+        [ -z "$(median demo_bmp8000_before)" ] ||
+            echo "- The 8000 x 8000 bitmap adds $(calc %.1f "$(median demo_bmp8000_before) - $demoBefore") -> $bmpAdded ms; the 6000 x 4000 photo $(calc %.1f "$(median demo_jpeg6000_before) - $demoBefore") -> $jpegAdded ms."
     fi
     echo
     echo "To the moment the window is shown (has WS_VISIBLE), before it is painted:"
