@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "CatalogueStore.h"
+#include "FileKinds.h"
 
 namespace listedit {
 
@@ -67,18 +68,18 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
     if (written == 0 || written >= length) return std::nullopt;
     full.resize(written);
     if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    if (!Storable(full)) return std::nullopt;
-
+    const auto target = TargetOf(full);
+    if (!target) return std::nullopt;
     NewEntry entry;
-    entry.path = full;
-    entry.tooltip = full;
-    std::filesystem::path name = std::filesystem::path(full).filename();
-    // A folder's name is all of it; a file loses its extension.
-    const bool folder = (GetFileAttributesW(full.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.caption = folder ? name.wstring() : name.stem().wstring();
-    if (entry.caption.empty()) entry.caption = full;  // a drive's root
-    entry.caption = core::StorableRunField(entry.caption);
-    if (entry.caption.empty() || !EncodeExact(entry.caption)) entry.caption = L"新项目";
+    entry.path = target->path;
+    entry.arguments = target->arguments;
+    entry.tooltip = target->tooltip;
+    if (!Storable(entry.path) || !Storable(entry.arguments) || !Storable(entry.tooltip)) return std::nullopt;
+    entry.caption = core::StorableRunField(target->caption);
+    if (entry.caption.empty() || !EncodeExact(entry.caption)) {
+        entry.caption = core::StorableRunField(std::filesystem::path(full).stem().wstring());
+        if (entry.caption.empty() || !EncodeExact(entry.caption)) entry.caption = L"新项目";
+    }
     return entry;
 }
 

@@ -46,9 +46,9 @@ struct NewEntry {
     std::wstring tooltip;
 };
 
-// The entry for a file or folder: its full path, with the file name without its extension
-// as caption and the full path as tooltip. Nothing when it does not exist or its path
-// cannot be stored in a list file.
+// The entry for a file or folder (see TargetOf): a program's own description, else the
+// file or shortcut name without its extension, as caption; the full path as tooltip.
+// Nothing when it does not exist or what it starts cannot be stored in a list file.
 std::optional<NewEntry> EntryForFile(const std::filesystem::path& file);
 
 // Puts the entry on the first free place of category `index` (0-based); the place, or

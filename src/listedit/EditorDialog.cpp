@@ -1,6 +1,7 @@
 #include "EditorDialog.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -119,6 +120,20 @@ INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case kShowRecovery:
             Ask(recoveryDone_, MB_OK | MB_ICONINFORMATION);
             return TRUE;
+        case WM_DROPFILES: {
+            // Files dropped on the window go to the category shown, in the order given.
+            const auto drop = reinterpret_cast<HDROP>(wParam);
+            std::vector<std::wstring> paths;
+            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+                path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+                if (!path.empty()) paths.push_back(path);
+            }
+            DragFinish(drop);
+            if (!paths.empty()) AddFiles(paths, -1, true);
+            return TRUE;
+        }
         case WM_COPYDATA: {
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
@@ -155,6 +170,7 @@ void EditorDialog::OnInit() {
     };
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
+    DragAcceptFiles(hwnd_, TRUE);
 
     const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);

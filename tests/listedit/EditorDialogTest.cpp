@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 #include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <memory>
 #include <string>
@@ -479,6 +481,43 @@ TEST_F(EditorDialogTest, ASecondStartsRequestIsAddedAndSavedOnlyWithoutUnsavedEd
     EXPECT_EQ(send({tool, 9, false}), listedit::kExitNoCategory);
     EXPECT_EQ(send({(dir_ / L"none.exe").wstring(), 1, false}), listedit::kExitBadPath);
     EXPECT_TRUE(prompts_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the shell hands a window when files are dropped on it.
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths) list += path + L'\0';
+    list += L'\0';
+    const SIZE_T size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GHND, size);
+    auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(EditorDialogTest, FilesDroppedOnTheWindowGoToTheCategoryShown) {
+    Open();
+    ChooseCategory(1);
+    const std::wstring program = dir_.Write(L"a\\程序.exe", "MZ").wstring();
+    const std::wstring document = dir_.Write(L"a\\说明.txt", "x").wstring();
+    SendMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({program, document})), 0);
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_EQ(Cell(1, 1), L"程序");
+    EXPECT_EQ(Cell(2, 1), L"说明");
+    EXPECT_TRUE(editor_->Modified());
+    ASSERT_TRUE(editor_->Save());
+    const auto entries = SavedEntries(2);
+    ASSERT_TRUE(entries[1] && entries[2]);
+    EXPECT_EQ(entries[1]->CommandLine(), program + L"  ");
+    EXPECT_EQ(entries[2]->arguments, L"\"" + document + L"\"");
+    EXPECT_EQ(entries[2]->tooltip, document);
 }
 
 }  // namespace
