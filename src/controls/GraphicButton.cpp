@@ -1,6 +1,7 @@
 #include "controls/GraphicButton.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <uxtheme.h>
 
 #include <algorithm>
@@ -198,6 +199,10 @@ LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Invalidate();
             return result;
         }
+        case WM_GETOBJECT:
+            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
+                return answer;
+            break;
         case WM_ENABLE:
             hover_ = false;
             Invalidate();
@@ -210,6 +215,23 @@ LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             break;
     }
     return Window::HandleMessage(message, wParam, lParam);
+}
+
+std::optional<long> GraphicButton::AccessibleRole() const {
+    return ROLE_SYSTEM_PUSHBUTTON;
+}
+
+long GraphicButton::AccessibleState(long standard) const {
+    long state = standard & ~(STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_INVISIBLE);
+    if (!IsWindowEnabled(hwnd()))
+        state |= STATE_SYSTEM_UNAVAILABLE;
+    else
+        state |= STATE_SYSTEM_FOCUSABLE;
+    if (GetFocus() == hwnd())
+        state |= STATE_SYSTEM_FOCUSED;
+    if (!IsWindowVisible(hwnd()))
+        state |= STATE_SYSTEM_INVISIBLE;
+    return state;
 }
 
 bool GraphicButton::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/Accessible.h"
 #include "platform/Handles.h"
 #include "controls/Picture.h"
 #include "controls/Window.h"
@@ -31,7 +32,9 @@ inline BOOL WINAPI DestroyWindowOwned(HWND hwnd) {
 // A top-level helper window (tooltip) owned by controls; counted with the USER objects.
 using UniqueWindow = platform::UniqueHandle<HWND, DestroyWindowOwned, &platform::HandleCounts::user>;
 
-class GraphicButton : public Window {
+// Screen readers hear a push button named by its caption, described by its tooltip,
+// disabled and focused as it is.
+class GraphicButton : public Window, public AccessibleSource {
   public:
     GraphicButton() = default;
     ~GraphicButton() override;
@@ -62,6 +65,10 @@ class GraphicButton : public Window {
 
     bool OnReflectedCommand(WORD code) override;
     bool OnReflectedDrawItem(const DRAWITEMSTRUCT& item) override;
+
+    std::optional<std::wstring> AccessibleDescription() const override { return tooltip_; }
+    std::optional<long> AccessibleRole() const override;
+    long AccessibleState(long standard) const override;
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

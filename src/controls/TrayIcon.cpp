@@ -144,6 +144,16 @@ void TrayIcon::SetTip(const std::wstring& tip) {
         Modify();
 }
 
+bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
+    if (!added_)
+        return false;
+    NOTIFYICONDATAW data = Data(NIF_INFO);
+    wcsncpy_s(data.szInfoTitle, title.c_str(), _TRUNCATE);
+    wcsncpy_s(data.szInfo, text.c_str(), _TRUNCATE);
+    data.dwInfoFlags = NIIF_WARNING;
+    return Notify(NIM_MODIFY, data);
+}
+
 bool TrayIcon::Notify(DWORD message, NOTIFYICONDATAW& data) {
     return Shell_NotifyIconW(message, &data) != FALSE;
 }

@@ -43,6 +43,10 @@ class TrayIcon {
     bool Visible() const { return wanted_; }
     void SetIcon(HICON icon);
     void SetTip(const std::wstring& tip);
+    // A balloon notice with a warning icon beside the tray icon (title up to 63
+    // characters, text up to 255; longer ones are cut). False when the icon is not in the
+    // notification area or the shell refused.
+    bool ShowBalloon(const std::wstring& title, const std::wstring& text);
 
     HWND Owner() const { return owner_; }
     // The hidden window that receives the callback and TaskbarCreated messages.

@@ -28,6 +28,7 @@ struct MonitorArea {
     ScreenRect bounds;  // the whole monitor
     ScreenRect work;    // without the taskbar and docked bars
     bool primary = false;
+    int dpi = 96;       // the monitor's effective DPI: the window's size there
 };
 
 // The index of the monitor whose bounds hold the point; when none does (the monitor it

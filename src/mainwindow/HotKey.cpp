@@ -8,6 +8,7 @@ WNDPROC OldWndProc = nullptr;
 int HotKeyId = 0;
 int HotKeyModifiers = 0;
 int HotKeyVKey = 0;
+bool HotKeyRegistered = false;
 
 LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&
@@ -17,19 +18,22 @@ LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcW(OldWndProc, hwnd, message, wParam, lParam);
 }
 
-void InstallHotKey(HWND window) {
+bool InstallHotKey(HWND window) {
     OldWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HotKeyWndProc));
     HotKeyId = 1;
     HotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
     HotKeyVKey = 'X';
     // If another program holds Ctrl+Shift+X, the window simply never hears it.
-    RegisterHotKey(window, HotKeyId, static_cast<UINT>(HotKeyModifiers), static_cast<UINT>(HotKeyVKey));
+    HotKeyRegistered =
+        RegisterHotKey(window, HotKeyId, static_cast<UINT>(HotKeyModifiers), static_cast<UINT>(HotKeyVKey)) != FALSE;
+    return HotKeyRegistered;
 }
 
 void RemoveHotKey(HWND window) {
     if (OldWndProc) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWndProc));
-    UnregisterHotKey(window, HotKeyId);
+    if (HotKeyRegistered) UnregisterHotKey(window, HotKeyId);
+    HotKeyRegistered = false;
 }
 
 }  // namespace mainwindow

@@ -11,13 +11,16 @@ extern WNDPROC OldWndProc;
 extern int HotKeyId;
 extern int HotKeyModifiers;
 extern int HotKeyVKey;
+// Whether our registration of the hot key succeeded: only then is it ours to release.
+extern bool HotKeyRegistered;
 
 // Shows the main window on our hot key; every message then goes on to OldWndProc.
 LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Installs HotKeyWndProc in front of the window's procedure and registers the hot key.
-void InstallHotKey(HWND window);
-// Restores the window's procedure and releases the hot key.
+// False when the registration failed (another program holds the combination).
+bool InstallHotKey(HWND window);
+// Restores the window's procedure and releases the hot key if we registered it.
 void RemoveHotKey(HWND window);
 
 }  // namespace mainwindow

@@ -19,7 +19,7 @@ namespace {
 std::unique_ptr<MainWindow> g_instance;
 MainWindow::Effects g_nextEffects;
 
-enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kShellA0Id = 400 };
+enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kFindBoxId, kShellA0Id = 400 };
 
 // Layout in twips of the client area.
 constexpr int kClientWidth = 8535, kClientHeight = 6615;
@@ -28,6 +28,8 @@ constexpr core::TwipRect kRMB{2280, 0, 6000, 6135};
 constexpr core::TwipRect kDToolRect{2280, 6240, 4695, 255};
 constexpr core::TwipRect kNiceButton1Rect{6960, 6195, 1335, 300};
 constexpr core::TwipRect kQHToolRect{4800, 3540, 3495, 2655};
+// The find box: in the button area's top margin, above the first row of the grid.
+constexpr core::TwipRect kFindBoxRect{240, 0, 2655, 240};
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr UINT kTrayMessage = WM_APP + 1;
@@ -53,6 +55,40 @@ RECT WindowRectForClient(int dpi) {
     return r;
 }
 
+// The effective DPI of a monitor where the system tells it (Windows 8.1 and later).
+int MonitorDpi(HMONITOR monitor) {
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto getDpi = [] {
+        HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    UINT x = 0, y = 0;
+    if (getDpi && SUCCEEDED(getDpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x > 0)
+        return static_cast<int>(x);
+    return controls::DpiOf(nullptr);
+}
+
+std::vector<core::MonitorArea> SystemMonitors() {
+    std::vector<core::MonitorArea> monitors;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFOEXW info{};
+            info.cbSize = sizeof(info);
+            if (GetMonitorInfoW(monitor, &info)) {
+                const auto rect = [](const RECT& r) { return core::ScreenRect{r.left, r.top, r.right, r.bottom}; };
+                reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
+                    {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+                     MonitorDpi(monitor)});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
 MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
     if (!effects.runCommand)
         effects.runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
@@ -70,6 +106,18 @@ MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
         };
     if (!effects.endProgram)
         effects.endProgram = [] { ExitProcess(0); };
+    if (!effects.monitors)
+        effects.monitors = [] { return SystemMonitors(); };
+    if (!effects.pointer)
+        effects.pointer = [] {
+            POINT at{};
+            GetCursorPos(&at);
+            return at;
+        };
+    if (!effects.balloon)
+        effects.balloon = [](const std::wstring& title, const std::wstring& text) {
+            if (MainWindow* form = MainWindow::Existing()) form->vkSysTray1().ShowBalloon(title, text);
+        };
     return effects;
 }
 
@@ -163,6 +211,8 @@ bool MainWindow::OnCreate() {
         button.Create(rmb_.hwnd(), kShellA0Id + i, none, i, false);
         button.onClick = [this](int index) { OnShellAClick(index); };
     }
+    find_.Create(rmb_.hwnd(), kFindBoxId, none);
+    find_.onChange = [this] { RefreshFind(); };
 
     // The bar initialises itself from the settings as it is created.
     dtool_.Create(hwnd(), kDToolId, none);
@@ -200,6 +250,7 @@ void MainWindow::Layout(int dpi) {
     }
     controls::PlaceInTwips(dtool_, kDToolRect, dpi);
     dtool_.Layout(dpi);
+    controls::PlaceInTwips(find_, kFindBoxRect, dpi);
     controls::PlaceInTwips(niceButton1_, kNiceButton1Rect, dpi);
     controls::PlaceInTwips(panel_.QHTool(), kQHToolRect, dpi);
     panel_.Layout(dpi);
@@ -253,8 +304,10 @@ void MainWindow::Load() {
     bl_.SetBackColor(backColor_);
     rmb_.SetBackColor(backColor_);
 
-    // 14, 15. The hot-key window procedure and Ctrl+Shift+X.
-    InstallHotKey(hwnd());
+    // 14, 15. The hot-key window procedure and Ctrl+Shift+X. When another program holds
+    // the key, the user hears of it once per start (it is the way back from the tray).
+    if (!InstallHotKey(hwnd()) && mainmod::TrayEnabled)
+        effects_.balloon(mainmod::kProgramTitle, kHotKeyTakenText);
 
     Sleep(50);
     ShowMain();
@@ -265,6 +318,7 @@ void MainWindow::loadlist(int starts) {
     const bool present = category >= 0 && static_cast<std::size_t>(category) < mainmod::RunText.size();
     const auto entries = present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
                                  : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
+    shownCategoryId_ = starts;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
         const auto& entry = entries[static_cast<std::size_t>(i)];
@@ -275,17 +329,21 @@ void MainWindow::loadlist(int starts) {
             button.Show(false);
             continue;
         }
-        button.SetCaption(entry->caption);
-        button.SetTag(entry->CommandLine());
-        button.SetTooltip(entry->tooltip);
-        button.SetPicture(entry->image.empty()
-                              ? std::nullopt
-                              : controls::PictureCache::Shared().Load(
-                                    startup::IconPath(entry->image).wstring(), button.ImageSide()));
-        button.Enable(api().FileExists(entry->path));
-        entries_[static_cast<std::size_t>(i)] = *entry;
-        button.Show(true);
+        FillButton(i, *entry, entry->tooltip);
     }
+}
+
+void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip) {
+    auto& button = shellA_[static_cast<std::size_t>(index)];
+    button.SetCaption(entry.caption);
+    button.SetTag(entry.CommandLine());
+    button.SetTooltip(tooltip);
+    button.SetPicture(entry.image.empty() ? std::nullopt
+                                          : controls::PictureCache::Shared().Load(
+                                                startup::IconPath(entry.image).wstring(), button.ImageSide()));
+    button.Enable(api().FileExists(entry.path));
+    entries_[static_cast<std::size_t>(index)] = entry;
+    button.Show(true);
 }
 
 void MainWindow::OnShellAClick(int index) {
@@ -313,11 +371,38 @@ void MainWindow::StartListEditor() {
 }
 
 void MainWindow::ShowMain() {
+    // A window already on screen stays where it is.
+    if (!IsWindowVisible(hwnd()) || IsIconic(hwnd()))
+        PlaceOnPointerMonitor();
     if (IsIconic(hwnd()))
         ShowWindow(hwnd(), SW_RESTORE);
     ShowWindow(hwnd(), SW_SHOW);
     dtool_.CatchUp();
     SetForegroundWindow(hwnd());
+    if (!Finding())
+        FocusFirst();
+}
+
+void MainWindow::PlaceOnPointerMonitor() {
+    const std::vector<core::MonitorArea> monitors = effects_.monitors();
+    const POINT pointer = effects_.pointer();
+    const int m = core::MonitorForPoint(monitors, {pointer.x, pointer.y});
+    if (m < 0)
+        return;
+    const core::MonitorArea& monitor = monitors[static_cast<std::size_t>(m)];
+    const RECT r = WindowRectForClient(monitor.dpi);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const core::ScreenPoint at = places_.Place(monitor, width, height);
+    SetWindowPos(hwnd(), nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::OnMoved() {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    const std::vector<core::MonitorArea> monitors = effects_.monitors();
+    const int m = core::MonitorForPoint(monitors, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (m >= 0)
+        places_.Remember(monitors[static_cast<std::size_t>(m)].name, {r.left, r.top});
 }
 
 void MainWindow::OnCloseRequest() {
@@ -390,6 +475,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             OnCloseRequest();
             return 0;
+        case WM_EXITSIZEMOVE:
+            OnMoved();
+            return Window::HandleMessage(message, wParam, lParam);
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

@@ -5,7 +5,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bottombar/QuickSwitchPanel.h"
 #include "bottombar/XTool.h"
@@ -14,7 +16,11 @@
 #include "controls/Sidebar.h"
 #include "controls/TrayIcon.h"
 #include "controls/Window.h"
+#include "core/Find.h"
+#include "core/GridNavigation.h"
 #include "core/ListText.h"
+#include "core/MonitorPlacement.h"
+#include "mainwindow/FindBox.h"
 #include "mainwindow/MainMenu.h"
 
 namespace mainwindow {
@@ -34,7 +40,17 @@ public:
         std::function<std::wstring(const std::wstring& prompt, const std::wstring& defaultAnswer)> inputBox;
         // Ends the program at once (the last step of the exit routine).
         std::function<void()> endProgram;
+        // The monitors with their work areas, and the mouse pointer: where the window
+        // shows when it is summoned.
+        std::function<std::vector<core::MonitorArea>()> monitors;
+        std::function<POINT()> pointer;
+        // A notice beside the tray icon.
+        std::function<void(const std::wstring& title, const std::wstring& text)> balloon;
     };
+
+    // The notice when another program holds the hot key.
+    static constexpr wchar_t kHotKeyTakenText[] =
+        L"快捷键 Ctrl+Shift+X 已被其他程序占用，可以从托盘图标打开本程序。";
 
     // The main window, created and loaded on first use (its Load handler runs then).
     static MainWindow& Instance();
@@ -53,6 +69,30 @@ public:
     // ends the program.
     void ExitRoutine();
 
+    // Keys handled before the window's dialog navigation (the message loop hands every
+    // message here first): arrows, Home and End in the grid, switching categories,
+    // typing to find and the find box's keys, Esc. True when the message is used up.
+    bool PreTranslateKey(const MSG& msg);
+    // The focus on the first shown and enabled launcher, or on the sidebar when there
+    // is none.
+    void FocusFirst();
+    // Moves the focus in the grid as the key says.
+    void MoveGridFocus(core::GridKey key);
+    // The next (+1) or previous (-1) category, wrapping round; category 1..9 by number.
+    void SwitchCategory(int step);
+    void SwitchToCategory(int number);
+    // The category the grid shows (its sidebar id), also while find results stand in it.
+    int ShownCategoryId() const { return shownCategoryId_; }
+    // Opens the find box with the typed text; closes it and shows the category again.
+    void OpenFind(const std::wstring& typed);
+    void CloseFind();
+    bool Finding() const { return find_.IsVisible(); }
+    FindBox& Finder() { return find_; }
+    // The find result that Enter starts (its button index), -1 for none.
+    int ChosenResult() const { return chosen_; }
+    // The sidebar tools of the categories, in order.
+    std::vector<const controls::SidebarTool*> CategoryTools() const;
+
     // Handlers, public so tests can drive them as the user would.
     void OnShellAClick(int index);
     void OnSidebarClick(const controls::SidebarTool& tool);
@@ -60,6 +100,8 @@ public:
     void StartListEditor();
     void OnMenu(WORD id);
     void OnTrayMouse(int button);
+    // The user ended a move of the window: remember the place for its monitor.
+    void OnMoved();
 
     controls::Sidebar& BL() { return bl_; }
     controls::PictureBox& RMB() { return rmb_; }
@@ -86,12 +128,25 @@ private:
     void Load();
     void Layout(int dpi);
     void ShowMessage(const std::wstring& text, UINT flags);
+    void FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip);
+    void PlaceOnPointerMonitor();
+    void RefreshFind();
+    void Choose(int result);
+    int FocusedLauncher() const;
+    std::array<bool, core::kButtonCount> Focusable() const;
+    bool FocusInGridOrSidebar() const;
+    void FocusLauncher(int index);
 
     Effects effects_;
     int runWindowStyle_ = 1;
     // The entry each shown button stands for: what a click starts.
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
     COLORREF backColor_ = RGB(236, 233, 216);
+    int shownCategoryId_ = 0;
+    std::optional<core::FindIndex> findIndex_;
+    int chosen_ = -1;
+    int foundCount_ = 0;
+    core::WindowPlaces places_;
     HMENU menuBar_ = nullptr;
 
     controls::Sidebar bl_;
@@ -100,6 +155,7 @@ private:
     bottombar::XTool dtool_;
     controls::GraphicButton niceButton1_;
     bottombar::QuickSwitchPanel panel_;
+    FindBox find_;
     controls::TrayIcon tray_;
     platform::UniqueIcon icon_;
     platform::UniqueIcon smallIcon_;

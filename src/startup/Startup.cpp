@@ -4,6 +4,7 @@
 
 #include <objbase.h>
 
+#include "mainwindow/MainWindow.h"
 #include "startup/LoadingWindow.h"
 #include "startup/SingleInstance.h"
 #include "startup/mainmod.h"
@@ -38,13 +39,18 @@ int RunProgram(const std::wstring& commandArguments) {
     loading.Unload();
 
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) HandleUiMessage(msg);
     return static_cast<int>(msg.wParam);
+}
+
+void HandleUiMessage(MSG& msg) {
+    // The main window's own keys come before the dialog navigation.
+    if (mainwindow::MainWindow* form = mainwindow::MainWindow::Existing(); form && form->PreTranslateKey(msg))
+        return;
+    if (!IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }
 
 }  // namespace startup

@@ -2,11 +2,17 @@
 // settings, read the catalogue and bring up the main window.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace startup {
 
 // Runs the start-up and then the message loop; returns the exit code.
 int RunProgram(const std::wstring& commandArguments);
+
+// One message of the program's message loop: the main window's own keys, then the
+// dialog navigation (Tab between the controls), then the usual translate and dispatch.
+void HandleUiMessage(MSG& msg);
 
 }  // namespace startup

@@ -91,6 +91,26 @@ TEST_F(TrayIconTest, ShowIconAddsWithVersionThreeTipAndCallback) {
     EXPECT_EQ(tray.calls[1].data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION));
 }
 
+TEST_F(TrayIconTest, BalloonOnlyWhileTheIconIsShown) {
+    EXPECT_FALSE(tray.ShowBalloon(L"title", L"text"));
+    EXPECT_TRUE(tray.calls.empty());
+    ASSERT_TRUE(tray.ShowIcon(1));
+    tray.calls.clear();
+    const std::wstring longText(400, L'长');
+    EXPECT_TRUE(tray.ShowBalloon(L"qesh shell for windows", longText));
+    ASSERT_EQ(tray.Messages(), (std::vector<DWORD>{NIM_MODIFY}));
+    const NOTIFYICONDATAW& data = tray.calls[0].data;
+    EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(data.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING));
+    EXPECT_EQ(data.uID, TrayIcon::kIconId);
+    EXPECT_STREQ(data.szInfoTitle, L"qesh shell for windows");
+    EXPECT_EQ(std::wstring(data.szInfo), longText.substr(0, 255));
+    tray.RemoveIcon();
+    tray.calls.clear();
+    EXPECT_FALSE(tray.ShowBalloon(L"title", L"text"));
+    EXPECT_TRUE(tray.calls.empty());
+}
+
 TEST_F(TrayIconTest, MouseAndKeyboardEventsFromTheCallback) {
     ASSERT_TRUE(tray.ShowIcon(1));
     const struct {
