@@ -70,22 +70,22 @@ int MonitorDpi(HMONITOR monitor) {
     return controls::DpiOf(nullptr);
 }
 
+// A named CALLBACK, not a lambda: on i686 the enumeration calls back with stdcall.
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info)) {
+        const auto rect = [](const RECT& r) { return core::ScreenRect{r.left, r.top, r.right, r.bottom}; };
+        reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
+            {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+             MonitorDpi(monitor)});
+    }
+    return TRUE;
+}
+
 std::vector<core::MonitorArea> SystemMonitors() {
     std::vector<core::MonitorArea> monitors;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
-            MONITORINFOEXW info{};
-            info.cbSize = sizeof(info);
-            if (GetMonitorInfoW(monitor, &info)) {
-                const auto rect = [](const RECT& r) { return core::ScreenRect{r.left, r.top, r.right, r.bottom}; };
-                reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
-                    {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
-                     MonitorDpi(monitor)});
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&monitors));
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
 }
 
