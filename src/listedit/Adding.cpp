@@ -75,6 +75,10 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
     entry.arguments = target->arguments;
     entry.tooltip = target->tooltip;
     if (!Storable(entry.path) || !Storable(entry.arguments) || !Storable(entry.tooltip)) return std::nullopt;
+    // A shortcut's own icon location first; Windows' icon for what it opens after that.
+    const bool iconFileExists =
+        !target->iconFile.empty() && GetFileAttributesW(target->iconFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    entry.icon = IconSource{target->iconFile, target->iconIndex, iconFileExists ? target->iconFile : full};
     entry.caption = core::StorableRunField(target->caption);
     if (entry.caption.empty() || !EncodeExact(entry.caption)) {
         entry.caption = core::StorableRunField(std::filesystem::path(full).stem().wstring());
@@ -101,6 +105,20 @@ std::optional<int> AddTo(core::Catalogue& catalogue, int index, const NewEntry& 
         }
     }
     return slot;
+}
+
+std::optional<Added> AddWithPicture(core::Catalogue& catalogue, int index, const NewEntry& entry,
+                                    const std::filesystem::path& iconFolder) {
+    const auto slot = AddTo(catalogue, index, entry);
+    if (!slot) return std::nullopt;
+    Added added{*slot, {}};
+    const auto name = SaveIconOf(entry.icon, entry.caption, iconFolder);
+    if (name && catalogue.Run(index).SetField(*slot, core::RunField::kImage, *name)) {
+        added.icon = *name;
+    } else if (name) {
+        DeleteFileW((iconFolder / *name).c_str());
+    }
+    return added;
 }
 
 }  // namespace listedit

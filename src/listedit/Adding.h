@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "IconExport.h"
 #include "core/ListWriter.h"
 
 namespace listedit {
@@ -44,15 +45,27 @@ struct NewEntry {
     std::wstring path;
     std::wstring arguments;
     std::wstring tooltip;
+    IconSource icon{};  // where its picture is taken from
 };
 
 // The entry for a file or folder (see TargetOf): a program's own description, else the
 // file or shortcut name without its extension, as caption; the full path as tooltip.
 // Nothing when it does not exist or what it starts cannot be stored in a list file.
+// The picture is not made yet (see AddWithPicture): only entries that find a place get one.
 std::optional<NewEntry> EntryForFile(const std::filesystem::path& file);
 
 // Puts the entry on the first free place of category `index` (0-based); the place, or
 // nothing when all 24 are taken.
 std::optional<int> AddTo(core::Catalogue& catalogue, int index, const NewEntry& entry);
+
+// As AddTo, and the entry's picture is taken from what it starts, written into
+// `iconFolder` as a new icon file and named in the entry (which stays without a picture
+// when none can be had).
+struct Added {
+    int slot = 0;
+    std::wstring icon;  // the icon file written, or empty
+};
+std::optional<Added> AddWithPicture(core::Catalogue& catalogue, int index, const NewEntry& entry,
+                                    const std::filesystem::path& iconFolder);
 
 }  // namespace listedit

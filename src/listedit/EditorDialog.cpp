@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "IconExport.h"
 #include "SingleEditor.h"
+#include "platform/Handles.h"
 #include "resource.h"
 #include "sysapi/AnsiText.h"
 
@@ -63,6 +65,7 @@ EditorDialog::EditorDialog(std::filesystem::path programFolder)
 
 EditorDialog::~EditorDialog() {
     if (hwnd_) DestroyWindow(hwnd_);
+    if (entryImages_) ImageList_Destroy(entryImages_);
 }
 
 bool EditorDialog::Create(HINSTANCE instance) {
@@ -110,6 +113,10 @@ INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlID == IDC_CATEGORY_LIST) {
+                OnDrawCategory(*item);
+                return TRUE;
+            }
             if (item->CtlID != IDC_ENTRY_PREVIEW) return FALSE;
             OnDrawPreview(*item);
             return TRUE;
@@ -173,7 +180,26 @@ void EditorDialog::OnInit() {
     DragAcceptFiles(hwnd_, TRUE);
 
     const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
-    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+    // Pictures in the lists at the size of the shell's small pictures, for this screen.
+    {
+        const HDC screen = GetDC(hwnd_);
+        listPictureSide_ = MulDiv(16, GetDeviceCaps(screen, LOGPIXELSY), 96);
+        ReleaseDC(hwnd_, screen);
+    }
+    entryImages_ = ImageList_Create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0);
+    ListView_SetImageList(list, entryImages_, LVSIL_SMALL);
+    {
+        const HWND categories = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
+        const HDC dc = GetDC(categories);
+        const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, oldFont);
+        ReleaseDC(categories, dc);
+        const int height = std::max<int>(metrics.tmHeight, listPictureSide_) + 4;
+        SendMessageW(categories, LB_SETITEMHEIGHT, 0, height);
+    }
     struct Column {
         const wchar_t* title;
         int width;  // dialog units, so the columns follow the font and the DPI
@@ -250,6 +276,9 @@ void EditorDialog::OnCommand(WORD id, WORD code) {
         case IDC_ENTRY_IMAGE_PICK:
             PickPicture(IDC_ENTRY_IMAGE);
             break;
+        case IDC_ENTRY_IMAGE_FROM_PROGRAM:
+            TakeIconFromProgram();
+            break;
         case IDC_ENTRY_PATH_BROWSE:
             BrowsePath();
             break;
@@ -314,6 +343,8 @@ void EditorDialog::OnFieldEdited(WORD id) {
         const auto field =
             id == IDC_CATEGORY_CAPTION ? core::CategoryField::kCaption : core::CategoryField::kPicture;
         loaded_.catalogue.SetCategoryField(category_, field, text);
+        if (field == core::CategoryField::kPicture)
+            InvalidateRect(GetDlgItem(hwnd_, IDC_CATEGORY_LIST), nullptr, TRUE);
         if (field == core::CategoryField::kCaption) {
             const HWND list = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
             const std::wstring display = CategoryDisplay(loaded_.catalogue.Category(category_));
@@ -344,6 +375,80 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
         SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, L"无法显示", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(item.hDC, oldFont);
+}
+
+void EditorDialog::OnDrawCategory(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int index = static_cast<int>(item.itemID);
+    const int height = item.rcItem.bottom - item.rcItem.top;
+    const int gap = 2;
+    const int top = item.rcItem.top + (height - listPictureSide_) / 2;
+    const RECT box{item.rcItem.left + gap, top, item.rcItem.left + gap + listPictureSide_, top + listPictureSide_};
+    if (index < loaded_.catalogue.Count())
+        DrawListPicture(item.hDC, box, loaded_.catalogue.Category(index).picture);
+    // The text is the list item's own, as a screen reader reads it.
+    const auto length = SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
+    std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(copied, 0)));
+    RECT textBox = item.rcItem;
+    textBox.left = box.right + 2 * gap;
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textBox,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+void EditorDialog::DrawListPicture(HDC dc, const RECT& box, const std::wstring& name) {
+    if (name.empty()) return;
+    const int side = std::min(box.right - box.left, box.bottom - box.top);
+    if (const auto picture = listPictures_.Load((iconFolder_ / name).wstring(), side)) {
+        picture->Draw(dc, box);
+        return;
+    }
+    // What the shell would leave blank is marked, so it is seen before saving.
+    const platform::UniquePen pen(CreatePen(PS_SOLID, std::max(1, side / 8), RGB(220, 0, 0)));
+    platform::SelectRestorer select(dc, pen.get());
+    const int inset = side / 5;
+    MoveToEx(dc, box.left + inset, box.top + inset, nullptr);
+    LineTo(dc, box.right - inset, box.bottom - inset);
+    MoveToEx(dc, box.right - inset - 1, box.top + inset, nullptr);
+    LineTo(dc, box.left + inset - 1, box.bottom - inset);
+}
+
+bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
+    if (!entryImages_) return false;
+    const int side = listPictureSide_;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = -side;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(hwnd_);
+    platform::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueMemoryDc dc(CreateCompatibleDC(screen));
+    ReleaseDC(hwnd_, screen);
+    if (!bitmap || !bits || !dc) return false;
+    {
+        platform::SelectRestorer select(dc.get(), bitmap.get());
+        const RECT box{0, 0, side, side};
+        FillRect(dc.get(), &box, GetSysColorBrush(COLOR_WINDOW));
+        DrawListPicture(dc.get(), box, name);
+        GdiFlush();
+    }
+    // Composed on the list's background already: every pixel is opaque.
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < side * side; ++i) pixels[i] |= 0xFF000000u;
+    while (ImageList_GetImageCount(entryImages_) <= slot) ImageList_Add(entryImages_, bitmap.get(), nullptr);
+    ImageList_Replace(entryImages_, slot, bitmap.get(), nullptr);
+    return !name.empty();
 }
 
 void EditorDialog::Reload(int category, int slot) {
@@ -387,10 +492,12 @@ void EditorDialog::FillEntries() {
     const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
     filling_ = true;
     ListView_DeleteAllItems(list);
+    if (entryImages_) ImageList_RemoveAll(entryImages_);
     if (category_ >= 0) {
         for (int slot = 0; slot < core::kButtonCount; ++slot) {
             LVITEMW item{};
-            item.mask = LVIF_TEXT;
+            item.mask = LVIF_TEXT | LVIF_IMAGE;
+            item.iImage = I_IMAGENONE;
             item.iItem = slot;
             // The place on the grid: row and column of the six by four buttons.
             std::wstring place = std::to_wstring(slot + 1) + L"（" + std::to_wstring(slot / 4 + 1) + L"," +
@@ -411,6 +518,13 @@ void EditorDialog::FillEntryRow(int slot) {
     std::wstring caption = entry ? entry->caption : L"（空）";
     std::wstring path = entry ? entry->path : L"";
     std::wstring state = !entry ? L"" : PathExists(entry->path) ? L"" : L"路径不存在";
+    // The picture goes beside the caption: image `slot` of the list, drawn now.
+    LVITEMW pictured{};
+    pictured.mask = LVIF_IMAGE;
+    pictured.iItem = slot;
+    pictured.iSubItem = kCaptionColumn;
+    pictured.iImage = SetEntryImage(slot, entry ? entry->image : std::wstring()) ? slot : I_IMAGENONE;
+    ListView_SetItem(list, &pictured);
     ListView_SetItemText(list, slot, kCaptionColumn, caption.data());
     ListView_SetItemText(list, slot, kPathColumn, path.data());
     ListView_SetItemText(list, slot, kStateColumn, state.data());
@@ -520,6 +634,8 @@ void EditorDialog::UpdateControls() {
     enable(IDC_ENTRY_UP, editable && hasSlot && slot_ > 0);
     enable(IDC_ENTRY_DOWN, editable && hasSlot && slot_ < core::kButtonCount - 1);
     enable(IDC_ENTRY_IMAGE_PICK, editable && hasSlot);
+    enable(IDC_ENTRY_IMAGE_FROM_PROGRAM,
+           editable && hasSlot && !catalogue.Run(category_).FieldText(slot_, core::RunField::kPath).empty());
     enable(IDC_ENTRY_PATH_BROWSE, editable && hasSlot);
     enable(IDC_SAVE, editable && modified_);
     enable(IDC_HISTORY, editable);
@@ -620,8 +736,8 @@ void EditorDialog::PickPicture(WORD editId) {
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = hwnd_;
     dialog.lpstrFilter =
-        L"图片 (*.ico;*.bmp;*.gif;*.jpg;*.jpeg;*.cur;*.wmf;*.emf)\0"
-        L"*.ico;*.bmp;*.gif;*.jpg;*.jpeg;*.cur;*.wmf;*.emf\0所有文件 (*.*)\0*.*\0";
+        L"图片 (*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg)\0"
+        L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg\0所有文件 (*.*)\0*.*\0";
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = folder.c_str();
@@ -635,6 +751,34 @@ void EditorDialog::PickPicture(WORD editId) {
         return;
     }
     SetItemText(editId, *name);  // its change notice stores it
+}
+
+void EditorDialog::TakeIconFromProgram() {
+    if (ReadOnly() || category_ < 0 || slot_ < 0) return;
+    const core::RunList& run = loaded_.catalogue.Run(category_);
+    const std::wstring path = run.FieldText(slot_, core::RunField::kPath);
+    const auto source = IconSourceOfEntry(path, run.FieldText(slot_, core::RunField::kArguments), programFolder_);
+    if (!source) {
+        Ask(L"找不到这个项目要启动的文件，无法取得它的图标。", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::wstring caption = run.FieldText(slot_, core::RunField::kCaption);
+    if (caption.empty()) caption = std::filesystem::path(path).stem().wstring();
+    const auto name = SaveIconOf(*source, caption, iconFolder_);
+    if (!name) {
+        Ask(L"无法取得程序的图标，或无法把它写入 icon 文件夹。\r\n" + SystemMessage(GetLastError()),
+            MB_OK | MB_ICONERROR);
+        return;
+    }
+    writtenIcons_.push_back(*name);
+    SetItemText(IDC_ENTRY_IMAGE, *name);  // its change notice stores it
+}
+
+void EditorDialog::ForgetWrittenIcons(bool remove) {
+    if (remove) {
+        for (const std::wstring& name : writtenIcons_) DeleteFileW((iconFolder_ / name).c_str());
+    }
+    writtenIcons_.clear();
 }
 
 void EditorDialog::BrowsePath() {
@@ -695,7 +839,10 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
         plan.expected = ReadDiskFiles(iniFolder_, plan.expected);
     }
     const SaveResult result = Commit(iniFolder_, plan, *writer_);
-    if (result.ok) return true;
+    if (result.ok) {
+        ForgetWrittenIcons(false);  // the saved lists may name them now
+        return true;
+    }
     if (!result.undoProblem.empty()) {
         // The lists on disk are not what this window shows: no more saves from it.
         recoveryProblem_ = L"保存失败，而且没能完全撤销。" + result.undoProblem;
@@ -774,13 +921,14 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
             outcome.rejected.push_back(path);
             continue;
         }
-        const auto slot = AddTo(loaded_.catalogue, index, *entry);
-        if (!slot) {
+        const auto added = AddWithPicture(loaded_.catalogue, index, *entry, iconFolder_);
+        if (!added) {
             ++outcome.notFitting;
             continue;
         }
         ++outcome.added;
-        lastSlot = *slot;
+        lastSlot = added->slot;
+        if (!added->icon.empty()) writtenIcons_.push_back(added->icon);
     }
     if (outcome.added > 0) {
         SelectCategory(index);
@@ -834,6 +982,7 @@ bool EditorDialog::ConfirmDiscard() {
         case IDYES:
             return Save();
         case IDNO:
+            ForgetWrittenIcons(true);  // nothing names them once the changes are dropped
             return true;
         default:
             return false;

@@ -14,6 +14,7 @@
 #include "Adding.h"
 #include "CatalogueStore.h"
 #include "Pictures.h"
+#include "controls/PictureCache.h"
 
 namespace listedit {
 
@@ -62,6 +63,8 @@ public:
     const std::wstring& ReadOnlyReason() const { return readOnlyReason_; }
     const core::Catalogue& catalogue() const { return loaded_.catalogue; }
     bool HasPreview() const { return !preview_.Empty(); }
+    // The side of the pictures in the category and entry lists, in pixels.
+    int ListPictureSide() const { return listPictureSide_; }
     // Whether the path field of an entry names an existing file, as the shell decides
     // whether its button is enabled (a bare name is looked for in the program folder,
     // where the shell is normally started).
@@ -76,6 +79,12 @@ private:
     void OnEntryListChanged(const NMLISTVIEW& change);
     void OnFieldEdited(WORD id);
     void OnDrawPreview(const DRAWITEMSTRUCT& item);
+    void OnDrawCategory(const DRAWITEMSTRUCT& item);
+    // A list's picture in `box`: the named file from the icon folder as the shell draws
+    // it, a red cross when it cannot be read, nothing when no picture is named.
+    void DrawListPicture(HDC dc, const RECT& box, const std::wstring& name);
+    // Draws image `slot` of the entry list for the picture `name`; false when none is named.
+    bool SetEntryImage(int slot, const std::wstring& name);
 
     void Reload(int category, int slot);
     void FillCategories();
@@ -98,6 +107,9 @@ private:
     void RemoveEntry();
     void MoveEntry(int by);
     void PickPicture(WORD editId);
+    void TakeIconFromProgram();
+    // Icon files this window wrote that no save has taken up yet; dropped with the changes.
+    void ForgetWrittenIcons(bool remove);
     void BrowsePath();
     bool ConfirmDiscard();
     bool CommitPlan(SavePlan plan);
@@ -122,6 +134,11 @@ private:
     bool filling_ = false;
     bool quitWhenClosed_ = false;
     Picture preview_;
+    controls::PictureCache listPictures_{128};
+    int listPictureSide_ = 16;
+    // One image per button place (row i shows image i); the list shares it, this window owns it.
+    HIMAGELIST entryImages_ = nullptr;
+    std::vector<std::wstring> writtenIcons_;
     Prompt prompt_;
     FileWriter* writer_ = &SystemFileWriter();
     Loader loader_ = LoadCatalogue;

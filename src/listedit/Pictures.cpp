@@ -72,58 +72,23 @@ std::optional<std::wstring> AdoptPicture(const std::filesystem::path& picked,
 }
 
 bool Picture::Load(const std::filesystem::path& file) {
-    Reset();
-    const auto content = ReadAll(file);
-    if (!content || content->empty()) return false;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, content->size());
-    if (!memory) return false;
-    void* data = GlobalLock(memory);
-    if (!data) {
-        GlobalFree(memory);
-        return false;
-    }
-    memcpy(data, content->data(), content->size());
-    GlobalUnlock(memory);
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        GlobalFree(memory);
-        return false;
-    }
-    const HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(content->size()), FALSE, IID_IPicture,
-                                          reinterpret_cast<void**>(&picture_));
-    stream->Release();
-    if (FAILED(loaded)) picture_ = nullptr;
-    return picture_ != nullptr;
-}
-
-void Picture::Reset() {
-    if (picture_) picture_->Release();
-    picture_ = nullptr;
+    // The largest picture the shell draws is its 64-pixel button at 192 DPI; a little more
+    // keeps the preview sharp on larger screens.
+    constexpr int kDecodedSide = 256;
+    picture_ = controls::Picture::Load(file.wstring(), kDecodedSide);
+    return picture_.has_value();
 }
 
 void Picture::Draw(HDC dc, const RECT& box, int maxSide) const {
     if (!picture_) return;
-    OLE_XSIZE_HIMETRIC width = 0;
-    OLE_YSIZE_HIMETRIC height = 0;
-    if (FAILED(picture_->get_Width(&width)) || FAILED(picture_->get_Height(&height)) || width <= 0 ||
-        height <= 0) {
-        return;
-    }
     const int boxWidth = box.right - box.left;
     const int boxHeight = box.bottom - box.top;
     const int side = std::min({boxWidth, boxHeight, maxSide});
-    // Fit the longer side, keep the proportions.
-    int drawWidth = side;
-    int drawHeight = side;
-    if (width > height) {
-        drawHeight = static_cast<int>(static_cast<long long>(side) * height / width);
-    } else {
-        drawWidth = static_cast<int>(static_cast<long long>(side) * width / height);
-    }
-    const int x = box.left + (boxWidth - drawWidth) / 2;
-    const int y = box.top + (boxHeight - drawHeight) / 2;
-    // HIMETRIC runs bottom-up: start at the height and go up by it.
-    picture_->Render(dc, x, y, drawWidth, drawHeight, 0, height, width, -height, nullptr);
+    if (side <= 0) return;
+    // The square of `side` in the middle of the box; the picture fits it with its aspect kept.
+    const RECT square{box.left + (boxWidth - side) / 2, box.top + (boxHeight - side) / 2,
+                      box.left + (boxWidth - side) / 2 + side, box.top + (boxHeight - side) / 2 + side};
+    picture_->Draw(dc, square);
 }
 
 }  // namespace listedit

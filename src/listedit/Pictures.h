@@ -1,15 +1,15 @@
 // Pictures of the catalogue: bringing a picked file into the `icon` folder, and a
-// preview loaded the way the shell loads its button pictures (the OLE picture loader:
-// icons, bitmaps, GIF, JPEG, metafiles).
+// preview decoded and drawn by the shell's own picture code (icons, bitmaps, GIF, JPEG,
+// PNG).
 #pragma once
 
 #include <windows.h>
-#include <ocidl.h>
-#include <olectl.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "controls/Picture.h"
 
 namespace listedit {
 
@@ -21,23 +21,19 @@ namespace listedit {
 std::optional<std::wstring> AdoptPicture(const std::filesystem::path& picked,
                                          const std::filesystem::path& iconFolder);
 
-// An OLE picture, released when dropped.
+// A picture of the catalogue decoded by the shell's own decoder, so the editor shows
+// what the shell will show (and nothing it would not).
 class Picture {
 public:
-    Picture() = default;
-    ~Picture() { Reset(); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    // Loads the file; false (and empty) when it is missing or no picture.
+    // Loads the file; false (and empty) when it is missing or no picture the shell reads.
     bool Load(const std::filesystem::path& file);
-    void Reset();
-    bool Empty() const { return picture_ == nullptr; }
+    void Reset() { picture_.reset(); }
+    bool Empty() const { return !picture_; }
     // Draws the picture centred in `box`, scaled down to fit and never up beyond `maxSide` pixels.
     void Draw(HDC dc, const RECT& box, int maxSide) const;
 
 private:
-    IPicture* picture_ = nullptr;
+    std::optional<controls::Picture> picture_;
 };
 
 }  // namespace listedit

@@ -53,6 +53,7 @@ std::vector<std::wstring> Arguments() {
 int AddAndSave(const std::filesystem::path& programFolder, const listedit::StartCommand& command) {
     using namespace listedit;
     const auto ini = programFolder / L"ini";
+    std::filesystem::path iconWritten;
     try {
         if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
         LoadedCatalogue loaded = LoadCatalogue(ini);
@@ -61,11 +62,18 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         if (category > loaded.catalogue.Count()) return kExitNoCategory;
         const auto entry = EntryForFile(command.path);
         if (!entry) return kExitBadPath;
-        if (!AddTo(loaded.catalogue, category - 1, *entry)) return kExitCategoryFull;
+        const auto icons = programFolder / L"icon";
+        const auto added = AddWithPicture(loaded.catalogue, category - 1, *entry, icons);
+        if (!added) return kExitCategoryFull;
+        // Nothing is left behind when the lists stay as they were.
+        iconWritten = added->icon.empty() ? std::filesystem::path() : icons / added->icon;
         const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
-        if (!plan.unencodable.empty()) return kExitBadPath;
-        return Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
+        int code = kExitBadPath;
+        if (plan.unencodable.empty()) code = Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
+        if (code != kExitOk && !iconWritten.empty()) DeleteFileW(iconWritten.c_str());
+        return code;
     } catch (...) {
+        if (!iconWritten.empty()) DeleteFileW(iconWritten.c_str());
         return kExitSaveFailed;
     }
 }

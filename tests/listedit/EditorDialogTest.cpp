@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "ListFixtures.h"
 #include "SaveJournal.h"
 #include "SingleEditor.h"
+#include "controls/Picture.h"
+#include "core/IconFile.h"
 #include "resource.h"
 
 namespace {
@@ -518,6 +521,227 @@ TEST_F(EditorDialogTest, FilesDroppedOnTheWindowGoToTheCategoryShown) {
     EXPECT_EQ(entries[1]->CommandLine(), program + L"  ");
     EXPECT_EQ(entries[2]->arguments, L"\"" + document + L"\"");
     EXPECT_EQ(entries[2]->tooltip, document);
+}
+
+}  // namespace
+
+namespace {
+
+// Straight RGB of every pixel of a side x side 32-bit DIB, drawn by `draw` on the window colour.
+template <typename Draw>
+std::vector<COLORREF> Drawn(int width, int height, Draw draw) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    draw(dc);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.push_back(static_cast<const COLORREF*>(bits)[i] & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+// A red cross: the mark of a picture that cannot be read (pixels are 0x00RRGGBB here).
+bool HasRedMark(const std::vector<COLORREF>& pixels) {
+    return std::any_of(pixels.begin(), pixels.end(), [](COLORREF p) {
+        return ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
+    });
+}
+
+// What the shell draws for this picture file in a side x side box.
+std::vector<COLORREF> ShellDrawn(const std::filesystem::path& file, int side) {
+    const auto picture = controls::Picture::Load(file.wstring(), side);
+    EXPECT_TRUE(picture) << file.string();
+    return Drawn(side, side, [&](HDC dc) {
+        if (picture) picture->Draw(dc, RECT{0, 0, side, side});
+    });
+}
+
+TEST_F(EditorDialogTest, TheEntryListShowsEachPictureAsTheShellDrawsIt) {
+    Open();
+    const HWND list = Item(IDC_ENTRY_LIST);
+    const HIMAGELIST images = ListView_GetImageList(list, LVSIL_SMALL);
+    ASSERT_NE(images, nullptr);
+    int side = 0, height = 0;
+    ImageList_GetIconSize(images, &side, &height);
+    EXPECT_EQ(side, editor_->ListPictureSide());
+    const auto imageOf = [&](int row) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = 1;  // beside the caption
+        ListView_GetItem(list, &item);
+        return item.iImage;
+    };
+    const auto drawnImage = [&](int index) {
+        return Drawn(side, side, [&](HDC dc) { ImageList_Draw(images, index, dc, 0, 0, ILD_NORMAL); });
+    };
+    struct Case {
+        const char* what;
+        int row;
+        bool image;
+        bool mark;  // a red cross: the picture cannot be read
+    };
+    const Case cases[] = {
+        {"notepad.ico, in the icon folder", 0, true, false},
+        {"x.ico, missing", 1, true, true},
+        {"empty place", 2, false, false},
+    };
+    const std::vector<COLORREF> notepad = ShellDrawn(dir_ / L"icon/notepad.ico", side);
+    for (const Case& c : cases) {
+        const int index = imageOf(c.row);
+        if (!c.image) {
+            EXPECT_LT(index, 0) << c.what;
+            continue;
+        }
+        ASSERT_GE(index, 0) << c.what;
+        const auto pixels = drawnImage(index);
+        EXPECT_EQ(HasRedMark(pixels), c.mark) << c.what;
+        if (!c.mark) {
+            EXPECT_EQ(pixels, notepad) << c.what;
+        }
+    }
+    // A picture typed in shows at once, before anything is saved.
+    ChooseSlot(1);
+    Type(IDC_ENTRY_IMAGE, L"notepad.ico");
+    EXPECT_EQ(drawnImage(imageOf(1)), notepad);
+    Type(IDC_ENTRY_IMAGE, L"typo.ico");
+    EXPECT_TRUE(HasRedMark(drawnImage(imageOf(1))));
+    // The items stay list items with their captions.
+    EXPECT_EQ(Cell(0, 1), L"记事本");
+}
+
+TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
+    std::filesystem::copy_file(dir_ / L"icon/notepad.ico", dir_ / L"icon/games.ico");
+    Open();
+    const HWND list = Item(IDC_CATEGORY_LIST);
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LBS_HASSTRINGS);  // captions a screen reader reads
+    EXPECT_EQ(Category(1), L"游戏");
+    RECT client{};
+    GetClientRect(list, &client);
+    const int side = editor_->ListPictureSide();
+    const auto pictureOf = [&](int index) {
+        RECT item{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        const auto all = Drawn(client.right, client.bottom, [&](HDC dc) {
+            SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        });
+        // The picture's box: at the left of the item, centred in its height.
+        const int top = item.top + (item.bottom - item.top - side) / 2, left = item.left + 2;
+        std::vector<COLORREF> box;
+        for (int y = top; y < top + side; ++y)
+            for (int x = left; x < left + side; ++x) box.push_back(all[static_cast<std::size_t>(y) * client.right + x]);
+        return box;
+    };
+    // Category 1 (games.ico) is not the chosen one: its background is the window's.
+    EXPECT_EQ(pictureOf(1), ShellDrawn(dir_ / L"icon/games.ico", side));
+    EXPECT_TRUE(HasRedMark(pictureOf(0)));  // tools.ico is not in the icon folder
+    Type(IDC_CATEGORY_PICTURE, L"notepad.ico");
+    EXPECT_FALSE(HasRedMark(pictureOf(0)));
+}
+
+TEST_F(EditorDialogTest, TheIconIsTakenFromTheEntrysProgram) {
+    const auto program = dir_ / L"程序\\游戏.exe";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_TEST_PROGRAM), program);
+    std::filesystem::create_directories(dir_ / L"资料");
+    Open();
+    ChooseCategory(1);
+    struct Case {
+        const char* what;
+        std::wstring path, arguments, caption;
+        std::wstring image;  // the name written, or empty: none, and the user is told
+    };
+    const Case cases[] = {
+        {"program", program.wstring(), L"", L"我的游戏", L"我的游戏.ico"},
+        {"the same again", program.wstring(), L"", L"我的游戏", L"我的游戏 (2).ico"},
+        {"folder opened by explorer", L"C:\\windows\\explorer.exe", L"\"" + (dir_ / L"资料").wstring() + L"\"",
+         L"资料", L"资料.ico"},
+        {"missing program", L"missing.exe", L"", L"丢失", L""},
+    };
+    for (const Case& c : cases) {
+        Type(IDC_ENTRY_PATH, c.path);
+        Type(IDC_ENTRY_ARGUMENTS, c.arguments);
+        Type(IDC_ENTRY_CAPTION, c.caption);
+        Type(IDC_ENTRY_IMAGE, L"games.ico");
+        ASSERT_TRUE(IsWindowEnabled(Item(IDC_ENTRY_IMAGE_FROM_PROGRAM))) << c.what;
+        const auto before = Snapshot(dir_ / L"icon");
+        const std::size_t prompts = prompts_.size();
+        Click(IDC_ENTRY_IMAGE_FROM_PROGRAM);
+        if (c.image.empty()) {
+            EXPECT_EQ(prompts_.size(), prompts + 1) << c.what;
+            EXPECT_EQ(Text(IDC_ENTRY_IMAGE), L"games.ico") << c.what;
+            EXPECT_EQ(Snapshot(dir_ / L"icon"), before) << c.what;
+            continue;
+        }
+        EXPECT_EQ(prompts_.size(), prompts) << c.what;
+        EXPECT_EQ(Text(IDC_ENTRY_IMAGE), c.image) << c.what;
+        EXPECT_EQ(editor_->catalogue().Run(1).FieldText(0, core::RunField::kImage), c.image) << c.what;
+        // One new file; the others as they were.
+        auto after = Snapshot(dir_ / L"icon");
+        const auto added = std::find_if(after.begin(), after.end(), [&](const auto& f) { return f.first == c.image; });
+        ASSERT_NE(added, after.end()) << c.what;
+        after.erase(added);
+        EXPECT_EQ(after, before) << c.what;
+        for (const int side : core::kIconSides) {
+            const auto picture = controls::Picture::Load((dir_ / (L"icon\\" + c.image)).wstring(), side);
+            ASSERT_TRUE(picture) << c.what;
+            EXPECT_EQ(picture->Size().cx, side) << c.what;
+        }
+        EXPECT_TRUE(editor_->HasPreview()) << c.what;
+    }
+    Type(IDC_ENTRY_PATH, L"");
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_ENTRY_IMAGE_FROM_PROGRAM)));
+}
+
+TEST_F(EditorDialogTest, DroppedProgramsBringTheirIconAndDroppedChangesTakeItAway) {
+    const auto program = dir_ / L"a\\测试.exe";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_TEST_PROGRAM), program);
+    const std::wstring document = dir_.Write(L"a\\说明.txt", "x").wstring();
+    Open();
+    ChooseCategory(1);
+    SendMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({program.wstring(), document})), 0);
+    EXPECT_TRUE(prompts_.empty());
+    const auto& run = editor_->catalogue().Run(1);
+    EXPECT_EQ(run.FieldText(1, core::RunField::kImage), L"测试用的小程序.ico");
+    EXPECT_EQ(run.FieldText(2, core::RunField::kImage), L"说明.ico");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / L"icon\\测试用的小程序.ico"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / L"icon\\说明.ico"));
+    // The user closes without saving: nothing names the new files, so they go too.
+    answer_ = IDNO;
+    editor_->Close();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / L"icon\\测试用的小程序.ico"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / L"icon\\说明.ico"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / L"icon\\notepad.ico"));
+}
+
+TEST_F(EditorDialogTest, IconsOfASavedAddStay) {
+    const auto program = dir_ / L"a\\测试.exe";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_TEST_PROGRAM), program);
+    Open();
+    editor_->AddFiles({program.wstring()}, 1, false);
+    ASSERT_TRUE(editor_->Save());
+    EXPECT_EQ(SavedEntries(2)[1]->image, L"测试用的小程序.ico");
+    Type(IDC_ENTRY_TOOLTIP, L"changed, then dropped");
+    answer_ = IDNO;
+    editor_->Close();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / L"icon\\测试用的小程序.ico"));
 }
 
 }  // namespace

@@ -12,34 +12,13 @@
 
 namespace {
 
+using listedit_test::MakeShortcut;
 using testing_support::TempDir;
 
 std::wstring Explorer() {
     wchar_t folder[MAX_PATH] = {};
     GetWindowsDirectoryW(folder, MAX_PATH);
     return (std::filesystem::path(folder) / L"explorer.exe").wstring();
-}
-
-bool MakeShortcut(const std::filesystem::path& lnk, const std::wstring& target, const std::wstring& arguments,
-                  const std::wstring& folder, const std::wstring& icon, int iconIndex) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkW* link = nullptr;
-    bool ok = false;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link)))) {
-        link->SetPath(target.c_str());
-        link->SetArguments(arguments.c_str());
-        link->SetWorkingDirectory(folder.c_str());
-        link->SetIconLocation(icon.c_str(), iconIndex);
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            ok = SUCCEEDED(file->Save(lnk.c_str(), TRUE));
-            file->Release();
-        }
-        link->Release();
-    }
-    CoUninitialize();
-    return ok;
 }
 
 TEST(FileKinds, EachKindOfFileStartsWhatTheUserMeant) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +47,58 @@ inline std::vector<std::pair<std::wstring, std::string>> Snapshot(const std::fil
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// Runs the editor copied into `dir` (as listedit.exe) with these arguments, in `dir` and
+// with no standard handles; its exit code. With `keep` it does not wait: the process is
+// handed back and the result is STILL_ACTIVE.
+inline DWORD RunEditor(const testing_support::TempDir& dir, const std::wstring& arguments, HANDLE* keep = nullptr) {
+    const auto exe = dir / L"listedit.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + arguments;
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.path().c_str(),
+                        &startup, &process)) {
+        return 0xffffffff;
+    }
+    CloseHandle(process.hThread);
+    if (keep) {
+        *keep = process.hProcess;
+        return STILL_ACTIVE;
+    }
+    DWORD code = 0xffffffff;
+    // Hang guard only.
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// A shortcut to `target` with these arguments, working folder and icon location.
+inline bool MakeShortcut(const std::filesystem::path& lnk, const std::wstring& target, const std::wstring& arguments,
+                         const std::wstring& folder, const std::wstring& icon, int iconIndex) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* link = nullptr;
+    bool ok = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        link->SetPath(target.c_str());
+        link->SetArguments(arguments.c_str());
+        link->SetWorkingDirectory(folder.c_str());
+        link->SetIconLocation(icon.c_str(), iconIndex);
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            ok = SUCCEEDED(file->Save(lnk.c_str(), TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return ok;
 }
 
 // Bytes of the ANSI code page to text, the way the shell reads its lists.

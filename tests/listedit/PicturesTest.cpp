@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ListFixtures.h"
+#include "controls/Picture.h"
 
 namespace {
 
@@ -84,6 +85,42 @@ TEST(Pictures, PreviewLoadsWhatThePictureLoaderReads) {
         SelectObject(dc, old);
         DeleteObject(bitmap);
         DeleteDC(dc);
+    }
+}
+
+// The preview is the shell's decoder and drawing: the same pixels for every kind of
+// picture the shell reads (PNG among them), and nothing for a file the shell cannot show.
+TEST(Pictures, ThePreviewShowsExactlyWhatTheShellShows) {
+    const auto fixtures = listedit_test::BuildPath(QESH_PICTURE_FIXTURES);
+    const auto drawn = [](auto&& draw) {
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 48);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT box{0, 0, 48, 48};
+        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        draw(dc);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) pixels.push_back(GetPixel(dc, x, y));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> white(48 * 48, RGB(255, 255, 255));
+    for (const wchar_t* file : {L"half-white-green.png", L"multi-size.ico", L"blue-square.gif", L"grey-32x16.jpg",
+                                L"red-20x10.bmp"}) {
+        const auto path = fixtures / file;
+        listedit::Picture preview;
+        ASSERT_TRUE(preview.Load(path)) << path.string();
+        const auto shell = controls::Picture::Load(path.wstring(), 256);
+        ASSERT_TRUE(shell) << path.string();
+        const auto previewed = drawn([&](HDC dc) { preview.Draw(dc, RECT{0, 0, 48, 48}, 32); });
+        EXPECT_NE(previewed, white) << path.string();
+        // The 32-pixel square in the middle of the box, as the shell draws into it.
+        EXPECT_EQ(previewed, drawn([&](HDC dc) { shell->Draw(dc, RECT{8, 8, 40, 40}); })) << path.string();
     }
 }
 

@@ -82,32 +82,7 @@ TEST(ListEditStart, StartsMinimizedAndRestoresWhole) {
 
 namespace {
 
-// Runs the editor in `dir` with these arguments and no standard handles; its exit code.
-DWORD RunEditor(const TempDir& dir, const std::wstring& arguments, HANDLE* keep = nullptr) {
-    const auto exe = dir / L"listedit.exe";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + arguments;
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.path().c_str(),
-                        &startup, &process)) {
-        return 0xffffffff;
-    }
-    CloseHandle(process.hThread);
-    if (keep) {
-        *keep = process.hProcess;
-        return STILL_ACTIVE;
-    }
-    DWORD code = 0xffffffff;
-    // Hang guard only.
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &code);
-    } else {
-        TerminateProcess(process.hProcess, 1);
-    }
-    CloseHandle(process.hProcess);
-    return code;
-}
+using listedit_test::RunEditor;
 
 class ListEditCommandLine : public ::testing::Test {
 protected:
