@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/Com.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 #include "controls/WicSourceTransform.h"
 
@@ -440,7 +442,8 @@ std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, HANDLE
     return std::nullopt;
 }
 
-std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
+// No memory for a picture makes it one that cannot be read, never the end of the program.
+std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try {
     if (path.empty() || maxSide < 1)
         return std::nullopt;
     WIN32_FILE_ATTRIBUTE_DATA info{};
@@ -459,8 +462,7 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
     IWICImagingFactory* factory = factoryOwner.get();
 
     {
-        const platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const platform::UniqueFile file = platform::OpenForReading(path);
         if (!file)
             return std::nullopt;
         // Of icon files only the directory and the image chosen are read; other small
@@ -489,6 +491,8 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) {
         FAILED(decoder->GetFrame(0, frame.put())))
         return std::nullopt;
     return FromSource(factory, frame.get(), maxSide);
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }
 
 Picture Picture::Fitted(int maxSide) const {

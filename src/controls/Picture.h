@@ -24,7 +24,7 @@ class Picture {
     // itself where it can, as JPEG at 1/2, 1/4 or 1/8), so a huge file never sits in
     // memory whole. Missing, empty, truncated or unreadable files give nullopt, and so
     // do files over 32 MiB and pictures over 16384 pixels a side or 2^26 pixels in all
-    // (told by the header, before anything is decoded).
+    // (told by the header, before anything is decoded), and pictures that find no memory.
     static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
     // A picture from premultiplied BGRA pixels, row by row from the top (tests, drawn
     // placeholders). Nullopt when the sizes do not match the pixels.

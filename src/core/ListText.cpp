@@ -6,9 +6,13 @@
 namespace core {
 
 std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
+    return SplitLines(text, static_cast<std::size_t>(-1));
+}
+
+std::vector<std::wstring_view> SplitLines(std::wstring_view text, std::size_t maxLines) {
     std::vector<std::wstring_view> lines;
     std::size_t start = 0;
-    for (;;) {
+    while (lines.size() < maxLines) {
         const std::size_t end = text.find(L"\r\n", start);
         if (end == std::wstring_view::npos) {
             lines.push_back(text.substr(start));
@@ -17,6 +21,7 @@ std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
+    return lines;
 }
 
 std::wstring_view Field(std::wstring_view text, std::size_t index) {

@@ -2,6 +2,7 @@
 // ANSI code page. Pure text rules; reading the files happens in the start-up code.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace core {
 // Lines end at CR LF only; a lone LF stays inside its line. A text ending with CR LF
 // has an empty last line. An empty text is one empty line.
 std::vector<std::wstring_view> SplitLines(std::wstring_view text);
+// The first maxLines lines only (all of them when there are fewer; none for 0): a list file may hold
+// millions of lines where a few are wanted.
+std::vector<std::wstring_view> SplitLines(std::wstring_view text, std::size_t maxLines);
 
 // Fields separated by "|", numbered from 0; a field the text does not have is empty.
 std::wstring_view Field(std::wstring_view text, std::size_t index);
@@ -23,6 +27,11 @@ std::optional<std::wstring_view> RunLineValue(std::wstring_view line);
 // At most this many categories are loaded. A larger count in ItemList.ini is taken as
 // this many, so a corrupt count cannot exhaust memory or stall start-up.
 inline constexpr int kMaxCategories = 1000;
+
+// A list file (ItemList.ini or a run file) is read only up to this size. Real lists are a
+// few kilobytes; a larger file, like an unreadable one, counts as missing, so that a
+// planted or damaged file cannot exhaust the program's memory at start-up.
+inline constexpr std::size_t kMaxListFileBytes = std::size_t{16} << 20;
 
 // Only lines 0..23 of a run file are read: one per launcher button.
 inline constexpr int kButtonCount = 24;

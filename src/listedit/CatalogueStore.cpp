@@ -3,42 +3,24 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
-#include "sysapi/AnsiText.h"
+#include "core/ListText.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
 
 namespace listedit {
 
 namespace {
 
-// A list file is a few kilobytes; anything near this is not one.
-constexpr long long kMaxListFileBytes = 64LL * 1024 * 1024;
-
-// Reads a whole file. Nothing in `bytes` means it does not exist; false means it
-// exists but could not be read.
+// Reads a whole list file. Nothing in `bytes` means it does not exist; false means it
+// exists but could not be read, or is larger than any list file is.
 bool ReadFileBytes(const std::filesystem::path& file, std::optional<std::string>& bytes) {
     bytes.reset();
-    // Sharing delete access: a save's rename over the file must not fail while it is read.
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    }
-    bool ok = false;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(handle, &size) && size.QuadPart >= 0 && size.QuadPart <= kMaxListFileBytes) {
-        std::string data(static_cast<std::size_t>(size.QuadPart), '\0');
-        DWORD read = 0;
-        if (data.empty() || ReadFile(handle, data.data(), static_cast<DWORD>(data.size()), &read, nullptr)) {
-            data.resize(read);
-            bytes = std::move(data);
-            ok = true;
-        }
-    }
-    CloseHandle(handle);
-    return ok;
+    platform::WholeFile read = platform::ReadWholeFile(file.wstring(), core::kMaxListFileBytes);
+    if (read.read()) bytes = std::move(read.bytes);
+    return read.outcome == platform::ReadOutcome::kRead || read.outcome == platform::ReadOutcome::kMissing;
 }
 
 std::wstring Describe(const std::wstring& where, const wchar_t* what, const std::wstring& text) {
@@ -96,16 +78,16 @@ public:
     }
     bool Write(const std::filesystem::path& file, std::string_view bytes) override {
         if (bytes.size() > MAXDWORD) return false;
-        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return false;
+        platform::UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) return false;
         DWORD written = 0;
         bool ok = bytes.empty() ||
-                  (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  (WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                    written == bytes.size());
-        ok = ok && FlushFileBuffers(handle);
+        ok = ok && FlushFileBuffers(handle.get());
         const DWORD error = GetLastError();
-        CloseHandle(handle);
+        handle.reset();
         if (!ok) {
             DeleteFileW(file.c_str());
             SetLastError(error);
@@ -115,12 +97,12 @@ public:
     bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
         // A copy is relied on to undo a save: it must be on the disk, not in a cache.
-        HANDLE handle = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return false;
-        const bool flushed = FlushFileBuffers(handle);
+        platform::UniqueFile handle(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) return false;
+        const bool flushed = FlushFileBuffers(handle.get());
         const DWORD error = GetLastError();
-        CloseHandle(handle);
+        handle.reset();
         SetLastError(error);
         return flushed;
     }
@@ -134,42 +116,6 @@ public:
 };
 
 }  // namespace
-
-std::optional<std::wstring> DecodeExact(std::string_view bytes) {
-    if (bytes.empty()) return std::wstring();
-    if (bytes.size() > INT_MAX) return std::nullopt;
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (length <= 0) return std::nullopt;
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), length);
-    const auto back = EncodeExact(text);
-    if (!back || *back != bytes) return std::nullopt;
-    return text;
-}
-
-std::optional<std::string> EncodeExact(std::wstring_view text) {
-    if (text.empty()) return std::string();
-    if (text.size() > INT_MAX / 4) return std::nullopt;
-    const int size = static_cast<int>(text.size());
-    // UTF-8 as the ANSI code page takes no best-fit flag and no default character.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-    const int length =
-        WideCharToMultiByte(CP_ACP, flags, text.data(), size, nullptr, 0, nullptr, usedDefaultOut);
-    if (length <= 0 || usedDefault) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(CP_ACP, flags, text.data(), size, bytes.data(), length, nullptr,
-                            usedDefaultOut) != length ||
-        usedDefault) {
-        return std::nullopt;
-    }
-    // The sure test that nothing was replaced: the bytes read back as the text.
-    if (sysapi::FromAnsi(bytes) != text) return std::nullopt;
-    return bytes;
-}
 
 std::wstring ItemListName() { return L"ItemList.ini"; }
 std::wstring RunFileName(int category) { return L"run" + std::to_wstring(category) + L".ini"; }
@@ -186,7 +132,7 @@ LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder) {
         if (file.bytes) {
             const auto exact = DecodeExact(*file.bytes);
             if (!exact) problems += name + L" 含有系统代码页无法原样转换的字节。\r\n";
-            text = exact ? *exact : sysapi::FromAnsi(*file.bytes);
+            text = exact ? *exact : platform::FromAnsi(*file.bytes);
         }
         result.files.push_back(std::move(file));
         return text;

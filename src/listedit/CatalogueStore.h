@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "core/ListWriter.h"
+#include "platform/CodePage.h"
 
 namespace listedit {
 
-// ANSI code page bytes to text; nothing when the bytes would not convert back to
-// themselves (invalid sequences, characters without a way back).
-std::optional<std::wstring> DecodeExact(std::string_view bytes);
-// Text to ANSI code page bytes; nothing when the code page cannot hold every character.
-// Never writes a replacement character.
-std::optional<std::string> EncodeExact(std::wstring_view text);
+// The exact code-page conversions: the editor writes back only what converts both ways.
+using platform::DecodeExact;
+using platform::EncodeExact;
 
 std::wstring ItemListName();
 std::wstring RunFileName(int category);  // 1-based

@@ -12,7 +12,8 @@
 #include "SingleEditor.h"
 #include "platform/Handles.h"
 #include "resource.h"
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
+#include "platform/System.h"
 
 namespace listedit {
 
@@ -37,14 +38,8 @@ constexpr int kCategoryEdits[] = {IDC_CATEGORY_CAPTION, IDC_CATEGORY_PICTURE};
 enum EntryColumn { kPlaceColumn, kCaptionColumn, kPathColumn, kStateColumn };
 
 std::wstring SystemMessage(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"错误代码 " + std::to_wstring(error);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
-    return text;
+    std::wstring text = platform::SystemErrorText(error);
+    return text.empty() ? L"错误代码 " + std::to_wstring(error) : text;
 }
 
 std::wstring CategoryDisplay(const core::CategoryLine& category) {
@@ -461,7 +456,7 @@ void EditorDialog::Reload(int category, int slot) {
         readOnlyReason_ = !recoveryProblem_.empty() ? recoveryProblem_ : loaded_.readOnlyReason;
     } catch (const std::exception& error) {
         loaded_ = LoadedCatalogue{};
-        readOnlyReason_ = L"读取列表时出错（" + sysapi::FromAnsi(error.what()) + L"）。列表以只读方式打开，不会被改写。";
+        readOnlyReason_ = L"读取列表时出错（" + platform::FromAnsi(error.what()) + L"）。列表以只读方式打开，不会被改写。";
     } catch (...) {
         loaded_ = LoadedCatalogue{};
         readOnlyReason_ = L"读取列表时出错。列表以只读方式打开，不会被改写。";

@@ -6,6 +6,7 @@
 
 #include "CatalogueStore.h"
 #include "SaveJournal.h"
+#include "platform/Handles.h"
 
 namespace listedit {
 
@@ -32,14 +33,13 @@ std::filesystem::path Fresh(const std::filesystem::path& ini, const std::wstring
 std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder, bool folders) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder / L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const platform::UniqueFind search(FindFirstFileW((folder / L"*").c_str(), &found));
+    if (!search) return names;
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         if (((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folders) names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -49,11 +49,9 @@ std::optional<AddRequest> UnpackAddRequest(const COPYDATASTRUCT& data) {
 }
 
 EditorLock::~EditorLock() {
-    if (published_) CloseHandle(published_);
-    if (mutex_) {
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
-    }
+    // The window is withdrawn before the lock is given up.
+    published_.reset();
+    if (mutex_) ReleaseMutex(mutex_.get());
 }
 
 std::wstring EditorLock::NameFor(const std::filesystem::path& iniFolder) {
@@ -82,23 +80,22 @@ std::wstring EditorLock::NameFor(const std::filesystem::path& iniFolder) {
 
 bool EditorLock::Acquire(const std::filesystem::path& iniFolder) {
     name_ = NameFor(iniFolder);
-    mutex_ = CreateMutexW(nullptr, FALSE, name_.c_str());
+    mutex_.reset(CreateMutexW(nullptr, FALSE, name_.c_str()));
     if (!mutex_) return false;
-    const DWORD wait = WaitForSingleObject(mutex_, 0);
+    const DWORD wait = WaitForSingleObject(mutex_.get(), 0);
     if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return true;
-    CloseHandle(mutex_);
-    mutex_ = nullptr;
+    mutex_.reset();
     return false;
 }
 
 void EditorLock::Publish(HWND window) {
     if (!mutex_ || !window) return;
     if (!published_) {
-        published_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(PublishedWindow),
-                                        (name_ + L"-window").c_str());
+        published_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            sizeof(PublishedWindow), (name_ + L"-window").c_str()));
     }
     if (!published_) return;
-    void* view = MapViewOfFile(published_, FILE_MAP_WRITE, 0, 0, sizeof(PublishedWindow));
+    void* view = MapViewOfFile(published_.get(), FILE_MAP_WRITE, 0, 0, sizeof(PublishedWindow));
     if (!view) return;
     const PublishedWindow data{GetCurrentProcessId(), reinterpret_cast<std::uintptr_t>(window)};
     std::memcpy(view, &data, sizeof(data));
@@ -108,13 +105,14 @@ void EditorLock::Publish(HWND window) {
 HWND EditorLock::FindHolder(DWORD waitMs) const {
     const ULONGLONG deadline = GetTickCount64() + waitMs;
     for (;;) {
-        if (const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, (name_ + L"-window").c_str())) {
+        if (const platform::UniqueKernelHandle mapping(
+                OpenFileMappingW(FILE_MAP_READ, FALSE, (name_ + L"-window").c_str()));
+            mapping) {
             PublishedWindow data{};
-            if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(data))) {
+            if (const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(data))) {
                 std::memcpy(&data, view, sizeof(data));
                 UnmapViewOfFile(view);
             }
-            CloseHandle(mapping);
             const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(data.window));
             DWORD owner = 0;
             // Only a window that is still the publisher's own counts.

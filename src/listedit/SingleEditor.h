@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Handles.h"
+
 namespace listedit {
 
 // What a second start asks of the open editor.
@@ -44,8 +46,8 @@ public:
 
 private:
     std::wstring name_;
-    HANDLE mutex_ = nullptr;
-    HANDLE published_ = nullptr;
+    platform::UniqueKernelHandle mutex_;
+    platform::UniqueKernelHandle published_;
 };
 
 }  // namespace listedit

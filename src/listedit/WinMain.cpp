@@ -12,21 +12,14 @@
 #include "Adding.h"
 #include "EditorDialog.h"
 #include "SingleEditor.h"
+#include "platform/System.h"
 #include "resource.h"
 
 namespace {
 
 std::filesystem::path ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::filesystem::current_path();
-        if (length < path.size()) {
-            path.resize(length);
-            return std::filesystem::path(path).parent_path();
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring folder = platform::ModuleFolder();
+    return folder.empty() ? std::filesystem::current_path() : std::filesystem::path(folder);
 }
 
 // The shell starts the editor minimized; whoever starts it decides how it shows.

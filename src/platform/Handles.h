@@ -86,6 +86,8 @@ using UniqueMenu = UniqueHandle<HMENU, DestroyMenu, &HandleCounts::user>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle, nullptr>;
 // Files: CreateFile returns INVALID_HANDLE_VALUE on failure, so that is the empty value.
 using UniqueFile = UniqueHandle<HANDLE, CloseHandle, nullptr, InvalidFileHandle>;
+// Folder searches: FindFirstFile also returns INVALID_HANDLE_VALUE on failure.
+using UniqueFind = UniqueHandle<HANDLE, FindClose, nullptr, InvalidFileHandle>;
 
 inline BOOL WINAPI DeleteMemoryDc(HDC dc) { return DeleteDC(dc); }
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc, &HandleCounts::gdi>;

@@ -1,38 +1,23 @@
 #include "startup/CatalogFiles.h"
 
-#include <windows.h>
-
+#include <new>
 #include <string>
 
-#include "platform/Handles.h"
+#include "core/ListText.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "startup/mainmod.h"
-#include "sysapi/AnsiText.h"
 
 namespace startup {
 
-std::wstring ReadAnsiTextFile(const std::filesystem::path& file) {
-    const platform::UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle)
+std::wstring ReadAnsiTextFile(const std::filesystem::path& file) noexcept {
+    try {
+        const platform::WholeFile read = platform::ReadWholeFile(file.wstring(), core::kMaxListFileBytes);
+        return read.read() ? platform::FromAnsi(read.bytes) : std::wstring();
+    } catch (const std::bad_alloc&) {
+        // No room for the text: the file counts as missing, and start-up goes on.
         return {};
-    // Read in blocks until a short one, without asking for the size first: a list file
-    // fits one block, and a thousand of them are read at start-up, each request to the
-    // system counting. A list file is text: anything near 1 GiB is not one of ours.
-    constexpr std::size_t kBlock = 64 * 1024, kLimit = 0x3FFFFFFF;
-    std::string bytes;
-    for (;;) {
-        const std::size_t have = bytes.size();
-        if (have > kLimit)
-            return {};
-        bytes.resize(have + kBlock);
-        DWORD read = 0;
-        if (!ReadFile(handle.get(), bytes.data() + have, static_cast<DWORD>(kBlock), &read, nullptr))
-            return {};
-        bytes.resize(have + read);
-        if (read < kBlock)
-            break;
     }
-    return sysapi::FromAnsi(bytes);
 }
 
 std::filesystem::path ItemListPath() {

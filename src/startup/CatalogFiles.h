@@ -7,9 +7,9 @@
 
 namespace startup {
 
-// The whole file converted from the ANSI code page; empty when it is missing or
-// unreadable.
-std::wstring ReadAnsiTextFile(const std::filesystem::path& file);
+// The whole list file converted from the ANSI code page; empty when it is missing,
+// unreadable or larger than core::kMaxListFileBytes.
+std::wstring ReadAnsiTextFile(const std::filesystem::path& file) noexcept;
 
 std::filesystem::path ItemListPath();
 std::filesystem::path RunFilePath(int category);

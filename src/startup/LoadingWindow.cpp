@@ -83,7 +83,8 @@ void LoadingWindow::loadlb() {
     mainmod::ItemListText = ReadAnsiTextFile(ItemListPath());
     mainmod::ShowLoadProgressRow(2);
 
-    const auto lines = core::SplitLines(mainmod::ItemListText);
+    // The count line and one line per category are all that is used.
+    const auto lines = core::SplitLines(mainmod::ItemListText, static_cast<std::size_t>(core::kMaxCategories) + 1);
     const int count = core::CategoryCount(lines.front());
     mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
     for (int k = 1; k <= count; ++k)

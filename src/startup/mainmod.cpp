@@ -1,8 +1,7 @@
 #include "startup/mainmod.h"
 
-#include <windows.h>
-
 #include "core/Tables.h"
+#include "platform/System.h"
 
 namespace mainmod {
 
@@ -15,21 +14,8 @@ namespace {
 
 ProgressSink g_progressSink;
 
-std::filesystem::path ModuleFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return std::filesystem::path(path).parent_path();
-}
-
 std::filesystem::path& ProgramFolderStorage() {
-    static std::filesystem::path folder = ModuleFolder();
+    static std::filesystem::path folder(platform::ModuleFolder());
     return folder;
 }
 

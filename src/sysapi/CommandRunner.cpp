@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/Handles.h"
+
 namespace sysapi {
 namespace {
 
@@ -32,8 +34,8 @@ bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wst
     if (!CreateProcessW(applicationName.empty() ? nullptr : applicationName.c_str(), buffer.data(), nullptr,
                         nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // The started program runs on its own; its handles are of no use to us.
+    const platform::UniqueKernelHandle thread(process.hThread), started(process.hProcess);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -33,22 +33,19 @@ bool PumpMessages() {
 
 }  // namespace
 
-qeshapi::~qeshapi() {
-    if (hTimer_) CloseHandle(hTimer_);
-    FreePattern();
-}
+qeshapi::~qeshapi() = default;
 
 bool qeshapi::FileExists(std::wstring FileName) const {
     if (FileName.empty()) return false;
-    return PathFileExistsA(sysapi::ToAnsi(FileName).c_str()) != FALSE;
+    return PathFileExistsA(platform::ToAnsi(FileName).c_str()) != FALSE;
 }
 
 std::wstring qeshapi::ReadText(const std::wstring& key, const char* missing, DWORD bufferSize) const {
     std::vector<char> buffer(bufferSize, '\0');
-    GetPrivateProfileStringA(sysapi::ToAnsi(inipro_).c_str(), sysapi::ToAnsi(key).c_str(), missing,
-                             buffer.data(), bufferSize, sysapi::ToAnsi(iniPath_).c_str());
+    GetPrivateProfileStringA(platform::ToAnsi(inipro_).c_str(), platform::ToAnsi(key).c_str(), missing,
+                             buffer.data(), bufferSize, platform::ToAnsi(iniPath_).c_str());
     buffer.back() = '\0';
-    return TrimBlanks(sysapi::FromAnsi(buffer.data()));
+    return TrimBlanks(platform::FromAnsi(buffer.data()));
 }
 
 std::wstring qeshapi::loadinisl(const std::wstring& inint) const { return ReadText(inint, "nullstr", 32767); }
@@ -58,9 +55,9 @@ std::wstring qeshapi::loadinisa(const std::wstring& inint) const { return ReadTe
 std::wstring qeshapi::GetStrIni(const std::wstring& IniStr) const { return ReadText(IniStr, "", 12); }
 
 std::int32_t qeshapi::loadinia(const std::wstring& inint) const {
-    return static_cast<std::int32_t>(GetPrivateProfileIntA(sysapi::ToAnsi(inipro_).c_str(),
-                                                           sysapi::ToAnsi(inint).c_str(), 0,
-                                                           sysapi::ToAnsi(iniPath_).c_str()));
+    return static_cast<std::int32_t>(GetPrivateProfileIntA(platform::ToAnsi(inipro_).c_str(),
+                                                           platform::ToAnsi(inint).c_str(), 0,
+                                                           platform::ToAnsi(iniPath_).c_str()));
 }
 
 bool qeshapi::loadinib(const std::wstring& inint) const {
@@ -78,8 +75,8 @@ bool qeshapi::loadinib(const std::wstring& inint) const {
 }
 
 void qeshapi::saveini(const std::wstring& inint, const std::wstring& stri) const {
-    WritePrivateProfileStringA(sysapi::ToAnsi(inipro_).c_str(), sysapi::ToAnsi(inint).c_str(),
-                               sysapi::ToAnsi(stri).c_str(), sysapi::ToAnsi(iniPath_).c_str());
+    WritePrivateProfileStringA(platform::ToAnsi(inipro_).c_str(), platform::ToAnsi(inint).c_str(),
+                               platform::ToAnsi(stri).c_str(), platform::ToAnsi(iniPath_).c_str());
 }
 
 void qeshapi::Wait(std::int32_t Seconds) {
@@ -90,23 +87,23 @@ void qeshapi::Wait(std::int32_t Seconds) {
     // An unnamed timer: a named one would be shared with every pause of any process
     // that happened to pick the same name.
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(Seconds);
-    hTimer_ = g_failWaitTimers ? nullptr : CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    hTimer_.reset(g_failWaitTimers ? nullptr : CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    HANDLE timer = hTimer_.get();
     LARGE_INTEGER due;
     due.QuadPart = -10000LL * Seconds;
-    const bool armed = hTimer_ && SetWaitableTimer(hTimer_, &due, 0, nullptr, nullptr, FALSE);
+    const bool armed = timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
     // Without a timer the deadline alone ends the pause; with one, the deadline is a
     // guard should the timer never fire.
     for (;;) {
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline + (armed ? 50 : 0)) break;
         const auto remaining = static_cast<DWORD>(deadline + (armed ? 50 : 0) - now);
-        const DWORD result = armed ? MsgWaitForMultipleObjects(1, &hTimer_, FALSE, remaining, QS_ALLINPUT)
+        const DWORD result = armed ? MsgWaitForMultipleObjects(1, &timer, FALSE, remaining, QS_ALLINPUT)
                                    : MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining, QS_ALLINPUT);
         if (!PumpMessages()) break;
         if (armed && result == WAIT_OBJECT_0) break;
     }
-    if (hTimer_) CloseHandle(hTimer_);
-    hTimer_ = nullptr;
+    hTimer_.reset();
 }
 
 qeshapi& api() {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Handles.h"
 #include "sysapi/SystemError.h"
 
 class qeshapi {
@@ -151,13 +152,13 @@ private:
 
     std::wstring iniPath_;
     std::wstring inipro_;
-    HANDLE hTimer_ = nullptr;
+    platform::UniqueKernelHandle hTimer_;
     // The window found by the last close request, then the answer to its WM_CLOSE.
     LRESULT LastHwnd_ = 0;
     // The dimming pattern: 8 x 8 pixels, one bit each, rows padded to two bytes.
     BYTE PatBits_[16] = {};
-    HBITMAP hPatBmp_ = nullptr;
-    HBRUSH hPatBrush_ = nullptr;
+    platform::UniqueBitmap hPatBmp_;
+    platform::UniqueBrush hPatBrush_;
 };
 
 // The shared instance, created on first use; one per process, never destroyed before

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/Com.h"
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
+#include "platform/System.h"
 #include "sysapi/qeshapi.h"
 
 namespace {
@@ -34,22 +35,12 @@ bool IsBlank(const std::wstring& text) {
 
 // The program's folder, ending with "\".
 std::wstring ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.assign(path.size() * 2, L'\0');
-    }
-    return path.substr(0, path.rfind(L'\\') + 1);
+    const std::wstring folder = platform::ModuleFolder();
+    return folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
 }
 
 bool FolderExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesA(sysapi::ToAnsi(path).c_str());
+    const DWORD attributes = GetFileAttributesA(platform::ToAnsi(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -70,7 +61,7 @@ std::string FilterList(const std::wstring& filter) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = text.find(L'|', start);
-        list += sysapi::ToAnsi(std::wstring_view(text).substr(start, bar - start));
+        list += platform::ToAnsi(std::wstring_view(text).substr(start, bar - start));
         list += '\0';
         if (bar == std::wstring::npos)
             break;
@@ -89,7 +80,7 @@ std::wstring ChosenFiles(const std::vector<char>& buffer) {
         while (end < buffer.size() && buffer[end] != '\0') ++end;
         if (!result.empty())
             result += L'\0';
-        result += sysapi::FromAnsi(std::string_view(buffer.data() + start, end - start));
+        result += platform::FromAnsi(std::string_view(buffer.data() + start, end - start));
         start = end + 1;
     }
     return result;
@@ -104,7 +95,7 @@ std::wstring qeshapi::GetFolder(const std::wstring& Title, HWND hwnd) const {
     if (FAILED(SHGetSpecialFolderLocation(hwnd, CSIDL_DESKTOP, &root.list)))
         root.list = nullptr;
     char displayName[MAX_PATH] = {};
-    const std::string title = sysapi::ToAnsi(Title.empty() ? std::wstring(L"请选择文件夹:") : Title);
+    const std::string title = platform::ToAnsi(Title.empty() ? std::wstring(L"请选择文件夹:") : Title);
 
     BROWSEINFOA info{};
     info.hwndOwner = hwnd;
@@ -119,7 +110,7 @@ std::wstring qeshapi::GetFolder(const std::wstring& Title, HWND hwnd) const {
     if (!chosen.list || !SHGetPathFromIDListA(chosen.list, path))
         return {};
     path[MAX_PATH - 1] = '\0';
-    std::wstring folder = sysapi::FromAnsi(path);
+    std::wstring folder = platform::FromAnsi(path);
     const std::size_t last = folder.find_last_not_of(L' ');
     if (last == std::wstring::npos || folder[last] != L'\\')
         folder += L'\\';
@@ -138,8 +129,8 @@ std::wstring qeshapi::FileDialog(bool save, HWND owner, const std::wstring& labe
     }
 
     const std::string filters = FilterList(filter);
-    const std::string initialDir = sysapi::ToAnsi(startPath);
-    const std::string title = sysapi::ToAnsi(label);
+    const std::string initialDir = platform::ToAnsi(startPath);
+    const std::string title = platform::ToAnsi(label);
     std::vector<char> file(kFileBuffer, '\0');
     std::vector<char> fileTitle(kFileBuffer, '\0');  // not used, but it must hold any name
 

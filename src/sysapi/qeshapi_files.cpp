@@ -10,45 +10,30 @@
 #include <string>
 #include <vector>
 
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "platform/System.h"
 #include "sysapi/qeshapi.h"
 
 namespace sysapi {
 
 namespace {
 
-std::string Utf8(std::wstring_view text) {
-    if (text.empty() || text.size() > INT_MAX / 4)
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
+// The system's text without the full stop it ends with, to sit inside a sentence.
 std::string SystemText(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message(text ? std::wstring(text, length) : std::wstring());
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                                message.back() == L' ' || message.back() == L'.')) {
+    std::wstring message = platform::SystemErrorText(code);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                                message.back() == L'.'))
         message.pop_back();
-    }
-    return Utf8(message);
+    return platform::ToUtf8(message);
 }
 
 }  // namespace
 
 void ThrowSystemError(DWORD code, std::string_view action, std::wstring_view subject) {
     std::string what(action);
-    what += " \"" + Utf8(subject) + "\"";
+    what += " \"" + platform::ToUtf8(subject) + "\"";
     const std::string text = SystemText(code);
     if (!text.empty())
         what += ": " + text;
@@ -76,7 +61,7 @@ std::wstring ReadWholePath(Call call) {
             return {};
         if (length < size) {
             buffer.resize(length);
-            return sysapi::FromAnsi(buffer);
+            return platform::FromAnsi(buffer);
         }
         buffer.assign(length, '\0');
     }
@@ -92,11 +77,11 @@ std::wstring ShellFolder(int csidl) {
     if (!found)
         return {};
     path[MAX_PATH - 1] = '\0';
-    return sysapi::FromAnsi(path);
+    return platform::FromAnsi(path);
 }
 
 DWORD ReadAttributes(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesA(sysapi::ToAnsi(path).c_str());
+    const DWORD attributes = GetFileAttributesA(platform::ToAnsi(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         sysapi::ThrowLastError("Cannot read the attributes of", path);
     return attributes;
@@ -129,27 +114,12 @@ bool ParseInt32(const std::wstring& text, std::int32_t& value) {
     return true;
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 // Opens an existing file for reading only; never creates one.
-HANDLE OpenForReading(const std::wstring& path) {
-    const HANDLE file =
-        CreateFileA(sysapi::ToAnsi(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+platform::UniqueFile OpenForReading(const std::wstring& path) {
+    // The path passes through the code page as the ANSI call would take it.
+    platform::UniqueFile file = platform::OpenForReading(platform::FromAnsi(platform::ToAnsi(path)),
+                                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (!file)
         sysapi::ThrowLastError("Cannot open", path);
     return file;
 }
@@ -198,7 +168,7 @@ std::wstring qeshapi::SysPath(std::int32_t PathName) const {
 }
 
 std::wstring qeshapi::PcInf(const std::wstring& PCinfStr) const {
-    const std::wstring name = sysapi::FromAnsi(sysapi::ToAnsi(PCinfStr));
+    const std::wstring name = platform::FromAnsi(platform::ToAnsi(PCinfStr));
     if (name.empty())
         return {};
     // Read in UTF-16 and passed through the code page, which gives what the ANSI function
@@ -211,7 +181,7 @@ std::wstring qeshapi::PcInf(const std::wstring& PCinfStr) const {
             return {};
         if (length < size) {
             value.resize(length);
-            return sysapi::FromAnsi(sysapi::ToAnsi(value));
+            return platform::FromAnsi(platform::ToAnsi(value));
         }
         value.assign(length, L'\0');
     }
@@ -238,7 +208,7 @@ std::wstring qeshapi::getfileats(const std::wstring& filepath) const {
 }
 
 void qeshapi::putfileats(const std::wstring& filepath, std::int32_t fileatt) const {
-    if (!SetFileAttributesA(sysapi::ToAnsi(filepath).c_str(), static_cast<DWORD>(fileatt))) {
+    if (!SetFileAttributesA(platform::ToAnsi(filepath).c_str(), static_cast<DWORD>(fileatt))) {
         sysapi::ThrowLastError("Cannot set the attributes of", filepath);
     }
 }
@@ -246,14 +216,14 @@ void qeshapi::putfileats(const std::wstring& filepath, std::int32_t fileatt) con
 void qeshapi::putfileata(const std::wstring& filepath, const std::wstring& attstr) const {
     std::int32_t attributes = 0;
     if (!ParseInt32(attstr, attributes)) {
-        throw std::invalid_argument("Attributes must be a whole number, not \"" + sysapi::ToAnsi(attstr) +
+        throw std::invalid_argument("Attributes must be a whole number, not \"" + platform::ToAnsi(attstr) +
                                     "\"");
     }
     putfileats(filepath, attributes);
 }
 
 void qeshapi::FileSxForm(const std::wstring& FileName, HWND hwnd) const {
-    const std::string file = sysapi::ToAnsi(FileName);
+    const std::string file = platform::ToAnsi(FileName);
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -266,13 +236,12 @@ void qeshapi::FileSxForm(const std::wstring& FileName, HWND hwnd) const {
     ShellExecuteExA(&info);
     // The properties window runs on its own; a process handle, should one come back, is
     // of no use to us.
-    if (info.hProcess)
-        CloseHandle(info.hProcess);
+    const platform::UniqueKernelHandle process(info.hProcess);
 }
 
 bool qeshapi::CompFile(const std::wstring& File1, const std::wstring& File2) const {
-    const FileHandle first(OpenForReading(File1));
-    const FileHandle second(OpenForReading(File2));
+    const platform::UniqueFile first = OpenForReading(File1);
+    const platform::UniqueFile second = OpenForReading(File2);
     LARGE_INTEGER size1{}, size2{};
     if (!GetFileSizeEx(first.get(), &size1))
         sysapi::ThrowLastError("Cannot read the size of", File1);
@@ -302,7 +271,7 @@ void qeshapi::NewPath(std::wstring NewDirectory) const {
         NewDirectory += L'\\';
     for (std::size_t at = NewDirectory.find(L'\\'); at != std::wstring::npos;
          at = NewDirectory.find(L'\\', at + 1)) {
-        CreateDirectoryA(sysapi::ToAnsi(NewDirectory.substr(0, at + 1)).c_str(), nullptr);
+        CreateDirectoryA(platform::ToAnsi(NewDirectory.substr(0, at + 1)).c_str(), nullptr);
     }
 }
 

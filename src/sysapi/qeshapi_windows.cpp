@@ -2,11 +2,11 @@
 // pattern.
 #include <windows.h>
 
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
 #include "sysapi/qeshapi.h"
 
 HWND qeshapi::findhwnd(const std::wstring& frmstr) const {
-    return FindWindowA(nullptr, sysapi::ToAnsi(frmstr).c_str());
+    return FindWindowA(nullptr, platform::ToAnsi(frmstr).c_str());
 }
 
 bool qeshapi::KillForm(const std::wstring& title, bool wait) {
@@ -27,7 +27,7 @@ bool qeshapi::PostKillForm(const std::wstring& formstr) {
 }
 
 void qeshapi::extani(HWND hwnd, const std::wstring& anipath) const {
-    const HCURSOR cursor = LoadCursorFromFileA(sysapi::ToAnsi(anipath).c_str());
+    const HCURSOR cursor = LoadCursorFromFileA(platform::ToAnsi(anipath).c_str());
     SetClassLongPtrA(hwnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
 }
 
@@ -45,12 +45,9 @@ void qeshapi::FormDown(HWND hwnd) const {
 }
 
 void qeshapi::FreePattern() {
-    if (hPatBrush_)
-        DeleteObject(hPatBrush_);
-    if (hPatBmp_)
-        DeleteObject(hPatBmp_);
-    hPatBrush_ = nullptr;
-    hPatBmp_ = nullptr;
+    // The brush first: it was made from the bitmap.
+    hPatBrush_.reset();
+    hPatBmp_.reset();
 }
 
 void qeshapi::PMWRCSH() {
@@ -60,8 +57,8 @@ void qeshapi::PMWRCSH() {
         PatBits_[2 * row] = (row % 2 == 0) ? 0x55 : 0xAA;
         PatBits_[2 * row + 1] = 0x00;
     }
-    hPatBmp_ = CreateBitmap(8, 8, 1, 1, PatBits_);
-    hPatBrush_ = hPatBmp_ ? CreatePatternBrush(hPatBmp_) : nullptr;
+    hPatBmp_.reset(CreateBitmap(8, 8, 1, 1, PatBits_));
+    hPatBrush_.reset(hPatBmp_ ? CreatePatternBrush(hPatBmp_.get()) : nullptr);
 }
 
 void qeshapi::PMWRZX() {
@@ -75,7 +72,7 @@ void qeshapi::PMWRZX() {
         // colour; AND with black and white blackens the 0 bits and keeps the rest.
         const COLORREF oldText = SetTextColor(screen, RGB(0, 0, 0));
         const COLORREF oldBack = SetBkColor(screen, RGB(255, 255, 255));
-        const HGDIOBJ oldBrush = SelectObject(screen, hPatBrush_);
+        const HGDIOBJ oldBrush = SelectObject(screen, hPatBrush_.get());
         PatBlt(screen, 0, 0, width, height, 0x00A000C9);
         // The brush must leave the DC before it can be deleted.
         SelectObject(screen, oldBrush);
@@ -83,8 +80,7 @@ void qeshapi::PMWRZX() {
         SetTextColor(screen, oldText);
         ReleaseDC(nullptr, screen);
     }
-    DeleteObject(hPatBrush_);
-    hPatBrush_ = nullptr;
+    hPatBrush_.reset();
 }
 
 void qeshapi::UNPMWR() const {

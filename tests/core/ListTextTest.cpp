@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <string>
@@ -45,6 +46,25 @@ TEST(ListText, SplitLinesEndsLinesAtCrLfOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(Owned(SplitLines(c.text)), c.lines) << std::wstring(c.text);
     }
+}
+
+TEST(ListText, SplitLinesWithALimitGivesTheFirstLinesOnly) {
+    for (const std::wstring_view text :
+         {std::wstring_view(L""), std::wstring_view(L"a"), std::wstring_view(L"a\r\nb\r\nc"),
+          std::wstring_view(L"\r\n\r\n\r\n"), std::wstring_view(L"3\r\n工具|a.ico\r\n游戏\nb\r\n")}) {
+        const std::vector<std::wstring> all = Owned(SplitLines(text));
+        for (std::size_t limit = 0; limit <= all.size() + 1; ++limit) {
+            const std::vector<std::wstring> expected(all.begin(),
+                                                     all.begin() + static_cast<std::ptrdiff_t>(std::min(limit, all.size())));
+            EXPECT_EQ(Owned(SplitLines(text, limit)), expected) << std::wstring(text) << " limit " << limit;
+        }
+    }
+    // A text of a million lines gives only what is asked for.
+    std::wstring many;
+    for (int i = 0; i < 1000000; ++i) many += L"x\r\n";
+    const auto first = SplitLines(many, 1001);
+    ASSERT_EQ(first.size(), 1001u);
+    EXPECT_EQ(first.back(), L"x");
 }
 
 TEST(ListText, FieldsSplitAtBarWithMissingFieldsEmpty) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ListFixtures.h"
+#include "core/ListText.h"
 #include "SaveJournal.h"
 
 namespace {
@@ -190,6 +191,35 @@ TEST(CatalogueStore, WhatCannotBeWrittenBackIsOpenedReadOnly) {
         const auto loaded = LoadCatalogue(dir / L"ini");
         EXPECT_NE(loaded.readOnlyReason, L"") << c.what;
     }
+}
+
+// A list file over the size the shell reads is one the shell counts as missing: the editor
+// names it and writes nothing over it. A file another program holds open for writing is
+// read as usual.
+TEST(CatalogueStore, AListFileOverTheCapIsNamedAndOpenedReadOnly) {
+    for (const bool itemList : {false, true}) {
+        SCOPED_TRACE(itemList ? "ItemList.ini" : "run1.ini");
+        TempDir dir;
+        dir.Write(L"ini/ItemList.ini", "1\r\n" + S(kTools) + "|");
+        dir.Write(L"ini/run1.ini", "1=" + S(kNotepad) + "|||||");
+        const wchar_t* name = itemList ? L"ItemList.ini" : L"run1.ini";
+        dir.WriteLong(std::wstring(L"ini/") + name, itemList ? "1\r\nA|" : "1=A|||||",
+                      core::kMaxListFileBytes + 1);
+        const auto loaded = LoadCatalogue(dir / L"ini");
+        EXPECT_NE(loaded.readOnlyReason.find(std::wstring(L"无法读取 ") + name), std::wstring::npos)
+            << "the reason names the file";
+    }
+    TempDir dir;
+    dir.Write(L"ini/ItemList.ini", "1\r\n" + S(kTools) + "|");
+    const auto run1 = dir.Write(L"ini/run1.ini", "1=" + S(kNotepad) + "|||||");
+    const HANDLE writer = CreateFileW(run1.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const auto loaded = LoadCatalogue(dir / L"ini");
+    CloseHandle(writer);
+    EXPECT_EQ(loaded.readOnlyReason, L"");
+    ASSERT_EQ(loaded.catalogue.Count(), 1);
+    EXPECT_EQ(loaded.catalogue.Run(0).FieldText(0, core::RunField::kCaption), L"记事本");
 }
 
 TEST(CatalogueStore, TextsTheCodePageCannotHoldAreNamedAndNotSaved) {

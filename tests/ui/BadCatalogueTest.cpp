@@ -1,14 +1,20 @@
 // Hostile list, icon and settings files: the real program must still show its main window,
 // keep running, and leave every file it reads exactly as it was.
+#include <windows.h>
+#include <psapi.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
 
 #include "ShellProcess.h"
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -270,8 +276,8 @@ TEST_P(BadCatalogue, ShowsTheMainWindowKeepsRunningAndChangesNoFile) {
     const auto after = Snapshot(stage);
     for (const auto& [file, bytes] : before) {
         const auto found = after.find(file);
-        ASSERT_NE(found, after.end()) << "removed: " << sysapi::ToAnsi(file);
-        EXPECT_TRUE(found->second == bytes) << "changed: " << sysapi::ToAnsi(file);
+        ASSERT_NE(found, after.end()) << "removed: " << platform::ToAnsi(file);
+        EXPECT_TRUE(found->second == bytes) << "changed: " << platform::ToAnsi(file);
     }
 }
 
@@ -279,5 +285,78 @@ INSTANTIATE_TEST_SUITE_P(Hostile, BadCatalogue, ::testing::Range<std::size_t>(0,
                          [](const ::testing::TestParamInfo<std::size_t>& param) {
                              return std::string(Cases()[param.param].name);
                          });
+
+// Makes a file `size` bytes long: the head, then zeros that are never written (sparse where
+// the file system allows), so hundreds of megabytes take no time or disk.
+void WriteLong(const Stage& stage, const std::wstring& relative, const std::string& head, unsigned long long size) {
+    stage.WriteBytes(relative, head);
+    const HANDLE file = CreateFileW((stage.path() / relative).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+}
+
+// The most memory the process ever had committed; 0 when the system does not tell.
+SIZE_T PeakCommit(DWORD processId) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process) return 0;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    const BOOL got = GetProcessMemoryInfo(process, &counters, sizeof(counters));
+    CloseHandle(process);
+    return got ? counters.PeakPagefileUsage : 0;
+}
+
+// A run file of 300 MB whose first line is a sound entry: once as a short file, the entry
+// shows; as 300 MB (more than the 32-bit program can hold), the file counts as missing,
+// the program starts and keeps running, never holds the file in memory, and leaves it as
+// it was.
+TEST(HugeListFile, AThreeHundredMegabyteRunFileCountsAsMissing) {
+    const std::string entry = Gbk(L"1=记事本|notepad.ico||C:\\windows\\notepad.exe||打开记事本\r\n");
+    const unsigned long long size = 300ull << 20;
+    Stage stage;
+    WriteSoundCatalogue(stage);
+    stage.WriteBytes(L"ini\\run1.ini", entry);
+    {
+        ShellProcess shell;
+        ASSERT_TRUE(shell.Start(stage));
+        HWND main = shell.WaitForMainWindow(kStartGuardMs);
+        ASSERT_NE(main, nullptr);
+        EXPECT_NE(ui::FindDescendant(main, L"Button", L"记事本"), nullptr) << "the short file's entry shows";
+        shell.Kill();
+    }
+
+    WriteLong(stage, L"ini\\run1.ini", entry, size);
+    ASSERT_EQ(std::filesystem::file_size(stage.path() / L"ini\\run1.ini"), size);
+    ShellProcess shell;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(shell.Start(stage));
+    HWND main = shell.WaitForMainWindow(kStartGuardMs);
+    ASSERT_NE(main, nullptr) << "no main window; still running: " << shell.Running();
+    const auto shown = std::chrono::steady_clock::now();
+    Sleep(1500);
+    EXPECT_TRUE(shell.Running());
+    EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr), 0);
+    EXPECT_EQ(ui::FindDescendant(main, L"Button", L"记事本"), nullptr) << "the 300 MB file counts as missing";
+    EXPECT_NE(ui::FindDescendant(main, L"Button", L"快速切换"), nullptr) << "the rest of the window is there";
+    const SIZE_T peak = PeakCommit(shell.Id());
+    std::printf("300 MB run file: main window after %lld ms; peak commit %llu KiB\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()),
+                static_cast<unsigned long long>(peak / 1024));
+    // Reading the file alone would commit 300 MB, and its text 600 MB more.
+    if (peak != 0) {
+        EXPECT_LT(peak, SIZE_T{200} << 20);
+    }
+    shell.Kill();
+
+    EXPECT_EQ(std::filesystem::file_size(stage.path() / L"ini\\run1.ini"), size) << "the file is left as it was";
+    std::ifstream in(stage.path() / L"ini\\run1.ini", std::ios::binary);
+    std::string start(entry.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, entry);
+}
 
 }  // namespace

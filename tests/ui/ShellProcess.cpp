@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
 
 namespace ui {
 
@@ -36,7 +36,7 @@ void Stage::WriteBytes(const std::wstring& relative, const std::string& bytes) c
 }
 
 void Stage::WriteAnsi(const std::wstring& relative, const std::wstring& text) const {
-    WriteBytes(relative, sysapi::ToAnsi(text));
+    WriteBytes(relative, platform::ToAnsi(text));
 }
 
 std::string Stage::ReadBytes(const std::wstring& relative) const {

@@ -13,7 +13,7 @@
 #include "TempDir.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/mainmod.h"
-#include "sysapi/AnsiText.h"
+#include "platform/CodePage.h"
 #include "sysapi/qeshapi.h"
 
 namespace testing_support {
@@ -57,7 +57,7 @@ public:
 
 protected:
     void Settings(const std::wstring& lines) { WriteAnsi(L"ini\\main.ini", L"[qeshshell]\r\n" + lines); }
-    void WriteAnsi(const std::wstring& name, const std::wstring& text) { dir_.Write(name, sysapi::ToAnsi(text)); }
+    void WriteAnsi(const std::wstring& name, const std::wstring& text) { dir_.Write(name, platform::ToAnsi(text)); }
     // Categories 1..n of the catalogue in memory, as the loader leaves them.
     void Catalogue(std::vector<std::wstring> runTexts) {
         mainmod::RunText.assign(1, L"");

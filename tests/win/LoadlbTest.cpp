@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
+#include "FailingAllocations.h"
+#include "core/ListText.h"
+#include "platform/CodePage.h"
 #include "startup/LoadingWindow.h"
 
 namespace {
@@ -87,6 +90,60 @@ TEST_F(LoadlbTest, NoUsableCountMeansNoCategories) {
         mainwindow::MainWindow::DestroyForTests();
         overall_.clear();
     }
+}
+
+// Files beyond the cap are never taken for lists, however sound their first lines: a run
+// file of 300 MB (more than the 32-bit program can hold as text) and one just over the cap
+// count as missing, one of exactly the cap is read.
+TEST_F(LoadlbTest, ListFilesOverTheCapCountAsMissing) {
+    const std::wstring entry = L"1=记事本|||C:\\windows\\notepad.exe||\r\n";
+    const std::string head = platform::ToAnsi(entry);
+    WriteAnsi(L"ini\\ItemList.ini", L"3\r\n工具\r\n系统\r\n游戏");
+    dir_.WriteLong(L"ini\\run1.ini", head, 300ull << 20);
+    dir_.WriteLong(L"ini\\run2.ini", head, core::kMaxListFileBytes);
+    dir_.WriteLong(L"ini\\run3.ini", head, core::kMaxListFileBytes + 1);
+    RunLoader();
+    ASSERT_EQ(mainmod::RunText.size(), 4u);
+    EXPECT_EQ(mainmod::RunText[1], L"") << "300 MB: as if missing";
+    // Every byte after the entry is 0, one character each.
+    EXPECT_EQ(mainmod::RunText[2].size(), core::kMaxListFileBytes - (head.size() - entry.size()));
+    EXPECT_EQ(mainmod::RunText[2].substr(0, entry.size()), entry) << "exactly the cap: read";
+    EXPECT_EQ(mainmod::RunText[3], L"") << "one byte over the cap: as if missing";
+    EXPECT_EQ(Categories().ToolCount(), 3u);
+    EXPECT_EQ(overall_.back(), 100) << "the start-up reaches its end";
+}
+
+TEST_F(LoadlbTest, AnItemListOverTheCapMeansNoCategories) {
+    dir_.WriteLong(L"ini\\ItemList.ini", "2\r\nA|a.ico\r\nB|b.ico\r\n", 300ull << 20);
+    WriteAnsi(L"ini\\run1.ini", L"1=记事本|||x||");
+    RunLoader();
+    EXPECT_EQ(mainmod::ItemListText, L"");
+    EXPECT_EQ(Categories().ToolCount(), 0u);
+    EXPECT_EQ(mainmod::RunText.size(), 1u);
+    EXPECT_EQ(overall_.back(), 100) << "the start-up reaches its end";
+}
+
+// With no room in memory for a list file's bytes (3 MiB) or for its text (700 KB of bytes
+// become 1.4 MB of text), the file counts as missing and start-up goes on.
+TEST_F(LoadlbTest, AListFileWithoutRoomInMemoryCountsAsMissing) {
+    std::wstring text = L"1=记事本|||x||\r\n";
+    std::wstring large = text, larger = text;
+    while (large.size() < 700000) large += L"25=填充|||x||\r\n";
+    while (larger.size() < 3000000) larger += L"25=padding|||x||\r\n";
+    WriteAnsi(L"ini\\ItemList.ini", L"3\r\n工具\r\n系统\r\n游戏");
+    WriteAnsi(L"ini\\run1.ini", large);
+    WriteAnsi(L"ini\\run2.ini", larger);
+    WriteAnsi(L"ini\\run3.ini", text);
+    {
+        const testing_support::FailAllocationsAbove fail(1 << 20);
+        RunLoader();
+    }
+    ASSERT_EQ(mainmod::RunText.size(), 4u);
+    EXPECT_EQ(mainmod::RunText[1], L"");
+    EXPECT_EQ(mainmod::RunText[2], L"");
+    EXPECT_EQ(mainmod::RunText[3], text);
+    EXPECT_EQ(Categories().ToolCount(), 3u);
+    EXPECT_EQ(overall_.back(), 100) << "the start-up reaches its end";
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, LoadHandlerTakesItsSettings) {
         mainwindow::MainWindow::DestroyForTests();
     }
     // Marking the options from code wrote nothing back.
-    EXPECT_EQ(dir_.Read(L"ini\\main.ini"), sysapi::ToAnsi(L"[qeshshell]\r\ndtool=3\r\nRfrom=2\r\nssyq=7\r\n"));
+    EXPECT_EQ(dir_.Read(L"ini\\main.ini"), platform::ToAnsi(L"[qeshshell]\r\ndtool=3\r\nRfrom=2\r\nssyq=7\r\n"));
 }
 
 TEST_F(MainWindowTest, ReportsProgressRowsFourToSevenInOrder) {

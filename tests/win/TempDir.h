@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,21 @@ public:
         const auto file = path_ / name;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+    // Writes the head, then makes the file `size` bytes long; the rest reads as zeros and
+    // is never written (the file stays sparse where the file system allows), so files of
+    // hundreds of megabytes take no time or disk.
+    std::filesystem::path WriteLong(std::wstring_view name, std::string_view head, unsigned long long size) const {
+        const auto file = Write(name, head);
+        const HANDLE handle =
+            CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(size);
+        const bool sized = handle != INVALID_HANDLE_VALUE && SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) &&
+                           SetEndOfFile(handle);
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        if (!sized) throw std::runtime_error("cannot make a long file");
         return file;
     }
     std::string Read(std::wstring_view name) const {

@@ -224,7 +224,13 @@ TEST(UtilityFiles, CompFileComparesLengthAndEveryByte) {
         const auto two = dir.Write(L"two.bin", c.second);
         EXPECT_EQ(api.CompFile(one.wstring(), two.wstring()), c.same) << c.name;
         EXPECT_EQ(api.CompFile(one.wstring(), two.wstring()), c.same) << c.name << ", second call";
-        // Both files are closed: deleting needs no open handle without delete sharing.
+        // Both files are closed: nobody holds them, so they open exclusively and delete.
+        for (const auto& file : {one, two}) {
+            const HANDLE exclusive =
+                CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << c.name;
+            if (exclusive != INVALID_HANDLE_VALUE) CloseHandle(exclusive);
+        }
         EXPECT_TRUE(DeleteFileW(one.c_str())) << c.name;
         EXPECT_TRUE(DeleteFileW(two.c_str())) << c.name;
     }
@@ -245,6 +251,10 @@ TEST(UtilityFiles, CompFileThrowsForAMissingFileAndCreatesNothing) {
         }
         EXPECT_FALSE(fs::exists(missing)) << missingFirst;
     }
+    const HANDLE exclusive =
+        CreateFileW(present.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << "closed after the failure too";
+    if (exclusive != INVALID_HANDLE_VALUE) CloseHandle(exclusive);
     EXPECT_TRUE(DeleteFileW(present.c_str())) << "closed after the failure too";
 }
 
