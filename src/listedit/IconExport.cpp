@@ -8,10 +8,12 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "CatalogueStore.h"
 #include "FileKinds.h"
 #include "controls/Picture.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 
 namespace listedit {
@@ -20,7 +22,7 @@ namespace {
 
 constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // An icon file larger than this is no icon anyone made by hand: it is not read.
-constexpr std::uintmax_t kMaxIconFileBytes = 8u * 1024 * 1024;
+constexpr std::size_t kMaxIconFileBytes = 8u * 1024 * 1024;
 constexpr int kMaxNameTries = 1000;
 
 bool IsPng(const void* data, std::size_t size) {
@@ -114,14 +116,10 @@ std::optional<core::IconImage> IconPixels(HICON icon, int side) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size == 0 || size > kMaxIconFileBytes)
+    platform::WholeFile read = platform::ReadWholeFile(file.wstring(), kMaxIconFileBytes);
+    if (!read.read() || read.bytes.empty())
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::move(read.bytes);
 }
 
 bool StartsLikeIconFile(const std::filesystem::path& file) {
