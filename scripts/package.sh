@@ -26,6 +26,9 @@ for exe in "$shell_exe" "$editor_exe"; do
     # The package is for 32-bit Windows: refuse anything else.
     i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || { echo "package: $exe is not i686" >&2; exit 1; }
 done
+# A packaged program imports KnownDLLs only: users unpack it among other files.
+"$root/scripts/check-imports.sh" "$shell_exe" "$editor_exe" >/dev/null || {
+    "$root/scripts/check-imports.sh" "$shell_exe" "$editor_exe" >&2; exit 1; }
 
 out=$root/build/package
 stage=$out/qeshshell

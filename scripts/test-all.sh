@@ -22,6 +22,8 @@ wine_env_require || exit 1
 
 status=0
 ctest --preset native -j "$(nproc)" || status=1
+# The release build's import tables (its tests run on the win64 build).
+./scripts/check-imports.sh build/win32/src/startup/qeshshell.exe build/win32/src/listedit/listedit.exe || status=1
 ./scripts/sanitize.sh || status=1  # the core's tests under ASan and UBSan
 ./scripts/fuzz.sh 10 || status=1   # a short run of every fuzz target
 ctest --preset win64 || status=1

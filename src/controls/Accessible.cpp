@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "controls/Window.h"
+#include "platform/SystemLibrary.h"
 
 namespace controls {
 namespace {
@@ -207,6 +208,13 @@ class Wrapper final : public IAccessible {
 
 LRESULT AnswerGetObject(HWND hwnd, const AccessibleSource& /*source*/, WPARAM wParam, LPARAM lParam) {
     if (static_cast<long>(lParam) != static_cast<long>(OBJID_CLIENT)) return 0;
+    // oleacc.dll is no KnownDLL: loaded from the system folder, never imported.
+    using CreateStdFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    using LresultFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    static const auto CreateStdAccessibleObject =
+        platform::SystemFunction<CreateStdFn>(L"oleacc.dll", "CreateStdAccessibleObject");
+    static const auto LresultFromObject = platform::SystemFunction<LresultFn>(L"oleacc.dll", "LresultFromObject");
+    if (!CreateStdAccessibleObject || !LresultFromObject) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))) ||
         !standard)

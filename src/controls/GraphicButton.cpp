@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 
 #include "controls/DrawKit.h"
+#include "platform/SystemLibrary.h"
 #include "controls/SkinEngine.h"
 
 namespace controls {
@@ -253,7 +253,10 @@ void GraphicButton::Paint(HDC dc, const RECT& rect, UINT state) {
     // Corners outside the rounded face show the parent.
     FillSolid(dc, rect, skin.Color(SkinBrush::Window));
     RECT parentArea = rect;
-    DrawThemeParentBackground(hwnd(), dc, &parentArea);
+    using DrawThemeParentBackgroundFn = HRESULT(WINAPI*)(HWND, HDC, const RECT*);
+    static const auto drawParent =
+        platform::SystemFunction<DrawThemeParentBackgroundFn>(L"uxtheme.dll", "DrawThemeParentBackground");
+    if (drawParent) drawParent(hwnd(), dc, &parentArea);
 
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     COLORREF border = MixColor(face, skin.Color(SkinBrush::Border), 170);

@@ -8,6 +8,8 @@
 #include <cwctype>
 #include <vector>
 
+#include "platform/SystemLibrary.h"
+
 namespace listedit {
 
 namespace {
@@ -135,6 +137,14 @@ std::optional<LaunchTarget> InternetShortcut(const std::filesystem::path& url) {
 }  // namespace
 
 std::wstring VersionDescription(const std::filesystem::path& program) {
+    // version.dll is no KnownDLL: loaded from the system folder, never imported.
+    using SizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    static const auto GetFileVersionInfoSizeW = platform::SystemFunction<SizeFn>(L"version.dll", "GetFileVersionInfoSizeW");
+    static const auto GetFileVersionInfoW = platform::SystemFunction<InfoFn>(L"version.dll", "GetFileVersionInfoW");
+    static const auto VerQueryValueW = platform::SystemFunction<QueryFn>(L"version.dll", "VerQueryValueW");
+    if (!GetFileVersionInfoSizeW || !GetFileVersionInfoW || !VerQueryValueW) return {};
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
     if (size == 0) return {};

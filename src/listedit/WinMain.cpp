@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Adding.h"
+#include "platform/SystemLibrary.h"
 #include "EditorDialog.h"
 #include "SingleEditor.h"
 #include "platform/System.h"
@@ -99,6 +100,7 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    platform::RestrictDllSearch();
     const std::vector<std::wstring> arguments = Arguments();
     const auto command = listedit::ParseStartCommand(arguments);
     if (!command) {
@@ -124,8 +126,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // The picture loader and the file dialogs need OLE on this thread.
     if (FAILED(OleInitialize(nullptr))) return listedit::kExitFailed;
+    // comctl32 is no KnownDLL: loaded by the system-folder search (the manifest still
+    // picks version 6), never imported.
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    if (const auto init = platform::SystemFunction<InitFn>(L"comctl32.dll", "InitCommonControlsEx")) init(&controls);
 
     int exitCode = listedit::kExitFailed;
     {

@@ -12,6 +12,7 @@
 #include "platform/Com.h"
 #include "platform/CodePage.h"
 #include "platform/System.h"
+#include "platform/SystemLibrary.h"
 #include "sysapi/qeshapi.h"
 
 namespace {
@@ -178,20 +179,32 @@ std::int32_t qeshapi::GetColor() const {
     return static_cast<std::int32_t>(record.rgbResult);
 }
 
+namespace {
+
+// mpr.dll is no KnownDLL: loaded from the system folder, never imported. Without it the
+// dialogs answer as a failed dialog does.
+DWORD NetDialog(const char* name, HWND hwnd, DWORD type) {
+    using NetDialogFn = DWORD(WINAPI*)(HWND, DWORD);
+    const auto dialog = platform::SystemFunction<NetDialogFn>(L"mpr.dll", name);
+    return dialog ? dialog(hwnd, type) : ERROR_NOT_SUPPORTED;
+}
+
+}  // namespace
+
 std::int32_t qeshapi::ConnectDisk(HWND hwnd) const {
-    return static_cast<std::int32_t>(WNetConnectionDialog(hwnd, RESOURCETYPE_DISK));
+    return static_cast<std::int32_t>(NetDialog("WNetConnectionDialog", hwnd, RESOURCETYPE_DISK));
 }
 
 std::int32_t qeshapi::ConnectPrint(HWND hwnd) const {
-    return static_cast<std::int32_t>(WNetConnectionDialog(hwnd, RESOURCETYPE_PRINT));
+    return static_cast<std::int32_t>(NetDialog("WNetConnectionDialog", hwnd, RESOURCETYPE_PRINT));
 }
 
 std::int32_t qeshapi::DisconnectDisk(HWND hwnd) const {
-    return static_cast<std::int32_t>(WNetDisconnectDialog(hwnd, RESOURCETYPE_DISK));
+    return static_cast<std::int32_t>(NetDialog("WNetDisconnectDialog", hwnd, RESOURCETYPE_DISK));
 }
 
 std::int32_t qeshapi::DisconnectPrint(HWND hwnd) const {
-    return static_cast<std::int32_t>(WNetDisconnectDialog(hwnd, RESOURCETYPE_PRINT));
+    return static_cast<std::int32_t>(NetDialog("WNetDisconnectDialog", hwnd, RESOURCETYPE_PRINT));
 }
 
 std::wstring qeshapi::BrowFile(std::wstring& Pattern, const std::wstring&, bool) const {
