@@ -161,11 +161,8 @@ TEST_F(InProcessBench, Interactions) {
 
     // The search button to the browser's process created. The process is made as the
     // program makes it, but suspended and ended at once: it must not open anything.
-    wchar_t windows[MAX_PATH] = L"";
-    GetWindowsDirectoryW(windows, MAX_PATH);
-    const std::wstring explorer = std::wstring(windows) + L"\\explorer.exe";
     int created = 0;
-    form.DTool().runCommand = [&](const std::wstring& line, int) {
+    form.DTool().runCommand = [&](const std::wstring& line, int, const std::wstring& explorer) {
         std::wstring buffer = line;
         STARTUPINFOW startup{sizeof(startup)};
         PROCESS_INFORMATION process{};
@@ -182,8 +179,8 @@ TEST_F(InProcessBench, Interactions) {
     // Timed from the click to the process made.
     LARGE_INTEGER begin{}, madeAt{};
     auto make = form.DTool().runCommand;
-    form.DTool().runCommand = [&](const std::wstring& line, int style) {
-        const bool ok = make(line, style);
+    form.DTool().runCommand = [&](const std::wstring& line, int style, const std::wstring& application) {
+        const bool ok = make(line, style, application);
         QueryPerformanceCounter(&madeAt);
         return ok;
     };
@@ -335,7 +332,7 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
     const int side = form.ShellA(0).ImageSide();
     Print("picture_load_one_icon",
           Median(
-              kRuns, [&](int i) { controls::Picture::Load(startup::IconPath(Icon(i)).wstring(), side); }, {},
+              kRuns, [&](int i) { controls::Picture::Load(startup::IconPath(Icon(i))->wstring(), side); }, {},
               false),
           kRuns);
     Print("hide_and_show_24_buttons",

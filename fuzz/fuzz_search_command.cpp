@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/core/CommandLineRules.h"
 #include "FuzzInput.h"
 #include "core/SearchCommand.h"
 
@@ -94,8 +95,10 @@ void CheckCommandLine(std::wstring_view addressTemplate, std::wstring_view words
     FUZZ_CHECK(command.find(L'"') == kHead.size() - 1);
     FUZZ_CHECK(command.find(L'"', kHead.size()) == command.size() - 1);
 
+    // No quote is escaped: the program reads back its name and the address, whole.
     const std::wstring address = core::SearchAddress(addressTemplate, words);
-    FUZZ_CHECK(command.compare(kHead.size(), command.size() - kHead.size() - 1, address) == 0);
+    const std::vector<std::wstring> arguments = testing_support::SplitArguments(command);
+    FUZZ_CHECK(arguments.size() == 2 && arguments[0] == L"explorer" && arguments[1] == address);
     // A template with neither placeholder nor quote is the address as it is.
     if (addressTemplate.find(core::kSearchPlaceholder) == kNone && addressTemplate.find(L'"') == kNone)
         FUZZ_CHECK(address == addressTemplate);

@@ -36,7 +36,9 @@ bool XTool::Create(HWND parent, int id, const RECT& r) {
 
 bool XTool::OnCreate() {
     if (!runCommand)
-        runCommand = [](const std::wstring& line, int style) { return sysapi::RunCommand(line, style); };
+        runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
+            return sysapi::RunCommand(line, style, application);
+        };
     if (!now)
         now = SystemNow;
     const int dpi = Dpi();
@@ -115,7 +117,7 @@ void XTool::CatchUp() {
 
 std::wstring XTool::Search() {
     const std::wstring commandLine = core::SearchCommandLine(address_, textBox_.Text());
-    runCommand(commandLine, 1);
+    runCommand(commandLine, 1, sysapi::WindowsProgram(L"explorer.exe"));
     return commandLine;
 }
 

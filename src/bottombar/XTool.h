@@ -41,8 +41,9 @@ public:
     // line it ran.
     std::wstring Search();
 
-    // Starts a command line with a window style; replaced by tests.
-    std::function<bool(const std::wstring& commandLine, int windowStyle)> runCommand;
+    // Starts a command line with a window style and the program it runs; replaced by tests.
+    std::function<bool(const std::wstring& commandLine, int windowStyle, const std::wstring& application)>
+        runCommand;
     // The present time; replaced by tests.
     std::function<core::ClockTime()> now;
 

@@ -89,7 +89,13 @@ std::wstring SearchAddress(std::wstring_view addressTemplate, std::wstring_view 
 }
 
 std::wstring SearchCommandLine(std::wstring_view addressTemplate, std::wstring_view words) {
-    return L"explorer \"" + SearchAddress(addressTemplate, words) + L"\"";
+    std::wstring address = SearchAddress(addressTemplate, words);
+    // A backslash right before the closing quote would escape it, and the address would
+    // run on into whatever follows; doubled, the backslashes read as themselves.
+    const std::size_t last = address.find_last_not_of(L'\\');
+    const std::size_t trailing = address.size() - (last == std::wstring::npos ? 0 : last + 1);
+    address.append(trailing, L'\\');
+    return L"explorer \"" + address + L"\"";
 }
 
 std::wstring_view EnginePicture(int engine) {

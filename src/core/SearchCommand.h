@@ -17,7 +17,9 @@ std::wstring PercentEncodeUtf8(std::wstring_view words);
 // template becomes %22, so the address can always be quoted as one argument.
 std::wstring SearchAddress(std::wstring_view addressTemplate, std::wstring_view words);
 
-// explorer "<address>": the command line of a search.
+// explorer "<address>": the command line of a search. Backslashes that end the address
+// are doubled, so that the program reads the address back exactly and the closing quote
+// is never taken as part of it.
 std::wstring SearchCommandLine(std::wstring_view addressTemplate, std::wstring_view words);
 
 // The five search engines: 0 to 3 built in, every other number the custom address.

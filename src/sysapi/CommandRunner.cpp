@@ -22,6 +22,17 @@ WORD ShowCommand(int windowStyle) {
 
 }  // namespace
 
+std::wstring WindowsProgram(const wchar_t* fileName) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    // Without the folder the name alone still names the program; CreateProcessW then
+    // fails rather than searching, as an application name is never searched for.
+    if (length == 0 || length >= MAX_PATH) return fileName;
+    std::wstring path(folder, length);
+    if (path.back() != L'\\') path += L'\\';
+    return path + fileName;
+}
+
 bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wstring& applicationName) {
     // CreateProcessW may write into the command line buffer.
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());

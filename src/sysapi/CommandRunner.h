@@ -11,4 +11,9 @@ namespace sysapi {
 // Returns false (with GetLastError set) when the process could not be created.
 bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wstring& applicationName = {});
 
+// A program of the Windows folder by full path ("C:\Windows\explorer.exe"). Given as
+// the application name, so the search path (the program folder, then the working
+// directory) cannot put a planted file of the same name in its place.
+std::wstring WindowsProgram(const wchar_t* fileName);
+
 }  // namespace sysapi

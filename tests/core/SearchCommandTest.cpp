@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandLineRules.h"
+
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -237,6 +239,24 @@ TEST(SearchCommand, SearchCommandLineQuotesTheAddressForExplorer) {
               L"explorer \"http://www.baidu.com/s?kw=&word=%E4%BD%A0%E5%A5%BD\"");
     EXPECT_EQ(SearchCommandLine(L"http://x/?a={$url}&b={$url}", L"1 2"),
               L"explorer \"http://x/?a=1%202&b=1%202\"");
+    EXPECT_EQ(SearchCommandLine(L"C:\\pages\\", L""), L"explorer \"C:\\pages\\\\\"");
+    EXPECT_EQ(SearchCommandLine(L"a\\b\\\\", L""), L"explorer \"a\\b\\\\\\\\\"");
+}
+
+// The oracle itself, on the cases its rules name.
+TEST(SearchCommand, ArgumentRulesOfTheOracle) {
+    const struct {
+        const wchar_t* line;
+        std::vector<std::wstring> arguments;
+    } cases[] = {
+        {L"explorer \"x\\\\\"", {L"explorer", L"x\\"}},
+        {L"explorer \"x\\\" y\"", {L"explorer", L"x\" y"}},  // the quote escaped: one argument runs on
+        {L"a\\\\b  \"c\\\"d\"\te", {L"a\\\\b", L"c\"d", L"e"}},
+        {L"\"a\"\"b\"", {L"a\"b"}},
+        {L"  ", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(testing_support::SplitArguments(c.line), c.arguments) << testing::PrintToString(std::wstring(c.line));
 }
 
 TEST(SearchCommand, NoTemplateOrWordsCanEndTheQuotedArgumentEarly) {
@@ -250,6 +270,10 @@ TEST(SearchCommand, NoTemplateOrWordsCanEndTheQuotedArgumentEarly) {
         L"\"",
         L"{$url}\" {$url} \"",
         std::wstring(*core::EngineTemplate(2)),
+        L"C:\\pages\\",
+        L"http://x/{$url}\\\\\\",
+        L"\\",
+        L"a\\\"",
     };
     constexpr std::wstring_view kHead = L"explorer \"";
     for (const std::wstring& addressTemplate : templates) {
@@ -261,7 +285,9 @@ TEST(SearchCommand, NoTemplateOrWordsCanEndTheQuotedArgumentEarly) {
             const std::wstring inner = line.substr(kHead.size(), line.size() - kHead.size() - 1);
             EXPECT_EQ(inner.find(L'"'), std::wstring::npos) << line;
             EXPECT_EQ(inner.find(L'\0'), std::wstring::npos) << line;
-            EXPECT_EQ(inner, SearchAddress(addressTemplate, words));
+            // What explorer reads back: its own name and the address, whole.
+            const std::vector<std::wstring> expected{L"explorer", SearchAddress(addressTemplate, words)};
+            EXPECT_EQ(testing_support::SplitArguments(line), expected) << line;
         }
     }
 }

@@ -125,8 +125,10 @@ TEST_F(BottomBarTest, HiddenTheClockDrawsNothingAndCatchesUpOnShowing) {
 TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {
     auto& bar = Load().DTool();
     std::vector<std::pair<std::wstring, int>> runs;
-    bar.runCommand = [&](const std::wstring& line, int style) {
+    std::vector<std::wstring> programs;
+    bar.runCommand = [&](const std::wstring& line, int style, const std::wstring& application) {
         runs.emplace_back(line, style);
+        programs.push_back(application);
         return true;
     };
     bar.搜索地址(L"http://s.example/?a={$url}&b={$url}");
@@ -136,6 +138,13 @@ TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {
     EXPECT_EQ(runs[0].first,
               L"explorer \"http://s.example/?a=%E4%B8%AD%E6%96%87%20%22x%22&b=%E4%B8%AD%E6%96%87%20%22x%22\"");
     EXPECT_EQ(runs[0].second, 1);
+    // The Windows folder's explorer by full path, never one found by searching.
+    wchar_t windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    EXPECT_EQ(CompareStringOrdinal(programs[0].c_str(), -1, (std::wstring(windows) + L"\\explorer.exe").c_str(), -1,
+                                   TRUE),
+              CSTR_EQUAL)
+        << testing::PrintToString(programs[0]);
     bar.搜索地址(L"");
     bar.vkTextBox1().SetText(L"");
     EXPECT_EQ(bar.Search(), L"explorer \"\"");

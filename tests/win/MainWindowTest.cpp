@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "AppFixture.h"
+#include "startup/mainmod.h"
+#include "sysapi/CommandRunner.h"
 #include "controls/SkinEngine.h"
 #include "core/Tables.h"
 #include "mainwindow/HotKey.h"
@@ -139,7 +143,8 @@ TEST_F(MainWindowTest, LoadlistFillsTheGrid) {
     EXPECT_EQ(form.ShellA(0).Tooltip(), L"") << "nothing survives a refill";
     EXPECT_FALSE(form.ShellA(0).HasPicture());
 
-    for (int id : {9, 13, 0, -5}) {
+    // The ends of the int range too: an identifier can come from the command line.
+    for (int id : {9, 13, 0, -5, INT_MIN, INT_MIN + 8, INT_MAX}) {
         form.loadlist(id);
         EXPECT_TRUE(ShownCaptions(form).empty()) << id;
     }
@@ -187,6 +192,8 @@ TEST_F(MainWindowTest, SidebarClicksLoadCategoriesAndStartTheEditor) {
     EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"二"}) << "the grid stays";
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0].commandLine, L"listedit.exe");
+    EXPECT_EQ(started_[0].application, (mainmod::ProgramFolder() / L"listedit.exe").wstring())
+        << "by full path, never searched for";
     EXPECT_EQ(started_[0].style, 2);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].first, L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！");
@@ -272,6 +279,9 @@ TEST_F(MainWindowTest, MenusAndTheirActions) {
     EXPECT_EQ(started_[0].commandLine.rfind(L"explorer http://", 0), 0u);
     EXPECT_EQ(started_[1].commandLine, started_[0].commandLine + L"bbs");
     EXPECT_EQ(started_[0].style, 2);
+    for (const auto& started : started_)
+        EXPECT_EQ(started.application, sysapi::WindowsProgram(L"explorer.exe"));
+    EXPECT_TRUE(std::filesystem::path(sysapi::WindowsProgram(L"explorer.exe")).is_absolute());
 
     form.OnMenu(mainwindow::k启动设定菜单);
     ASSERT_EQ(messages_.size(), 1u);
