@@ -5,7 +5,7 @@ packages=(
     cmake ninja-build g++ googletest
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine64 xvfb xdotool locales fonts-wqy-microhei imagemagick
-    clang libclang-rt-14-dev llvm python3
+    clang libclang-rt-14-dev llvm python3 inotify-tools
     golang-github-mozillazg-go-pinyin-dev
 )
 missing=()

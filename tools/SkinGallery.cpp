@@ -111,8 +111,8 @@ int wmain(int argc, wchar_t** argv) {
         const std::wstring_view line = static_cast<std::size_t>(k) < lines.size() ? lines[static_cast<std::size_t>(k)]
                                                                                  : std::wstring_view();
         tool.SetCaption(std::wstring(core::Field(line, 0)));
-        tool.SetPicture(0, controls::Picture::Load(startup::IconPath(std::wstring(core::Field(line, 1))).wstring(),
-                                                  controls::SidebarTool::kPictureLoadSide));
+        if (const auto file = startup::IconPath(std::wstring(core::Field(line, 1))))
+            tool.SetPicture(0, controls::Picture::Load(file->wstring(), controls::SidebarTool::kPictureLoadSide));
     }
     SetWindowPos(form.hwnd(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
     form.Panel().Toggle();  // show the quick-switch panel: it carries most of the skinned controls

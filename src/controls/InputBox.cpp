@@ -178,17 +178,18 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 return reinterpret_cast<INT_PTR>(skin.Brush(SkinBrush::Window));
             }
             case WM_DPICHANGED: {
-                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-                if (!state)
+                const auto change = ReadDpiChange(wParam, lParam);
+                if (!state || !change)
                     break;
-                const SIZE client = Layout(dialog, *state, HIWORD(wParam));
+                const SIZE client = Layout(dialog, *state, change->dpi);
                 RECT window, inside;
                 GetWindowRect(dialog, &window);
                 GetClientRect(dialog, &inside);
-                SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-                             client.cx + (window.right - window.left) - inside.right,
-                             client.cy + (window.bottom - window.top) - inside.bottom,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+                // Without a usable suggestion the dialog keeps its place and takes its new size.
+                const POINT at = change->suggested ? POINT{change->suggested->left, change->suggested->top}
+                                                   : POINT{window.left, window.top};
+                SetWindowPos(dialog, nullptr, at.x, at.y, client.cx + (window.right - window.left) - inside.right,
+                             client.cy + (window.bottom - window.top) - inside.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
                 return TRUE;
             }
             case WM_CLOSE:

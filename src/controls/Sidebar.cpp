@@ -417,9 +417,9 @@ const SidebarNode* Sidebar::NodeAtRow(int row) const {
     if (!ListWindow() || row < 0)
         return nullptr;
     const LRESULT data = SendMessageW(ListWindow(), LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
-    if (data == LB_ERR || data == 0)
+    if (data <= 0 || static_cast<std::size_t>(data) > keyed_.size())
         return nullptr;
-    return reinterpret_cast<const SidebarNode*>(data);
+    return keyed_[static_cast<std::size_t>(data) - 1];
 }
 
 const SidebarTool* Sidebar::ToolAtRow(int row) const {
@@ -451,8 +451,13 @@ void Sidebar::InsertRow(int row, SidebarNode& node, const std::wstring& text) {
     const LRESULT at =
         SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.c_str()));
     measuring_ = nullptr;
-    if (at >= 0)
-        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&node));
+    if (at < 0)
+        return;
+    if (node.rowKey_ == 0) {
+        keyed_.push_back(&node);
+        node.rowKey_ = static_cast<LPARAM>(keyed_.size());
+    }
+    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), node.rowKey_);
 }
 
 void Sidebar::Populate() {

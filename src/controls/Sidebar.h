@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Handles.h"
 #include "controls/Picture.h"
@@ -63,7 +64,11 @@ class SidebarNode {
     SidebarNode& operator=(const SidebarNode&) = delete;
 
   private:
+    friend class Sidebar;
     Kind kind_;
+    // The list row's item data: a key the sidebar looks up, never an address, because
+    // any process can set a list box's item data.
+    LPARAM rowKey_ = 0;
 };
 
 class SidebarTool : public SidebarNode {
@@ -241,6 +246,8 @@ class Sidebar : public Window {
     int boldFontDpi_ = 0;
     int updateDepth_ = 0;
     SidebarNode* measuring_ = nullptr;
+    // Nodes by row key (key k at k - 1); nodes live as long as the sidebar.
+    std::vector<const SidebarNode*> keyed_;
     std::unique_ptr<List> list_;
 };
 

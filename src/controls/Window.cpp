@@ -191,7 +191,7 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnTimer(wParam);
             return 0;
         case WM_DPICHANGED:
-            OnDpiChanged(HIWORD(wParam));
+            if (const auto change = ReadDpiChange(wParam, lParam)) OnDpiChanged(change->dpi);
             break;
         case WM_COMMAND:
             if (lParam) {
@@ -291,6 +291,19 @@ RECT TwipsToPixels(const core::TwipRect& twips, int dpi) {
 void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi) {
     const RECT r = TwipsToPixels(twips, dpi);
     child.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+std::optional<DpiChange> ReadDpiChange(WPARAM wParam, LPARAM lParam) {
+    const int dpi = HIWORD(wParam);
+    if (dpi < 24 || dpi > 2400) return std::nullopt;
+    DpiChange change{dpi, std::nullopt};
+    if (const auto* rect = reinterpret_cast<const RECT*>(lParam)) {
+        constexpr LONG kLimit = 1 << 16;  // beyond the coordinates of any desktop
+        const bool sane = rect->left < rect->right && rect->top < rect->bottom && rect->left > -kLimit &&
+                          rect->top > -kLimit && rect->right < kLimit && rect->bottom < kLimit;
+        if (sane) change.suggested = *rect;
+    }
+    return change;
 }
 
 }  // namespace controls

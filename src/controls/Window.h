@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "core/Layout.h"
@@ -94,5 +95,14 @@ int Twips(int twips, int dpi);
 RECT TwipsToPixels(const core::TwipRect& twips, int dpi);
 // Moves a child to a rectangle given in twips of its parent's client area.
 void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi);
+
+// A WM_DPICHANGED as it arrived, checked: any process can send one. No value when the
+// DPI is not one Windows uses (below 24 or above 2400); no suggested rectangle when the
+// pointer is null or the rectangle empty, inverted or beyond any screen.
+struct DpiChange {
+    int dpi;
+    std::optional<RECT> suggested;
+};
+std::optional<DpiChange> ReadDpiChange(WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

@@ -102,4 +102,51 @@ std::vector<std::optional<LaunchEntry>> LaunchEntries(std::wstring_view runText)
     return entries;
 }
 
+namespace {
+
+wchar_t Upper(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// Windows trims trailing dots and blanks from a path element, so ". ." and "..." reach
+// what ".." does.
+bool OnlyDotsAndBlanks(std::wstring_view element) {
+    return element.find_first_not_of(L". ") == std::wstring_view::npos;
+}
+
+// CON, PRN, AUX, NUL, COM0-9, LPT0-9 (superscript digits too), CONIN$, CONOUT$: Windows
+// opens the device whatever the folder and whatever extension follows.
+bool IsDeviceName(std::wstring_view element) {
+    std::wstring_view stem = element.substr(0, element.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.remove_suffix(1);
+    std::wstring upper;
+    for (wchar_t c : stem)
+        upper += Upper(c);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (upper == device)
+            return true;
+    if (upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT"))) {
+        const wchar_t last = upper[3];
+        return (last >= L'0' && last <= L'9') || last == L'\u00B9' || last == L'\u00B2' || last == L'\u00B3';
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsIconFolderName(std::wstring_view name) {
+    if (name.empty() || name.front() == L'\\' || name.find_first_of(L"/:") != std::wstring_view::npos)
+        return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = name.find(L'\\', start);
+        const std::wstring_view element = name.substr(start, end == std::wstring_view::npos ? name.npos : end - start);
+        if ((!element.empty() && OnlyDotsAndBlanks(element)) || IsDeviceName(element))
+            return false;
+        if (end == std::wstring_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 }  // namespace core

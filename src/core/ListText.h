@@ -49,6 +49,14 @@ struct CategoryLine {
 };
 CategoryLine CategoryAt(std::wstring_view itemListText, int k);
 
+// Whether a picture name from a list names a file inside the icon folder. A name that
+// could reach anywhere else names no picture and is never opened: a root, a drive, a
+// network or device prefix ("\\", "\\?\"), a ":" (drive or alternate stream), a "/",
+// an element of only dots and blanks (".." and what Windows trims to it), and the
+// reserved device names (CON, NUL, COM1...), which Windows opens in any folder.
+// Plain names and names in subfolders ("sub\a.ico") pass.
+bool IsIconFolderName(std::wstring_view name);
+
 // A launcher entry from one run line.
 struct LaunchEntry {
     std::wstring caption;    // field 0

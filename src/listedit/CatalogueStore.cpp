@@ -32,6 +32,20 @@ std::wstring CategoryName(const core::Catalogue& catalogue, int index) {
     return L"第 " + std::to_wstring(index + 1) + L" 个类别" + (caption.empty() ? L"" : L"“" + caption + L"”");
 }
 
+void FindPicturesOutside(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
+    const auto outside = [](const std::wstring& name) { return !name.empty() && !core::IsIconFolderName(name); };
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        const std::wstring picture = catalogue.Category(i).picture;
+        if (outside(picture)) found.push_back(Describe(CategoryName(catalogue, i), L"图片", picture));
+        for (int slot = 0; slot < core::kButtonCount; ++slot) {
+            const std::wstring image = catalogue.Run(i).FieldText(slot, core::RunField::kImage);
+            if (outside(image))
+                found.push_back(
+                    Describe(CategoryName(catalogue, i) + L"中第 " + std::to_wstring(slot + 1) + L" 项", L"图片", image));
+        }
+    }
+}
+
 void FindUnencodable(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
     struct NamedField {
         core::RunField field;
@@ -179,6 +193,7 @@ std::vector<std::wstring> ChangedSinceLoad(const std::filesystem::path& iniFolde
 SavePlan PlanSave(const core::Catalogue& edited, const std::vector<DiskFile>& loaded) {
     SavePlan plan;
     FindUnencodable(edited, plan.unencodable);
+    FindPicturesOutside(edited, plan.picturesOutside);
     const auto add = [&](const std::wstring& name, const std::wstring& text) {
         const auto bytes = EncodeExact(text);
         if (!bytes) {

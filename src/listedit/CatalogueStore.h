@@ -54,6 +54,9 @@ struct SavePlan {
     std::vector<std::wstring> removals;
     // Texts the code page cannot hold, described for the user; nothing is saved while any remain.
     std::vector<std::wstring> unencodable;
+    // Picture names that would reach outside the icon folder (the shell shows nothing
+    // for them): described like `unencodable`; a plan with any is not saved.
+    std::vector<std::wstring> picturesOutside;
     // Existing list files the save leaves as they are: the history copy holds them too.
     std::vector<std::wstring> unchanged;
     // The files as they must still be on disk when the save replaces them; anything else

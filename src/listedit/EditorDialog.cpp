@@ -324,6 +324,14 @@ void EditorDialog::OnFieldEdited(WORD id) {
                                       : L"类别的名称和图片不能含有“|”或换行：列表文件用它们分隔各栏。",
                            TTI_WARNING};
         Edit_ShowBalloonTip(edit, &tip);
+    } else if ((id == IDC_CATEGORY_PICTURE || id == IDC_ENTRY_IMAGE) && !text.empty() &&
+               !core::IsIconFolderName(text)) {
+        // Kept while typing (the name may be half done); a save refuses it.
+        EDITBALLOONTIP tip{sizeof(tip), L"图片必须在 icon 文件夹中",
+                           L"请填写 icon 文件夹中的文件名，或用“选择...”按钮选择图片：它会被复制到 icon 文件夹。"
+                           L"指向其他文件夹、驱动器或网络的名称不能保存。",
+                           TTI_WARNING};
+        Edit_ShowBalloonTip(GetDlgItem(hwnd_, id), &tip);
     }
 
     if (entryField) {
@@ -576,7 +584,8 @@ void EditorDialog::UpdatePreview() {
     preview_.Reset();
     if (category_ >= 0 && slot_ >= 0) {
         const std::wstring image = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage);
-        if (!image.empty()) preview_.Load(iconFolder_ / image);
+        // A name that leaves the icon folder is never opened; the preview says it cannot show it.
+        if (core::IsIconFolderName(image)) preview_.Load(iconFolder_ / image);
     }
     InvalidateRect(GetDlgItem(hwnd_, IDC_ENTRY_PREVIEW), nullptr, TRUE);
 }
@@ -804,17 +813,20 @@ bool EditorDialog::Save() {
         return false;
     }
     const SavePlan plan = PlanSave(loaded_.catalogue, loaded_.files);
-    if (!plan.unencodable.empty()) {
-        std::wstring text = L"下面的文字含有系统代码页无法保存的字符：\r\n";
+    const auto refuse = [this](const wchar_t* why, const std::vector<std::wstring>& where) {
+        std::wstring text = why;
         constexpr std::size_t kShown = 10;
-        for (std::size_t i = 0; i < plan.unencodable.size() && i < kShown; ++i) {
-            text += plan.unencodable[i] + L"\r\n";
-        }
-        if (plan.unencodable.size() > kShown) text += L"……\r\n";
+        for (std::size_t i = 0; i < where.size() && i < kShown; ++i) text += where[i] + L"\r\n";
+        if (where.size() > kShown) text += L"……\r\n";
         text += L"请修改后再保存。列表文件没有改变。";
         Ask(text, MB_OK | MB_ICONWARNING);
         return false;
-    }
+    };
+    if (!plan.unencodable.empty()) return refuse(L"下面的文字含有系统代码页无法保存的字符：\r\n", plan.unencodable);
+    // A shared catalogue must not make every start of the shell reach for files elsewhere.
+    if (!plan.picturesOutside.empty())
+        return refuse(L"下面的图片名指向 icon 文件夹以外（图片只能是 icon 文件夹中的文件名）：\r\n",
+                      plan.picturesOutside);
     if (!plan.Empty() && !CommitPlan(plan)) return false;
     Reload(category_, slot_);
     ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");

@@ -314,8 +314,9 @@ void MainWindow::Load() {
 }
 
 void MainWindow::loadlist(int starts) {
-    const int category = starts - core::kCategoryIdBase;
-    const bool present = category >= 0 && static_cast<std::size_t>(category) < mainmod::RunText.size();
+    // In 64 bits: the identifier can come from the command line, anywhere in the int range.
+    const std::int64_t category = std::int64_t{starts} - core::kCategoryIdBase;
+    const bool present = category >= 0 && static_cast<std::uint64_t>(category) < mainmod::RunText.size();
     const auto entries = present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
                                  : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     shownCategoryId_ = starts;
@@ -338,9 +339,9 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     button.SetCaption(entry.caption);
     button.SetTag(entry.CommandLine());
     button.SetTooltip(tooltip);
-    button.SetPicture(entry.image.empty() ? std::nullopt
-                                          : controls::PictureCache::Shared().Load(
-                                                startup::IconPath(entry.image).wstring(), button.ImageSide()));
+    const auto picture = startup::IconPath(entry.image);
+    button.SetPicture(picture ? controls::PictureCache::Shared().Load(picture->wstring(), button.ImageSide())
+                              : std::nullopt);
     button.Enable(api().FileExists(entry.path));
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);
@@ -366,7 +367,8 @@ void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
 }
 
 void MainWindow::StartListEditor() {
-    if (!effects_.runCommand(L"listedit.exe", 2, {}))
+    // By full path: the working directory can hold a planted listedit.exe.
+    if (!effects_.runCommand(L"listedit.exe", 2, (mainmod::ProgramFolder() / L"listedit.exe").wstring()))
         ShowMessage(kNoListEditor, MB_OK);
 }
 
@@ -449,10 +451,10 @@ void MainWindow::OnMenu(WORD id) {
             StartListEditor();
             break;
         case kOstrel菜单:
-            effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, {});
+            effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, sysapi::WindowsProgram(L"explorer.exe"));
             break;
         case k交流论坛菜单:
-            effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, {});
+            effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, sysapi::WindowsProgram(L"explorer.exe"));
             break;
         default:
             break;  // 帮助主题 and 关于 do nothing
@@ -479,10 +481,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnMoved();
             return Window::HandleMessage(message, wParam, lParam);
         case WM_DPICHANGED: {
-            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            Layout(HIWORD(wParam));
+            const auto change = controls::ReadDpiChange(wParam, lParam);
+            if (!change) return 0;
+            if (const auto& r = change->suggested)
+                SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            Layout(change->dpi);
             return 0;
         }
         default:

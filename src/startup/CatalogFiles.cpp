@@ -28,7 +28,9 @@ std::filesystem::path RunFilePath(int category) {
     return mainmod::ProgramFolder() / L"ini" / (L"run" + std::to_wstring(category) + L".ini");
 }
 
-std::filesystem::path IconPath(const std::wstring& fileName) {
+std::optional<std::filesystem::path> IconPath(const std::wstring& fileName) {
+    if (!core::IsIconFolderName(fileName))
+        return std::nullopt;
     return mainmod::ProgramFolder() / L"icon" / fileName;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace startup {
@@ -13,6 +14,8 @@ std::wstring ReadAnsiTextFile(const std::filesystem::path& file) noexcept;
 
 std::filesystem::path ItemListPath();
 std::filesystem::path RunFilePath(int category);
-std::filesystem::path IconPath(const std::wstring& fileName);
+// The picture a list names, in the icon folder; nothing for a name that could reach
+// outside it (core::IsIconFolderName), which is then never opened.
+std::optional<std::filesystem::path> IconPath(const std::wstring& fileName);
 
 }  // namespace startup

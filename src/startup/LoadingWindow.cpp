@@ -109,8 +109,8 @@ void LoadingWindow::loadlb() {
             tool.SetMember30(0);
             const std::wstring picture(core::Field(line, 1));
             // Decoded when the entry is first drawn: most of a long list is never seen.
-            if (!picture.empty())
-                tool.SetPictureFile(IconPath(picture).wstring());
+            if (const auto file = IconPath(picture))
+                tool.SetPictureFile(file->wstring());
             tool.SetMember22(3);
             tool.SetMember24(lbcps);
             tool.SetMember74(L"6");

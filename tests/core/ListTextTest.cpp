@@ -339,3 +339,42 @@ TEST(ListText, LaunchEntriesOfALineFeedOnlyFileKeepTheLineFeedInsideTheField) {
 }
 
 }  // namespace
+
+TEST(ListText, IconFolderNamesStayInTheFolder) {
+    struct Case {
+        const wchar_t* name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {L"tools.ico", true},
+        {L"记事本.ico", true},
+        {L"sub\\a.ico", true},
+        {L"a..b.ico", true},
+        {L"console.ico", true},
+        {L"com10.ico", true},
+        {L"", false},
+        {L"C:\\x\\y.ico", false},        // absolute
+        {L"\\y.ico", false},             // rooted on the current drive
+        {L"D:y.ico", false},             // drive-relative
+        {L"\\\\host\\share\\y.ico", false},  // network
+        {L"\\\\?\\C:\\y.ico", false},     // device namespace
+        {L"..\\y.ico", false},
+        {L"sub\\..\\..\\y.ico", false},
+        {L"sub\\..", false},
+        {L"...\\y.ico", false},           // Windows trims it to ".."
+        {L".. \\y.ico", false},
+        {L".\\y.ico", false},
+        {L"../y.ico", false},
+        {L"sub/y.ico", false},
+        {L"y.ico:stream", false},
+        {L"con", false},
+        {L"NUL.ico", false},
+        {L"sub\\aux .ico", false},
+        {L"com1", false},
+        {L"LPT9.txt", false},
+        {L"com\u00B9.ico", false},
+        {L"CONOUT$", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::IsIconFolderName(c.name), c.inside) << testing::PrintToString(std::wstring(c.name));
+}

@@ -337,6 +337,36 @@ TEST_F(EditorDialogTest, TextTheCodePageCannotHoldIsNotSaved) {
     EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
 }
 
+TEST_F(EditorDialogTest, PictureNamesOutsideTheIconFolderAreNotSaved) {
+    const auto before = Snapshot(dir_ / L"ini");
+    const struct {
+        int field;
+        const wchar_t* name;
+    } cases[] = {
+        {IDC_ENTRY_IMAGE, L"..\\ini\\main.ini"},
+        {IDC_ENTRY_IMAGE, L"\\\\host\\share\\y.ico"},
+        {IDC_CATEGORY_PICTURE, L"C:\\windows\\y.ico"},
+        {IDC_CATEGORY_PICTURE, L"D:y.ico"},
+    };
+    for (const auto& c : cases) {
+        prompts_.clear();
+        Open();
+        Type(c.field, c.name);
+        EXPECT_FALSE(editor_->Save()) << testing::PrintToString(std::wstring(c.name));
+        ASSERT_EQ(prompts_.size(), 1u);
+        EXPECT_NE(prompts_[0].find(c.name), std::wstring::npos) << testing::PrintToString(prompts_[0]);
+        EXPECT_NE(prompts_[0].find(L"icon"), std::wstring::npos);
+        EXPECT_TRUE(editor_->Modified());
+        EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+        editor_.reset();
+    }
+    // A name inside the folder, subfolders included, saves.
+    Open();
+    Type(IDC_ENTRY_IMAGE, L"sub\\tools.ico");
+    EXPECT_TRUE(editor_->Save());
+    EXPECT_EQ(SavedEntries(1)[0]->image, L"sub\\tools.ico");
+}
+
 TEST_F(EditorDialogTest, CategoriesAreAddedAndRemoved) {
     Open();
     Click(IDC_CATEGORY_ADD);

@@ -50,6 +50,22 @@ std::vector<std::wstring> ItemsOf(HWND list) {
     return items;
 }
 
+// The sidebar: the list box that holds the category "工具"; null when none does yet.
+HWND SidebarList(HWND main) {
+    HWND list = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM lParam) -> BOOL {
+            if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") != 0) return TRUE;
+            const auto items = ItemsOf(child);
+            if (std::find(items.begin(), items.end(), L"工具") == items.end()) return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
 TEST_F(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
     HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);
@@ -109,6 +125,53 @@ TEST_F(ShellUi, AButtonStartsItsProgramWithTheLaunchStyle) {
     const std::wstring expected =
         L"\"" + (stage.path() / L"probe.exe").wstring() + L"\"  --flag 值\n" + std::to_wstring(SW_SHOWMAXIMIZED);
     EXPECT_EQ(report, expected);
+}
+
+TEST_F(ShellUi, AnExplorerBesideTheShellNeverRunsForASearch) {
+    // The stage is the program folder and the working directory: both come before the
+    // system folders when a bare name is searched for.
+    std::filesystem::copy_file(stage.path() / L"probe.exe", stage.path() / L"explorer.exe");
+    HWND main = Launch(L"Rfrom=1\r\n");  // the bar starts in search mode
+    ASSERT_NE(main, nullptr);
+    HWND search = FindDescendant(main, L"Button", L"搜 索");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(IsWindowVisible(search)) << "search mode shows the button";
+    SendMessageW(search, BM_CLICK, 0, 0);
+    // The probe reports within a second or two when it runs (see the launch test above).
+    EXPECT_FALSE(WaitFor([&] { return std::filesystem::exists(stage.path() / L"probe.txt"); }, 5000))
+        << "the planted explorer.exe ran";
+}
+
+TEST_F(ShellUi, MessagesFromAnotherProcessCannotCrashIt) {
+    HWND main = Launch(L"");
+    ASSERT_NE(main, nullptr);
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = SidebarList(main)) != nullptr; }, 5000));
+    const auto items = ItemsOf(list);
+    const auto second = std::find(items.begin(), items.end(), L"系统");
+    ASSERT_NE(second, items.end());
+    // Every message with a time limit: a shell that crashed may be held by the debugger.
+    const auto send = [](HWND to, UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(to, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    };
+    const auto alive = [&] { return shell.Running() && send(main, WM_NULL, 0, 0); };
+
+    // WM_DPICHANGED without its rectangle, and with a DPI no screen has.
+    send(main, WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+    send(main, WM_DPICHANGED, 0, 0);
+    ASSERT_TRUE(alive()) << "WM_DPICHANGED without a rectangle";
+
+    // Item data of our choosing on every sidebar row, then the rows drawn and one clicked.
+    for (std::size_t row = 0; row < items.size(); ++row)
+        send(list, LB_SETITEMDATA, row, static_cast<LPARAM>(0x41414141));
+    // Invalidated only: drawing now would wait on the shell's thread from here.
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    Sleep(500);
+    ASSERT_TRUE(alive()) << "sidebar rows with foreign item data, drawn";
+    ui::ClickListItem(list, static_cast<int>(second - items.begin()));
+    Sleep(500);
+    EXPECT_TRUE(alive()) << "sidebar rows with foreign item data, clicked";
 }
 
 TEST_F(ShellUi, ASecondCopyShowsTheMessageAndEnds) {

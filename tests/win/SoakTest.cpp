@@ -4,11 +4,51 @@
 // psapi.h needs windows.h first.
 #include <psapi.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "AppFixture.h"
 #include "platform/Handles.h"
 #include "core/StartArgument.h"
+
+// Live bytes of the C++ heap of this process: every operator new and delete of the
+// program's code and of the library passes through these two. A block carries its size
+// in a header as large as the strictest fundamental alignment.
+namespace {
+std::atomic<long long> g_liveHeapBytes{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t size) {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block) throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    g_liveHeapBytes += static_cast<long long>(size);
+    return block + kHeader;
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    auto* block = static_cast<unsigned char*>(p) - kHeader;
+    g_liveHeapBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -20,6 +60,7 @@ struct Usage {
     long gdi;
     long user;
     long long privateBytes;
+    long long heapBytes;
     ULONGLONG atMs;
 };
 
@@ -31,7 +72,7 @@ Usage Measure() {
     // Wine leaves PrivateUsage at 0; the commit charge it does fill is the same figure on Windows.
     const SIZE_T privateBytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
     return {platform::HandleCounts::gdi, platform::HandleCounts::user, static_cast<long long>(privateBytes),
-            GetTickCount64()};
+            g_liveHeapBytes.load(), GetTickCount64()};
 }
 
 void PumpWaiting() {
@@ -49,18 +90,32 @@ constexpr int kRefills = 10000;
 constexpr int kHideShowCycles = 1000;
 constexpr long kHandleBound = 16;
 constexpr long long kPrivateBytesBound = 8ll << 20;
+// What a leak of a few bytes per refill or tick would pass: 10,000 refills of one
+// 8-byte leak each already make 80,000 bytes.
+constexpr long long kHeapBytesBound = 64ll << 10;
 
 // Checks one phase against the bounds and prints its figures for the record.
 void Report(const char* phase, int repetitions, const Usage& before, const Usage& after) {
     std::printf(
-        "[soak] %-18s x%-6d gdi %ld -> %ld, user %ld -> %ld, private bytes %lld -> %lld (%+lld KiB), %llu "
-        "ms\n",
+        "[soak] %-18s x%-6d gdi %ld -> %ld, user %ld -> %ld, private bytes %lld -> %lld (%+lld KiB), live heap "
+        "%lld -> %lld (%+lld bytes), %llu ms\n",
         phase, repetitions, before.gdi, after.gdi, before.user, after.user, before.privateBytes,
-        after.privateBytes, (after.privateBytes - before.privateBytes) / 1024, after.atMs - before.atMs);
+        after.privateBytes, (after.privateBytes - before.privateBytes) / 1024, before.heapBytes, after.heapBytes,
+        after.heapBytes - before.heapBytes, after.atMs - before.atMs);
     std::fflush(stdout);
     EXPECT_LE(after.gdi - before.gdi, kHandleBound) << phase;
     EXPECT_LE(after.user - before.user, kHandleBound) << phase;
     EXPECT_LE(after.privateBytes - before.privateBytes, kPrivateBytesBound) << phase;
+    EXPECT_LE(after.heapBytes - before.heapBytes, kHeapBytesBound) << phase;
+}
+
+// The counter sees what it must: a block that is kept shows, and freeing it takes it back.
+TEST(SoakHeapCount, CountsLiveBytes) {
+    const long long before = g_liveHeapBytes.load();
+    char* volatile kept = new char[1000];  // volatile: the pair must not be elided
+    EXPECT_EQ(g_liveHeapBytes.load() - before, 1000);
+    delete[] kept;
+    EXPECT_EQ(g_liveHeapBytes.load(), before);
 }
 
 TEST_F(SoakTest, LongUseGrowsNeitherHandlesNorPrivateBytes) {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Picture names that reach outside the icon folder are never opened. The shell starts
+# on a catalogue that names real pictures elsewhere in every such form (absolute, rooted,
+# drive-relative, "..", "/"), and inotify reports any open of those files; a picture in
+# the icon folder is watched too, to show the watch sees what the shell opens.
+#   never-opened.sh QESHSHELL_EXE
+set -u
+exe=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/wine-env.sh
+source "$root/scripts/wine-env.sh"
+wine_env_require || exit 1
+command -v inotifywait >/dev/null || { echo "inotifywait is missing (Debian package inotify-tools)"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qesh-never-opened.XXXXXX")
+on_c="$WINEPREFIX/drive_c/qesh-never-opened-$$.ico"
+shell_pid='' watch_pid=''
+cleanup() {
+    [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null
+    [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work" "$on_c"
+}
+trap cleanup EXIT
+
+stage=$work/stage
+"$root/scripts/stage.sh" "$stage" "$exe" >/dev/null || exit 1
+mkdir -p "$work/outside"
+picture=$root/demo/icon/tools.ico
+for name in absolute rooted dotdot slash; do cp "$picture" "$work/outside/$name.ico"; done
+cp "$picture" "$on_c"
+backslashes() { printf '%s' "$1" | tr '/' '\\'; }
+absolute="Z:$(backslashes "$work/outside/absolute.ico")"
+rooted=$(backslashes "$work/outside/rooted.ico")
+
+# Category pictures are drawn in the sidebar at once; entry pictures on the first grid.
+printf '5\r\nA|%s\r\nB|%s\r\nC|C:%s\r\nD|..\\..\\outside\\dotdot.ico\r\nE|tools.ico\r\n' \
+    "$absolute" "$rooted" "$(basename "$on_c")" >"$stage/ini/ItemList.ini"
+printf '1=a|%s||c:\\windows\\notepad.exe||\r\n2=b|%s||c:\\windows\\notepad.exe||\r\n3=c|C:%s||c:\\windows\\notepad.exe||\r\n4=d|../../outside/slash.ico||c:\\windows\\notepad.exe||\r\n5=e|..\\..\\outside\\dotdot.ico||c:\\windows\\notepad.exe||\r\n6=f|tools.ico||c:\\windows\\notepad.exe||\r\n' \
+    "$absolute" "$rooted" "$(basename "$on_c")" >"$stage/ini/run1.ini"
+
+log=$work/opened.log
+inotifywait -m -e open --format '%w' "$work/outside/"*.ico "$on_c" "$stage/icon/tools.ico" \
+    >"$log" 2>"$work/watch.err" &
+watch_pid=$!
+for _ in $(seq 1 100); do grep -q 'Watches established' "$work/watch.err" && break; sleep 0.1; done
+grep -q 'Watches established' "$work/watch.err" || { cat "$work/watch.err"; exit 1; }
+
+(cd "$stage" && exec env LANG="$QESH_LOCALE" LC_ALL="$QESH_LOCALE" "$WINE64" "$stage/qeshshell.exe") \
+    </dev/null >/dev/null 2>&1 &
+shell_pid=$!
+# The picture in the folder is opened once the window draws; give the rest time to follow.
+for _ in $(seq 1 600); do grep -q 'icon/tools.ico' "$log" && break; sleep 0.1; done
+if ! grep -q 'icon/tools.ico' "$log"; then
+    echo "FAIL: the shell never opened icon/tools.ico: the watch or the start did not work"
+    exit 1
+fi
+sleep 3
+if grep -v 'icon/tools.ico' "$log" | grep -q .; then
+    echo "FAIL: files outside the icon folder were opened:"
+    grep -v 'icon/tools.ico' "$log" | sort -u
+    exit 1
+fi
+echo "PASS: no picture outside the icon folder was opened (watched: absolute, rooted, drive-relative, .., /)"
