@@ -14,10 +14,39 @@
 #include "resource.h"
 #include "platform/CodePage.h"
 #include "platform/System.h"
+#include "platform/SystemLibrary.h"
 
 namespace listedit {
 
 namespace {
+
+// comctl32 is no KnownDLL, so it is not imported: the image-list calls are taken at run
+// time through the system-folder search (the manifest still selects version 6). Without
+// them the entry list shows no pictures.
+struct ImageListCalls {
+    decltype(&ImageList_Create) create = nullptr;
+    decltype(&ImageList_Destroy) destroy = nullptr;
+    decltype(&ImageList_GetImageCount) count = nullptr;
+    decltype(&ImageList_Add) add = nullptr;
+    decltype(&ImageList_Replace) replace = nullptr;
+    decltype(&ImageList_Remove) remove = nullptr;
+};
+
+const ImageListCalls& ImageLists() {
+    static const ImageListCalls calls = [] {
+        constexpr const wchar_t* kDll = L"comctl32.dll";
+        ImageListCalls c;
+        c.create = platform::SystemFunction<decltype(c.create)>(kDll, "ImageList_Create");
+        c.destroy = platform::SystemFunction<decltype(c.destroy)>(kDll, "ImageList_Destroy");
+        c.count = platform::SystemFunction<decltype(c.count)>(kDll, "ImageList_GetImageCount");
+        c.add = platform::SystemFunction<decltype(c.add)>(kDll, "ImageList_Add");
+        c.replace = platform::SystemFunction<decltype(c.replace)>(kDll, "ImageList_Replace");
+        c.remove = platform::SystemFunction<decltype(c.remove)>(kDll, "ImageList_Remove");
+        if (!c.create || !c.destroy || !c.count || !c.add || !c.replace || !c.remove) c.create = nullptr;
+        return c;
+    }();
+    return calls;
+}
 
 constexpr UINT kShowLoadProblem = WM_APP + 1;
 constexpr UINT kShowRecovery = WM_APP + 2;
@@ -60,7 +89,7 @@ EditorDialog::EditorDialog(std::filesystem::path programFolder)
 
 EditorDialog::~EditorDialog() {
     if (hwnd_) DestroyWindow(hwnd_);
-    if (entryImages_) ImageList_Destroy(entryImages_);
+    if (entryImages_) ImageLists().destroy(entryImages_);
 }
 
 bool EditorDialog::Create(HINSTANCE instance) {
@@ -182,7 +211,8 @@ void EditorDialog::OnInit() {
         listPictureSide_ = MulDiv(16, GetDeviceCaps(screen, LOGPIXELSY), 96);
         ReleaseDC(hwnd_, screen);
     }
-    entryImages_ = ImageList_Create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0);
+    if (ImageLists().create)
+        entryImages_ = ImageLists().create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0);
     ListView_SetImageList(list, entryImages_, LVSIL_SMALL);
     {
         const HWND categories = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
@@ -449,8 +479,8 @@ bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
     // Composed on the list's background already: every pixel is opaque.
     auto* pixels = static_cast<std::uint32_t*>(bits);
     for (int i = 0; i < side * side; ++i) pixels[i] |= 0xFF000000u;
-    while (ImageList_GetImageCount(entryImages_) <= slot) ImageList_Add(entryImages_, bitmap.get(), nullptr);
-    ImageList_Replace(entryImages_, slot, bitmap.get(), nullptr);
+    while (ImageLists().count(entryImages_) <= slot) ImageLists().add(entryImages_, bitmap.get(), nullptr);
+    ImageLists().replace(entryImages_, slot, bitmap.get(), nullptr);
     return !name.empty();
 }
 
@@ -495,7 +525,7 @@ void EditorDialog::FillEntries() {
     const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
     filling_ = true;
     ListView_DeleteAllItems(list);
-    if (entryImages_) ImageList_RemoveAll(entryImages_);
+    if (entryImages_) ImageLists().remove(entryImages_, -1);
     if (category_ >= 0) {
         for (int slot = 0; slot < core::kButtonCount; ++slot) {
             LVITEMW item{};
