@@ -1,6 +1,7 @@
 #include "bottombar/QuickSwitchPanel.h"
 
 #include "controls/SkinEngine.h"
+#include "core/SearchCommand.h"
 #include "core/Tables.h"
 #include "sysapi/qeshapi.h"
 
@@ -38,7 +39,6 @@ constexpr std::array<core::TwipRect, 5> kOptSSYQ{{{120, 240, 735, 255},
 constexpr core::TwipRect kCmdInputZD{1360, 720, 375, 255};
 constexpr core::TwipRect kLbl{2040, 360, 900, 180};
 constexpr core::TwipRect kListBox{2040, 600, 1335, 1935};
-constexpr std::array<const wchar_t*, 5> kEngineNames{L"百度", L"狗狗", L"谷歌", L"搜狗", L"自定义搜索"};
 
 }  // namespace
 
@@ -58,13 +58,15 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     frame1_.Create(panel, kFrame1Id, L"搜索选项", none, kWhite);
     for (int i = 0; i < 5; ++i) {
         optSSYQ_[static_cast<std::size_t>(i)].Create(frame1_.hwnd(), kOptSSYQ0Id + i,
-                                                     kEngineNames[static_cast<std::size_t>(i)], none,
-                                                     kEngineGroup, kWhite);
+                                                     std::wstring(core::EngineName(i)), none, kEngineGroup,
+                                                     kWhite);
         optSSYQ_[static_cast<std::size_t>(i)].onClick = [this, i] { ChooseEngine(i); };
     }
     cmdInputZD_.Create(frame1_.hwnd(), kCmdInputZDId, L"...", none);
     lbl_.Create(panel, kLblId, L"切换皮肤：", none, true);
     listBox_.Create(panel, kListBoxId, none);
+    // The label's caption without its colon: what the list is for.
+    listBox_.SetAccessibleName(L"切换皮肤");
 
     optWBMS_.onClick = [this] { TextMode(); };
     optSSMS_.onClick = [this] { SearchMode(); };

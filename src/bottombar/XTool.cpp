@@ -1,5 +1,6 @@
 #include "bottombar/XTool.h"
 
+#include "controls/Accessible.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
 #include "sysapi/CommandRunner.h"
@@ -48,6 +49,7 @@ bool XTool::OnCreate() {
     submit_.Create(hwnd(), kSubmit, L"搜 索", none);
     submit_.onClick = [this] { Search(); };
     textBox_.Create(hwnd(), kTextBox, none);
+    textBox_.SetAccessibleName(kSearchBoxName);
     picture1_.Create(hwnd(), kPicture1, none);
     // A picture box's own colour: the clock prints black on it whatever the skin.
     picture1_.SetBackColor(GetSysColor(COLOR_BTNFACE));
@@ -86,6 +88,8 @@ void XTool::显示内容(int m) {
 bool XTool::搜索引擎(int e) {
     engine_ = e;
     const bool loaded = image1_.Load(std::wstring(core::EnginePicture(e)));
+    // Screen readers hear which engine a search goes to.
+    textBox_.SetAccessibleDescription(std::wstring(core::EngineName(e)));
     // The template follows the chosen engine even when its picture is missing, so a
     // search never goes to an engine the user did not choose.
     if (const auto tmpl = core::EngineTemplate(e))
@@ -107,7 +111,11 @@ void XTool::Tick() {
     // Cleared and printed in one step. x 10 and y 3 are pixels at 96 DPI; scaled so the
     // line sits alike at every DPI.
     const int dpi = Dpi();
+    const bool changed = line != picture1_.Text();
     picture1_.Reprint(line, MulDiv(10, dpi, 96), MulDiv(3, dpi, 96), RGB(0, 0, 0));
+    // The strip's name is its line: screen readers hear of a new one, at most once a tick.
+    if (changed)
+        controls::NotifyAccessibleChange(picture1_.hwnd(), EVENT_OBJECT_NAMECHANGE);
 }
 
 void XTool::CatchUp() {

@@ -17,6 +17,9 @@ namespace bottombar {
 
 class XTool : public controls::Window {
 public:
+    // What screen readers call the search box; its description is the engine's name.
+    static constexpr wchar_t kSearchBoxName[] = L"搜索";
+
     // Creating the bar initialises it from the settings "dtool" and "ssyq".
     bool Create(HWND parent, int id, const RECT& r);
 

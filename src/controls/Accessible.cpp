@@ -24,11 +24,12 @@ BSTR ToBstr(const std::wstring& text) {
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-// The standard object with our answers in front. It holds the window handle, not the
+// The standard object with our answers in front. It holds window handles, not the
 // control: a screen reader may keep the object after the control is gone.
 class Wrapper final : public IAccessible {
   public:
-    Wrapper(HWND hwnd, IAccessible* standard) : hwnd_(hwnd), standard_(standard) {}
+    Wrapper(HWND hwnd, HWND sourceWindow, IAccessible* standard)
+        : hwnd_(hwnd), sourceWindow_(sourceWindow), standard_(standard) {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -178,10 +179,10 @@ class Wrapper final : public IAccessible {
   private:
     ~Wrapper() { standard_->Release(); }
 
-    // The control behind the window, while the window lives; only for the object itself.
+    // The control behind the window, while both windows live; only for the object itself.
     const AccessibleSource* Source(const VARIANT& child) const {
-        if (!IsSelf(child) || !IsWindow(hwnd_)) return nullptr;
-        return dynamic_cast<const AccessibleSource*>(Window::FromHandle(hwnd_));
+        if (!IsSelf(child) || !IsWindow(hwnd_) || !IsWindow(sourceWindow_)) return nullptr;
+        return dynamic_cast<const AccessibleSource*>(Window::FromHandle(sourceWindow_));
     }
 
     // The control, when it lists its own children and `child` is one of them.
@@ -199,15 +200,20 @@ class Wrapper final : public IAccessible {
         return count && child.lVal > *count;
     }
 
-    HWND hwnd_;
+    HWND hwnd_;          // the window the object describes
+    HWND sourceWindow_;  // the control that answers for it (the same window, or its owner)
     IAccessible* standard_;  // owned reference
     std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace
 
-LRESULT AnswerGetObject(HWND hwnd, const AccessibleSource& /*source*/, WPARAM wParam, LPARAM lParam) {
+LRESULT AnswerGetObject(HWND hwnd, const AccessibleSource& source, WPARAM wParam, LPARAM lParam) {
     if (static_cast<long>(lParam) != static_cast<long>(OBJID_CLIENT)) return 0;
+    // The object looks the control up by its window at every call; that is this window
+    // unless a control answers for a system window of its own (the sidebar's list box).
+    const auto* owner = dynamic_cast<const Window*>(&source);
+    const HWND sourceWindow = owner && owner->hwnd() ? owner->hwnd() : hwnd;
     // oleacc.dll is no KnownDLL: loaded from the system folder, never imported.
     using CreateStdFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
     using LresultFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
@@ -219,7 +225,7 @@ LRESULT AnswerGetObject(HWND hwnd, const AccessibleSource& /*source*/, WPARAM wP
     if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))) ||
         !standard)
         return 0;
-    auto* wrapper = new (std::nothrow) Wrapper(hwnd, standard);
+    auto* wrapper = new (std::nothrow) Wrapper(hwnd, sourceWindow, standard);
     if (!wrapper) {
         standard->Release();
         return 0;
@@ -232,6 +238,20 @@ LRESULT AnswerGetObject(HWND hwnd, const AccessibleSource& /*source*/, WPARAM wP
 
 void NotifyAccessibleChange(HWND hwnd, DWORD event) {
     NotifyWinEvent(event, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+long ListRowState(HWND list, int row) {
+    long state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+    if (static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)) == row) {
+        state |= STATE_SYSTEM_SELECTED;
+        if (GetFocus() == list) state |= STATE_SYSTEM_FOCUSED;
+    }
+    RECT item{}, client{};
+    GetClientRect(list, &client);
+    if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
+        item.bottom <= client.top || item.top >= client.bottom)
+        state |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+    return state;
 }
 
 }  // namespace controls

@@ -34,12 +34,19 @@ class AccessibleSource {
 
 // The answer to WM_GETOBJECT for the window's client object (OBJID_CLIENT), or 0 for
 // other objects, which the caller passes on to its default procedure. The object asks
-// the window's AccessibleSource at every call, so it always tells the current caption
-// and state, and falls back to the standard answers once the window is gone.
+// the control's AccessibleSource at every call, so it always tells the current caption
+// and state, and falls back to the standard answers once the window is gone. `hwnd` is
+// the control's own window, or a system window the control owns and answers for (a
+// list box inside it): `source` must then be a Window.
 LRESULT AnswerGetObject(HWND hwnd, const AccessibleSource& source, WPARAM wParam, LPARAM lParam);
 
 // Tells screen readers that the name or the description of the window's client object
 // changed (a find box's count of results, a clock's text).
 void NotifyAccessibleChange(HWND hwnd, DWORD event);
+
+// The state of a list box row (0-based) as the standard list item reports it: selectable
+// and focusable, selected when it is the current row and focused too when the list has
+// the focus, invisible and off screen when scrolled out of view.
+long ListRowState(HWND list, int row);
 
 }  // namespace controls

@@ -1,5 +1,7 @@
 #include "controls/ButtonBase.h"
 
+#include <oleacc.h>
+
 #include "controls/DrawKit.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
@@ -94,10 +96,31 @@ LRESULT ButtonBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kDpiChangedAfterParent:
             SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), TRUE);
             return 0;
+        case WM_GETOBJECT:
+            // An owner-drawn button is a push button to the system, whatever it shows.
+            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
+                return answer;
+            break;
         default:
             break;
     }
     return Window::HandleMessage(message, wParam, lParam);
+}
+
+std::optional<long> ButtonBase::AccessibleRole() const {
+    return ROLE_SYSTEM_PUSHBUTTON;
+}
+
+long ButtonBase::AccessibleState(long standard) const {
+    long state = standard & ~(STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_FOCUSABLE |
+                              STATE_SYSTEM_INVISIBLE);
+    // A button in a disabled frame is as unavailable as a disabled one.
+    state |= CanClick() ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
+    if (GetFocus() == hwnd())
+        state |= STATE_SYSTEM_FOCUSED;
+    if (!IsWindowVisible(hwnd()))
+        state |= STATE_SYSTEM_INVISIBLE;
+    return state;
 }
 
 }  // namespace controls

@@ -1,16 +1,18 @@
 // What the skinned buttons share: a real BUTTON window (owner-drawn, so BM_CLICK, the
 // keyboard and screen readers work as with any button) whose face we paint, hover
-// tracking, and a click callback that a disabled button never raises.
+// tracking, and a click callback that a disabled button never raises. Screen readers
+// hear the caption as name, the role of the button's kind and its state.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "controls/Accessible.h"
 #include "controls/Window.h"
 
 namespace controls {
 
-class ButtonBase : public Window {
+class ButtonBase : public Window, public AccessibleSource {
   public:
     std::function<void()> onClick;
 
@@ -21,6 +23,11 @@ class ButtonBase : public Window {
 
     bool OnReflectedCommand(WORD code) override;
     bool OnReflectedDrawItem(const DRAWITEMSTRUCT& item) override;
+
+    // Push button; unavailable when it or a window it lies in is disabled, focused when
+    // it has the focus.
+    std::optional<long> AccessibleRole() const override;
+    long AccessibleState(long standard) const override;
 
   protected:
     bool CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r);

@@ -1,5 +1,7 @@
 #include "controls/ListBox.h"
 
+#include <oleacc.h>
+
 #include "controls/DrawKit.h"
 #include "platform/Handles.h"
 #include "controls/SkinEngine.h"
@@ -49,6 +51,28 @@ void ListBox::SelectFromCode(int position1) {
     const bool inside = position1 >= 1 && position1 <= Count();
     SendMessageW(hwnd(), LB_SETCURSEL, inside ? static_cast<WPARAM>(position1 - 1) : static_cast<WPARAM>(-1),
                  0);
+}
+
+std::optional<std::wstring> ListBox::AccessibleName() const {
+    if (accessibleName_.empty())
+        return std::nullopt;
+    return accessibleName_;
+}
+
+std::optional<long> ListBox::AccessibleRole() const {
+    return ROLE_SYSTEM_LIST;
+}
+
+std::optional<long> ListBox::AccessibleChildCount() const {
+    return Count();
+}
+
+long ListBox::AccessibleChildRole(long) const {
+    return ROLE_SYSTEM_LISTITEM;
+}
+
+long ListBox::AccessibleChildState(long child) const {
+    return ListRowState(hwnd(), static_cast<int>(child - 1)) | (IsWindowEnabled(hwnd()) ? 0 : STATE_SYSTEM_UNAVAILABLE);
 }
 
 int ListBox::ItemHeight() const {
@@ -195,6 +219,10 @@ LRESULT ListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kDpiChangedAfterParent:
             ApplyDpi();
             return 0;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
+                return answer;
+            break;
         default:
             break;
     }

@@ -1,5 +1,7 @@
 #include "controls/OptionButton.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 #include "platform/Handles.h"
@@ -33,8 +35,19 @@ void OptionButton::SetChosen(bool chosen) {
     if (chosen_ == chosen)
         return;
     chosen_ = chosen;
-    if (hwnd())
+    if (hwnd()) {
         InvalidateRect(hwnd(), nullptr, FALSE);
+        NotifyAccessibleChange(hwnd(), EVENT_OBJECT_STATECHANGE);
+    }
+}
+
+std::optional<long> OptionButton::AccessibleRole() const {
+    return ROLE_SYSTEM_RADIOBUTTON;
+}
+
+long OptionButton::AccessibleState(long standard) const {
+    const long state = ButtonBase::AccessibleState(standard) & ~(STATE_SYSTEM_CHECKED | STATE_SYSTEM_PRESSED);
+    return chosen_ ? state | STATE_SYSTEM_CHECKED : state;
 }
 
 void OptionButton::SetBackColor(COLORREF color) {

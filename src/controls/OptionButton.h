@@ -22,6 +22,10 @@ class OptionButton : public ButtonBase {
     int Group() const { return group_; }
     void SetBackColor(COLORREF color);
 
+    // Radio button, checked when chosen: the system sees an owner-drawn push button.
+    std::optional<long> AccessibleRole() const override;
+    long AccessibleState(long standard) const override;
+
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DrawFace(HDC dc, const RECT& r, UINT state) override;

@@ -1,5 +1,7 @@
 #include "controls/PictureBox.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 #include "controls/SkinEngine.h"
@@ -162,6 +164,18 @@ void PictureBox::OnPaint(HDC dc, const RECT& client) {
            client.left, client.top, SRCCOPY);
 }
 
+std::optional<std::wstring> PictureBox::AccessibleName() const {
+    if (printed_.empty())
+        return std::nullopt;
+    return Text();  // the newest line, as ShowLastLine made it
+}
+
+std::optional<long> PictureBox::AccessibleRole() const {
+    if (printed_.empty())
+        return std::nullopt;  // a surface holding other controls
+    return ROLE_SYSTEM_STATICTEXT;
+}
+
 LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CTLCOLORSTATIC:
@@ -178,6 +192,10 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kDpiChangedAfterParent:
             InvalidateRect(hwnd(), nullptr, FALSE);
             return 0;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
+                return answer;
+            return Window::HandleMessage(message, wParam, lParam);
         default:
             return Window::HandleMessage(message, wParam, lParam);
     }

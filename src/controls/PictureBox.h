@@ -2,7 +2,8 @@
 // (clipped, with their transparent parts painted from the surface) and keeps what is
 // printed on it until Cls. Printed text lives in a memory bitmap that WM_PAINT copies to
 // the screen, so it survives every repaint; the list of printed lines lets the bitmap
-// be rebuilt when the size, the back colour or the DPI changes.
+// be rebuilt when the size, the back colour or the DPI changes. Once something is
+// printed, screen readers hear the box as static text named by its newest line.
 #pragma once
 
 #include <optional>
@@ -10,11 +11,12 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "controls/Accessible.h"
 #include "controls/Window.h"
 
 namespace controls {
 
-class PictureBox : public Window {
+class PictureBox : public Window, public AccessibleSource {
   public:
     bool Create(HWND parent, int id, const RECT& r);
 
@@ -34,6 +36,9 @@ class PictureBox : public Window {
     // The font to print with (borrowed; it must outlive its use here). Null selects the
     // default: the system's message font at the window's DPI.
     void SetFont(HFONT font);
+
+    std::optional<std::wstring> AccessibleName() const override;
+    std::optional<long> AccessibleRole() const override;
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

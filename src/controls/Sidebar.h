@@ -1,7 +1,10 @@
 // The category sidebar: bands, their child bands and the entries (tools) in them, shown
 // as the rows of one owner-drawn list box, so a thousand categories are a thousand list
 // items and not a thousand windows. Each row's list item text is its caption (headers
-// included), which is what screen readers and UI tests read.
+// included), which is what screen readers and UI tests read. Screen readers hear the
+// list by the first band's caption, role list; its rows by their captions, the bands'
+// and child bands' headers as groupings and the tools as list items (unavailable when
+// disabled, checked when checked, selected and focused as the list box says).
 //
 // Rows, top to bottom: a band's caption as a header, then for each child band its
 // caption as a section header followed by its tools. Headers are not selectable and a
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "controls/Accessible.h"
 #include "controls/Picture.h"
 #include "controls/Window.h"
 
@@ -173,7 +177,7 @@ class SidebarBand : public SidebarNode {
     std::deque<SidebarChildBand> children_;
 };
 
-class Sidebar : public Window {
+class Sidebar : public Window, public AccessibleSource {
   public:
     Sidebar();
     ~Sidebar() override;
@@ -204,6 +208,15 @@ class Sidebar : public Window {
     const SidebarTool* SelectedTool() const;
 
     std::function<void(const SidebarTool&)> onToolClick;
+
+    // What screen readers hear of the list box (rows numbered from 1).
+    std::optional<std::wstring> AccessibleName() const override;
+    std::optional<long> AccessibleRole() const override;
+    long AccessibleState(long standard) const override;
+    std::optional<long> AccessibleChildCount() const override;
+    std::wstring AccessibleChildName(long child) const override;
+    long AccessibleChildRole(long child) const override;
+    long AccessibleChildState(long child) const override;
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

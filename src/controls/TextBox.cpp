@@ -1,5 +1,7 @@
 #include "controls/TextBox.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 #include "platform/Handles.h"
@@ -72,6 +74,30 @@ void TextBox::PaintFrame() {
     ReleaseDC(hwnd(), dc);
 }
 
+void TextBox::SetAccessibleDescription(std::wstring description) {
+    if (description == accessibleDescription_)
+        return;
+    accessibleDescription_ = std::move(description);
+    if (hwnd())
+        NotifyAccessibleChange(hwnd(), EVENT_OBJECT_DESCRIPTIONCHANGE);
+}
+
+std::optional<std::wstring> TextBox::AccessibleName() const {
+    if (accessibleName_.empty())
+        return std::nullopt;
+    return accessibleName_;
+}
+
+std::optional<std::wstring> TextBox::AccessibleDescription() const {
+    if (accessibleDescription_.empty())
+        return std::nullopt;
+    return accessibleDescription_;
+}
+
+std::optional<long> TextBox::AccessibleRole() const {
+    return ROLE_SYSTEM_TEXT;
+}
+
 LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCALCSIZE: {
@@ -110,6 +136,10 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSELEAVE:
             hot_ = false;
             PaintFrame();
+            break;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
+                return answer;
             break;
         case kDpiChangedAfterParent:
             SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);

@@ -102,6 +102,12 @@ std::wstring_view EnginePicture(int engine) {
     return engine >= 0 && engine < kEngineCount ? kPictures[engine] : kPictures[kCustomEngine];
 }
 
+std::wstring_view EngineName(int engine) {
+    static constexpr std::array<std::wstring_view, kEngineCount + 1> kNames = {L"百度", L"狗狗", L"谷歌", L"搜狗",
+                                                                              L"自定义搜索"};
+    return engine >= 0 && engine < kEngineCount ? kNames[engine] : kNames[kCustomEngine];
+}
+
 std::optional<std::wstring_view> EngineTemplate(int engine) {
     if (engine < 0 || engine >= kEngineCount) return std::nullopt;
     return kTemplates[engine];

@@ -30,5 +30,8 @@ inline constexpr int kCustomEngine = 4;
 std::wstring_view EnginePicture(int engine);
 // The built-in engine's address template; none for the custom engine numbers.
 std::optional<std::wstring_view> EngineTemplate(int engine);
+// The engine's name as the quick-switch panel's options show it ("自定义搜索" for the
+// custom engine numbers).
+std::wstring_view EngineName(int engine);
 
 }  // namespace core

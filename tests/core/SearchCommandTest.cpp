@@ -297,21 +297,23 @@ TEST(SearchCommand, EnginesPicturesAndTemplates) {
         int engine;
         std::wstring_view picture;
         std::optional<std::wstring_view> addressTemplate;
+        std::wstring_view name;
     };
     const Case cases[] = {
-        {0, L".\\ini\\baidu.ico", L"http://www.baidu.com/s?kw=&word={$url}"},
-        {1, L".\\ini\\gougou.ico", L"http://www.gougou.com/search?search={$url}"},
-        {2, L".\\ini\\google.gif", L"http://www.google.cn/search?hl=zh-CN&q={$url}"},
-        {3, L".\\ini\\sogou.gif", L"http://www.sogou.com/web?query={$url}"},
-        {4, L".\\ini\\ZD.gif", std::nullopt},
-        {5, L".\\ini\\ZD.gif", std::nullopt},
-        {-1, L".\\ini\\ZD.gif", std::nullopt},
-        {INT_MIN, L".\\ini\\ZD.gif", std::nullopt},
-        {INT_MAX, L".\\ini\\ZD.gif", std::nullopt},
+        {0, L".\\ini\\baidu.ico", L"http://www.baidu.com/s?kw=&word={$url}", L"百度"},
+        {1, L".\\ini\\gougou.ico", L"http://www.gougou.com/search?search={$url}", L"狗狗"},
+        {2, L".\\ini\\google.gif", L"http://www.google.cn/search?hl=zh-CN&q={$url}", L"谷歌"},
+        {3, L".\\ini\\sogou.gif", L"http://www.sogou.com/web?query={$url}", L"搜狗"},
+        {4, L".\\ini\\ZD.gif", std::nullopt, L"自定义搜索"},
+        {5, L".\\ini\\ZD.gif", std::nullopt, L"自定义搜索"},
+        {-1, L".\\ini\\ZD.gif", std::nullopt, L"自定义搜索"},
+        {INT_MIN, L".\\ini\\ZD.gif", std::nullopt, L"自定义搜索"},
+        {INT_MAX, L".\\ini\\ZD.gif", std::nullopt, L"自定义搜索"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core::EnginePicture(c.engine), c.picture) << "engine " << c.engine;
         EXPECT_EQ(core::EngineTemplate(c.engine), c.addressTemplate) << "engine " << c.engine;
+        EXPECT_EQ(core::EngineName(c.engine), c.name) << "engine " << c.engine;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AccessibleTestSupport.h"
 #include "AppFixture.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
@@ -148,6 +149,97 @@ TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {
     bar.搜索地址(L"");
     bar.vkTextBox1().SetText(L"");
     EXPECT_EQ(bar.Search(), L"explorer \"\"");
+}
+
+// What screen readers hear of the bar: the search box by name with its engine, the clock
+// strip by its line, and a change of either as it happens.
+class BottomBarAccessibleTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        CoUninitialize();
+    }
+};
+
+TEST_F(BottomBarAccessibleTest, TheSearchBoxIsNamedAndDescribedByItsEngine) {
+    auto& bar = Load().DTool();
+    bar.显示内容(1);
+    HWND box = bar.vkTextBox1().hwnd();
+    testing_support::AccessibleOf acc(box);
+    ASSERT_TRUE(acc);
+    struct Case {
+        int engine;
+        const wchar_t* description;
+    };
+    const Case cases[] = {{0, L"百度"}, {1, L"狗狗"}, {2, L"谷歌"}, {3, L"搜狗"}, {4, L"自定义搜索"}, {7, L"自定义搜索"},
+                          {-1, L"自定义搜索"}, {0, L"百度"}};
+    for (const Case& c : cases) {
+        bar.搜索引擎(c.engine);
+        const auto h = acc.Self();
+        EXPECT_EQ(h.name, L"搜索") << c.engine;
+        EXPECT_EQ(h.description, c.description) << c.engine;
+        EXPECT_EQ(h.role, ROLE_SYSTEM_TEXT) << c.engine;
+    }
+    // Typed words are the box's value, never its name.
+    SetWindowTextW(box, L"天气");
+    EXPECT_EQ(acc.Self().name, L"搜索");
+
+    // A new engine is announced once; choosing the same one again says nothing.
+    testing_support::WinEventRecorder events(EVENT_OBJECT_DESCRIPTIONCHANGE);
+    bar.搜索引擎(2);
+    EXPECT_EQ(events.ClientEventsOf(box), 1);
+    bar.搜索引擎(2);
+    EXPECT_EQ(events.ClientEventsOf(box), 1);
+    bar.搜索引擎(4);
+    bar.搜索引擎(5);  // also the custom engine: the same description
+    EXPECT_EQ(events.ClientEventsOf(box), 2);
+}
+
+TEST_F(BottomBarAccessibleTest, TheClockStripIsHeardByItsLineAndAnnouncesNewLinesWhileShown) {
+    auto& form = Load();
+    auto& bar = form.DTool();
+    core::ClockTime time{2009, 3, 5, 14, 7, 9};
+    bar.now = [&time] { return time; };
+    HWND strip = bar.Picture1().hwnd();
+    testing_support::WinEventRecorder events(EVENT_OBJECT_NAMECHANGE);
+    testing_support::AccessibleOf acc(strip);
+    ASSERT_TRUE(acc);
+
+    bar.文本信息(L"你好");
+    bar.显示内容(0);
+    bar.Tick();
+    auto h = acc.Self();
+    EXPECT_EQ(h.name, L"你好2009年03月05日 PM 02时07分09秒");
+    EXPECT_EQ(h.role, ROLE_SYSTEM_STATICTEXT);
+    const int first = events.ClientEventsOf(strip);
+    EXPECT_EQ(first, 1);
+
+    bar.显示内容(1);
+    bar.Tick();
+    EXPECT_EQ(acc.Self().name, L"14:07:09");
+    EXPECT_EQ(events.ClientEventsOf(strip), 2);
+    bar.Tick();  // the same second again: nothing new to hear
+    EXPECT_EQ(events.ClientEventsOf(strip), 2);
+    time.second = 10;
+    bar.Tick();
+    EXPECT_EQ(acc.Self().name, L"14:07:10");
+    EXPECT_EQ(events.ClientEventsOf(strip), 3);
+
+    // Hidden (closed to the tray), the seconds pass unheard; shown, the line is current.
+    ShowWindow(form.hwnd(), SW_HIDE);
+    for (int second = 11; second < 15; ++second) {
+        time.second = second;
+        bar.Tick();
+    }
+    EXPECT_EQ(events.ClientEventsOf(strip), 3);
+    EXPECT_EQ(acc.Self().name, L"14:07:10");
+    form.ShowMain();
+    EXPECT_EQ(acc.Self().name, L"14:07:14");
+    EXPECT_EQ(events.ClientEventsOf(strip), 4);
 }
 
 }  // namespace

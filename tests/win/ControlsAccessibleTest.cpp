@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleTestSupport.h"
 #include "ControlsTestSupport.h"
 #include "controls/Accessible.h"
+#include "controls/Sidebar.h"
 
 namespace {
 
@@ -50,37 +52,9 @@ class SpeakingButton : public controls::Window, public controls::AccessibleSourc
     }
 };
 
-VARIANT Child(long id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-// What a screen reader learns of one element.
-struct Heard {
-    HRESULT hr = E_FAIL;
-    std::wstring name, description;
-    long role = -1, state = -1;
-};
-
-Heard Hear(IAccessible* acc, long child) {
-    Heard h;
-    BSTR text = nullptr;
-    h.hr = acc->get_accName(Child(child), &text);
-    if (text) h.name = text;
-    SysFreeString(text);
-    text = nullptr;
-    if (SUCCEEDED(acc->get_accDescription(Child(child), &text)) && text) h.description = text;
-    SysFreeString(text);
-    VARIANT v;
-    VariantInit(&v);
-    if (SUCCEEDED(acc->get_accRole(Child(child), &v)) && v.vt == VT_I4) h.role = v.lVal;
-    VariantInit(&v);
-    if (SUCCEEDED(acc->get_accState(Child(child), &v)) && v.vt == VT_I4) h.state = v.lVal;
-    return h;
-}
+VARIANT Child(long id) { return testing_support::AccChild(id); }
+using testing_support::Hear;
+using testing_support::Heard;
 
 class AccessibleTest : public ::testing::Test {
   protected:
@@ -172,6 +146,145 @@ TEST_F(AccessibleTest, OtherObjectsAndAGoneControlGetTheStandardAnswers) {
     VariantInit(&role);
     const HRESULT hr = acc->get_accRole(Child(CHILDID_SELF), &role);
     EXPECT_FALSE(SUCCEEDED(hr) && role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_PUSHBUTTON);
+}
+
+// --- the sidebar ----------------------------------------------------------------------
+
+using controls::Sidebar;
+using controls::SidebarTool;
+using testing_support::AccessibleOf;
+
+// The main window's design: one band, three child bands, the fixed entries, and the
+// categories the loader adds to "类别".
+void BuildSidebar(Sidebar& sidebar, const std::vector<std::wstring>& categories) {
+    auto& band = sidebar.AddBand(L"主边栏", L"主边栏");
+    auto& kinds = band.AddChildBand(L"类别", L"类别");
+    for (std::size_t k = 0; k < categories.size(); ++k) {
+        SidebarTool& tool = kinds.AddTool(1, L"tBold");
+        tool.SetId(10 + static_cast<int>(k));
+        tool.SetCaption(categories[k]);
+    }
+    auto& edit = band.AddChildBand(L"编辑", L"编辑");
+    edit.AddTool(0, L"tEdit").SetCaption(L"类别编辑");
+    edit.AddTool(0, L"tEdit").SetCaption(L"列表编辑");
+    band.AddChildBand(L"设定", L"设定").AddTool(0, L"tSettings").SetCaption(L"程序设定");
+}
+
+class SidebarAccessibleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_TRUE(host.Create());
+    }
+    void TearDown() override { CoUninitialize(); }
+    SidebarTool& Tool(const wchar_t* child, std::size_t i) {
+        return sidebar.Band(L"主边栏")->ChildBand(child)->Tool(i);
+    }
+
+    testing_support::HostWindow host;
+    Sidebar sidebar;
+};
+
+TEST_F(SidebarAccessibleTest, RowsAreHeardByCaptionWithTheBandsAsGroupings) {
+    ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, RECT{0, 0, 151, 441}));
+    BuildSidebar(sidebar, {L"常用工具", L"网络工具", L"系统管理"});
+    Tool(L"类别", 1).SetMember30(SidebarTool::kStateDisabled);
+    Tool(L"编辑", 1).SetMember30(SidebarTool::kStateChecked);
+    sidebar.Select(&Tool(L"类别", 0));
+    SetFocus(sidebar.ListWindow());
+
+    AccessibleOf list(sidebar.ListWindow());
+    ASSERT_TRUE(list);
+    const Heard self = list.Self();
+    EXPECT_EQ(self.name, L"主边栏");
+    EXPECT_EQ(self.role, ROLE_SYSTEM_LIST);
+    EXPECT_NE(self.state & STATE_SYSTEM_FOCUSED, 0);
+    ASSERT_EQ(list.ChildCount(), 10);
+
+    constexpr long kSelectable = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+    struct Row {
+        long child;
+        const wchar_t* name;
+        long role;
+        long state;
+    };
+    const Row rows[] = {
+        {1, L"主边栏", ROLE_SYSTEM_GROUPING, 0},
+        {2, L"类别", ROLE_SYSTEM_GROUPING, 0},
+        {3, L"常用工具", ROLE_SYSTEM_LISTITEM, kSelectable | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED},
+        {4, L"网络工具", ROLE_SYSTEM_LISTITEM, STATE_SYSTEM_UNAVAILABLE},
+        {5, L"系统管理", ROLE_SYSTEM_LISTITEM, kSelectable},
+        {6, L"编辑", ROLE_SYSTEM_GROUPING, 0},
+        {7, L"类别编辑", ROLE_SYSTEM_LISTITEM, kSelectable},
+        {8, L"列表编辑", ROLE_SYSTEM_LISTITEM, kSelectable | STATE_SYSTEM_CHECKED},
+        {9, L"设定", ROLE_SYSTEM_GROUPING, 0},
+        {10, L"程序设定", ROLE_SYSTEM_LISTITEM, kSelectable},
+    };
+    for (const Row& row : rows) {
+        const Heard h = list.Child(row.child);
+        EXPECT_EQ(h.hr, S_OK) << row.child;
+        EXPECT_EQ(h.name, row.name) << row.child;
+        EXPECT_EQ(h.role, row.role) << row.child;
+        EXPECT_EQ(h.state, row.state) << row.child;
+    }
+    EXPECT_EQ(list.Child(11).hr, E_INVALIDARG);
+
+    // Asked again, the object tells what changed since: the selection, the focus, a caption.
+    sidebar.Select(&Tool(L"设定", 0));
+    SetFocus(host.hwnd());
+    Tool(L"类别", 2).SetCaption(L"系统工具");
+    EXPECT_EQ(list.Child(3).state, kSelectable);
+    EXPECT_EQ(list.Child(10).state, kSelectable | STATE_SYSTEM_SELECTED);
+    EXPECT_EQ(list.Child(5).name, L"系统工具");
+    EXPECT_EQ(list.Self().state & STATE_SYSTEM_FOCUSED, 0);
+    // The rows' item data stay keys the sidebar looks up, never addresses.
+    for (int row = 0; row < 10; ++row) {
+        const LRESULT data = SendMessageW(sidebar.ListWindow(), LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+        EXPECT_GT(data, 0);
+        EXPECT_LE(data, 64) << "row " << row;
+    }
+}
+
+TEST_F(SidebarAccessibleTest, RowsScrolledOutOfViewAreOffScreen) {
+    // 120 pixels show the band header, the child header and two category rows.
+    ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, RECT{0, 0, 151, 120}));
+    std::vector<std::wstring> categories;
+    for (int k = 1; k <= 30; ++k) categories.push_back(L"分类" + std::to_wstring(k));
+    BuildSidebar(sidebar, categories);
+    AccessibleOf list(sidebar.ListWindow());
+    ASSERT_TRUE(list);
+    constexpr long kHidden = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+    struct Case {
+        long child;
+        const wchar_t* name;
+        bool hidden;
+    };
+    const Case top[] = {{1, L"主边栏", false}, {3, L"分类1", false}, {20, L"分类18", true}, {37, L"程序设定", true}};
+    for (const Case& c : top) {
+        const Heard h = list.Child(c.child);
+        EXPECT_EQ(h.name, c.name);
+        EXPECT_EQ((h.state & kHidden) != 0, c.hidden) << c.child;
+    }
+    // Scrolled to the end, the last rows show and the first are gone.
+    sidebar.Select(&Tool(L"设定", 0));
+    const Case end[] = {{1, L"主边栏", true}, {3, L"分类1", true}, {37, L"程序设定", false}};
+    for (const Case& c : end) {
+        const Heard h = list.Child(c.child);
+        EXPECT_EQ(h.name, c.name);
+        EXPECT_EQ((h.state & kHidden) != 0, c.hidden) << c.child;
+    }
+    EXPECT_NE(list.Child(37).state & STATE_SYSTEM_SELECTED, 0);
+}
+
+TEST_F(SidebarAccessibleTest, AGoneSidebarLeavesTheStandardAnswers) {
+    ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, RECT{0, 0, 151, 441}));
+    BuildSidebar(sidebar, {L"常用工具"});
+    AccessibleOf list(sidebar.ListWindow());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list.Child(1).role, ROLE_SYSTEM_GROUPING);
+    DestroyWindow(sidebar.hwnd());
+    const Heard h = list.Child(1);
+    EXPECT_NE(h.role, ROLE_SYSTEM_GROUPING);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "AccessibleTestSupport.h"
 #include "AppFixture.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
+#include "core/Tables.h"
 
 namespace {
 
@@ -133,6 +135,75 @@ TEST_F(QuickSwitchPanelTest, AThousandSkinSwitchesLeakNoGdiOrUserObjects) {
     // worth may differ between two moments; a leak would grow with every switch.
     EXPECT_LE(platform::HandleCounts::gdi, gdi + static_cast<long>(controls::SkinBrush::Count));
     EXPECT_EQ(platform::HandleCounts::user, user);
+}
+
+// The panel's options are heard as radio buttons by their captions (an owner-drawn
+// button is a push button to the system), checked as chosen and unavailable where the
+// mode disables them; the skin list by its label and its items.
+TEST_F(QuickSwitchPanelTest, ScreenReadersHearTheOptionsAndTheSkinList) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    {
+        auto& form = Load();
+        auto& panel = form.Panel();
+        panel.Toggle();
+        Click(panel.Opt_WBMS());
+        struct Case {
+            controls::OptionButton* option;
+            const wchar_t* name;
+            bool checked;
+            bool available;
+        };
+        const Case textMode[] = {
+            {&panel.Opt_WBMS(), L"文本模式", true, true},      {&panel.Opt_SSMS(), L"搜索模式", false, true},
+            {&panel.Opt_SSYQ(0), L"百度", true, false},        {&panel.Opt_SSYQ(1), L"狗狗", false, false},
+            {&panel.Opt_SSYQ(2), L"谷歌", false, false},       {&panel.Opt_SSYQ(3), L"搜狗", false, false},
+            {&panel.Opt_SSYQ(4), L"自定义搜索", false, false},
+        };
+        const auto check = [](const Case& c) {
+            testing_support::AccessibleOf acc(c.option->hwnd());
+            const auto h = acc.Self();
+            EXPECT_EQ(h.name, c.name);
+            EXPECT_EQ(h.role, ROLE_SYSTEM_RADIOBUTTON) << testing::PrintToString(c.name);
+            EXPECT_EQ((h.state & STATE_SYSTEM_CHECKED) != 0, c.checked) << testing::PrintToString(c.name);
+            EXPECT_EQ((h.state & STATE_SYSTEM_UNAVAILABLE) == 0, c.available) << testing::PrintToString(c.name);
+        };
+        for (const Case& c : textMode) check(c);
+        Click(panel.Opt_SSMS());
+        Click(panel.Opt_SSYQ(3));
+        const Case searchMode[] = {
+            {&panel.Opt_WBMS(), L"文本模式", false, true},     {&panel.Opt_SSMS(), L"搜索模式", true, true},
+            {&panel.Opt_SSYQ(0), L"百度", false, true},        {&panel.Opt_SSYQ(3), L"搜狗", true, true},
+            {&panel.Opt_SSYQ(4), L"自定义搜索", false, true},
+        };
+        for (const Case& c : searchMode) check(c);
+
+        // The help button's caption is what it says.
+        testing_support::AccessibleOf help(panel.Cmd_helpSS().hwnd());
+        EXPECT_EQ(help.Self().name, L"？");
+        EXPECT_EQ(help.Self().role, ROLE_SYSTEM_PUSHBUTTON);
+
+        auto& list = panel.vkListBox1();
+        list.SelectFromCode(3);
+        testing_support::AccessibleOf acc(list.hwnd());
+        ASSERT_TRUE(acc);
+        EXPECT_EQ(acc.Self().name, L"切换皮肤");
+        EXPECT_EQ(acc.Self().role, ROLE_SYSTEM_LIST);
+        const auto skins = core::SkinList();
+        ASSERT_GE(skins.size(), 3u);
+        ASSERT_EQ(acc.ChildCount(), static_cast<long>(skins.size()));
+        EXPECT_EQ(acc.Child(1).name, L"默认样式");
+        EXPECT_EQ(acc.Child(2).name, L"蓝色经典1");
+        for (std::size_t i = 0; i < skins.size(); ++i) {
+            const long child = static_cast<long>(i) + 1;
+            const auto h = acc.Child(child);
+            EXPECT_EQ(h.name, std::wstring(skins[i].name)) << child;
+            EXPECT_EQ(h.role, ROLE_SYSTEM_LISTITEM) << child;
+            EXPECT_EQ((h.state & STATE_SYSTEM_SELECTED) != 0, child == 3) << child;
+            EXPECT_NE(h.state & STATE_SYSTEM_SELECTABLE, 0) << child;
+        }
+        EXPECT_EQ(acc.Child(static_cast<long>(skins.size()) + 1).hr, E_INVALIDARG);
+    }
+    CoUninitialize();
 }
 
 }  // namespace
