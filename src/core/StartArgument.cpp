@@ -60,4 +60,23 @@ ShowStyle LaunchWindowStyle(int dtool) {
     }
 }
 
+bool HasRestartSwitch(std::wstring_view arguments) {
+    const std::wstring_view word = kRestartSwitch;
+    for (std::size_t start = 0; start < arguments.size();) {
+        while (start < arguments.size() && (arguments[start] == L' ' || arguments[start] == L'\t')) ++start;
+        std::size_t end = start;
+        while (end < arguments.size() && arguments[end] != L' ' && arguments[end] != L'\t') ++end;
+        if (end - start == word.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < word.size() && same; ++i) {
+                const wchar_t c = arguments[start + i];
+                same = (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c) == word[i];
+            }
+            if (same) return true;
+        }
+        start = end;
+    }
+    return false;
+}
+
 }  // namespace core

@@ -32,4 +32,15 @@ enum class ShowStyle : int { Hidden = 0, Normal = 1, Minimized = 2, Maximized = 
 // else is 1.
 ShowStyle LaunchWindowStyle(int dtool);
 
+// The shell's restart: the running copy is asked by this registered window message to
+// start a fresh copy of itself and end; the fresh copy's arguments are the category it
+// showed and kRestartSwitch, which makes it wait for the old copy to end instead of
+// showing the message of a second copy.
+inline constexpr wchar_t kShellWindowClass[] = L"QeshMainWindow";
+inline constexpr wchar_t kShellRestartMessage[] = L"qeshshell.restart-with-new-lists";
+inline constexpr wchar_t kRestartSwitch[] = L"/restart";
+
+// Whether the arguments hold kRestartSwitch as a word of its own (any case).
+bool HasRestartSwitch(std::wstring_view arguments);
+
 }  // namespace core

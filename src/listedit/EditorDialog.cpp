@@ -10,6 +10,7 @@
 
 #include "IconExport.h"
 #include "SingleEditor.h"
+#include "core/StartArgument.h"
 #include "platform/Handles.h"
 #include "resource.h"
 #include "platform/CodePage.h"
@@ -860,6 +861,14 @@ bool EditorDialog::Save() {
     if (!plan.Empty() && !CommitPlan(plan)) return false;
     Reload(category_, slot_);
     ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");
+    // The shell reads the lists only at its start: offer to restart the one running here.
+    if (!plan.Empty()) {
+        if (const HWND shell = RunningShellOf(programFolder_);
+            shell && Ask(L"已保存。要现在重新启动 qesh shell，让改动立即显示吗？", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            PostMessageW(shell, RegisterWindowMessageW(core::kShellRestartMessage), 0, 0);
+            ShowStatus(L"已保存，qesh shell 正在重新启动。");
+        }
+    }
     return true;
 }
 

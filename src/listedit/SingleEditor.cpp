@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include "core/StartArgument.h"
 
 namespace listedit {
 
@@ -122,6 +125,23 @@ HWND EditorLock::FindHolder(DWORD waitMs) const {
         if (GetTickCount64() >= deadline) return nullptr;
         Sleep(50);
     }
+}
+
+HWND RunningShellOf(const std::filesystem::path& programFolder) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, core::kShellWindowClass, nullptr); window;
+         window = FindWindowExW(nullptr, window, core::kShellWindowClass, nullptr)) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        const platform::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+        if (!process) continue;
+        wchar_t image[MAX_PATH * 4];
+        DWORD length = static_cast<DWORD>(std::size(image));
+        if (!QueryFullProcessImageNameW(process.get(), 0, image, &length)) continue;
+        const std::wstring folder = std::filesystem::path(std::wstring(image, length)).parent_path().wstring();
+        if (CompareStringOrdinal(folder.c_str(), -1, programFolder.wstring().c_str(), -1, TRUE) == CSTR_EQUAL)
+            return window;
+    }
+    return nullptr;
 }
 
 }  // namespace listedit

@@ -26,6 +26,11 @@ inline constexpr ULONG_PTR kAddRequestTag = 0x51414444;  // "QADD"
 std::string PackAddRequest(const AddRequest& request);
 std::optional<AddRequest> UnpackAddRequest(const COPYDATASTRUCT& data);
 
+// The running shell's main window when that shell is the program in `programFolder`
+// (and so reads this editor's catalogue); null otherwise. Only such a shell is asked to
+// restart after a save.
+HWND RunningShellOf(const std::filesystem::path& programFolder);
+
 class EditorLock {
 public:
     EditorLock() = default;

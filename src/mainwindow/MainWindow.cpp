@@ -167,7 +167,7 @@ bool MainWindow::CreateWindowAndControls() {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int x = work.left + std::max(0L, (work.right - work.left - width) / 2);
     const int y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
-    ClassSpec spec{L"QeshMainWindow"};
+    ClassSpec spec{core::kShellWindowClass};
     spec.icon = icon_.get();
     spec.smallIcon = smallIcon_.get();
     return Create(spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft", x, y, width,
@@ -211,6 +211,9 @@ bool MainWindow::OnCreate() {
         button.Create(rmb_.hwnd(), kShellA0Id + i, none, i, false);
         button.onClick = [this](int index) { OnShellAClick(index); };
     }
+    // Files dropped here go to the list editor, the catalogue's only writer.
+    DragAcceptFiles(hwnd(), TRUE);
+    restartMessage_ = RegisterWindowMessageW(core::kShellRestartMessage);
     find_.Create(rmb_.hwnd(), kFindBoxId, none);
     find_.onChange = [this] { RefreshFind(); };
 
@@ -366,6 +369,33 @@ void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
         StartListEditor();
 }
 
+void MainWindow::OnDropFiles(HDROP drop) {
+    std::vector<std::wstring> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring file(length + 1, L'\0');
+        if (length == 0 || DragQueryFileW(drop, i, file.data(), length + 1) != length) continue;
+        file.resize(length);
+        files.push_back(std::move(file));
+    }
+    DragFinish(drop);
+    // Into the category shown; the editor's own choice when none is.
+    const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
+    const std::wstring category =
+        shown >= 1 && static_cast<std::uint64_t>(shown) < mainmod::RunText.size() ? L" /category " + std::to_wstring(shown)
+                                                                                  : L"";
+    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    // One start per file: the first becomes the editor, later ones hand their file to it.
+    // A file name cannot hold a double quote, so the quotes keep it one argument.
+    for (const std::wstring& file : files) {
+        if (!effects_.runCommand(L"listedit.exe /add \"" + file + L"\"" + category, 1, editor)) {
+            ShowMessage(kNoListEditor, MB_OK);
+            return;
+        }
+    }
+}
+
 void MainWindow::StartListEditor() {
     // By full path: the working directory can hold a planted listedit.exe.
     if (!effects_.runCommand(L"listedit.exe", 2, (mainmod::ProgramFolder() / L"listedit.exe").wstring()))
@@ -480,6 +510,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_EXITSIZEMOVE:
             OnMoved();
             return Window::HandleMessage(message, wParam, lParam);
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
         case WM_DPICHANGED: {
             const auto change = controls::ReadDpiChange(wParam, lParam);
             if (!change) return 0;
@@ -490,8 +523,27 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         default:
+            // Any process may ask; a restart only reloads this catalogue, so nothing is checked.
+            if (message == restartMessage_ && restartMessage_ != 0) {
+                Restart();
+                return 0;
+            }
             return Window::HandleMessage(message, wParam, lParam);
     }
+}
+
+void MainWindow::Restart() {
+    wchar_t self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
+    if (length == 0 || length >= std::size(self)) return;
+    const std::wstring exe(self, length);
+    const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
+    const std::int64_t category =
+        shown >= 1 && static_cast<std::uint64_t>(shown) < mainmod::RunText.size() ? shown : 1;
+    // The fresh copy starts in the same working directory (the settings are read there).
+    if (!effects_.runCommand(L"\"" + exe + L"\" " + std::to_wstring(category) + L" " + core::kRestartSwitch, 1, exe))
+        return;
+    ExitRoutine();
 }
 
 void MainWindow::OnPaint(HDC dc, const RECT& client) {

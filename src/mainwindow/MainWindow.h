@@ -2,6 +2,9 @@
 // quick-switch panel, the tray icon and the menus.
 #pragma once
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -98,6 +101,12 @@ public:
     void OnSidebarClick(const controls::SidebarTool& tool);
     void OnCloseRequest();
     void StartListEditor();
+    // Files dropped on the window: each is handed to the list editor to be added to the
+    // category shown.
+    void OnDropFiles(HDROP drop);
+    // Starts a fresh copy of the program on the category shown, then runs the exit
+    // routine: how the list editor's changes show at once.
+    void Restart();
     void OnMenu(WORD id);
     void OnTrayMouse(int button);
     // The user ended a move of the window: remember the place for its monitor.
@@ -143,6 +152,7 @@ private:
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
     COLORREF backColor_ = RGB(236, 233, 216);
     int shownCategoryId_ = 0;
+    UINT restartMessage_ = 0;
     std::optional<core::FindIndex> findIndex_;
     int chosen_ = -1;
     int foundCount_ = 0;

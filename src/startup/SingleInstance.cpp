@@ -2,8 +2,16 @@
 
 namespace startup {
 
-SingleInstance::SingleInstance() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\qeshshell.single-instance")) {
-    alreadyRunning_ = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
+SingleInstance::SingleInstance(unsigned long waitForPreviousMs) {
+    const ULONGLONG deadline = GetTickCount64() + waitForPreviousMs;
+    for (;;) {
+        mutex_.reset(CreateMutexW(nullptr, FALSE, L"Local\\qeshshell.single-instance"));
+        alreadyRunning_ = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
+        // The name lives while any copy holds it: the old copy ends after starting this one.
+        if (!alreadyRunning_ || GetTickCount64() >= deadline) return;
+        mutex_.reset();
+        Sleep(50);
+    }
 }
 
 }  // namespace startup

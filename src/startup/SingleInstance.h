@@ -8,7 +8,8 @@ namespace startup {
 class SingleInstance {
 public:
     // Claims the session-wide name; AlreadyRunning tells whether another copy had it.
-    SingleInstance();
+    // A restarted copy waits up to `waitForPreviousMs` for the copy that started it to end.
+    explicit SingleInstance(unsigned long waitForPreviousMs = 0);
     bool AlreadyRunning() const { return alreadyRunning_; }
 
 private:

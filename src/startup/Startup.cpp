@@ -4,6 +4,7 @@
 
 #include <objbase.h>
 
+#include "core/StartArgument.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/LoadingWindow.h"
 #include "startup/SingleInstance.h"
@@ -14,7 +15,8 @@ namespace startup {
 
 int RunProgram(const std::wstring& commandArguments) {
     mainmod::CommandArguments = commandArguments;
-    const SingleInstance instance;
+    // A copy the shell started to restart itself gives the old one time to end.
+    const SingleInstance instance(core::HasRestartSwitch(commandArguments) ? 10000 : 0);
     if (instance.AlreadyRunning()) {
         MessageBoxW(nullptr, L"已经有一个程序实例在运行！\r\n请注意查看系统托盘区域“qesh Shell”的图标",
                     mainmod::kProgramTitle, MB_OK);

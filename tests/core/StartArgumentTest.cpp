@@ -164,3 +164,16 @@ TEST(StartArgument, ShowStylesCarryTheShellNumbers) {
 }
 
 }  // namespace
+
+TEST(StartArgument, TheRestartSwitchIsAWordOfItsOwn) {
+    const struct {
+        const wchar_t* arguments;
+        bool restart;
+    } cases[] = {
+        {L"3 /restart", true}, {L"/RESTART", true}, {L"\t/Restart  2", true}, {L"", false},
+        {L"3", false},         {L"/restarted", false}, {L"x/restart", false}, {L"restart", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::HasRestartSwitch(c.arguments), c.restart) << c.arguments;
+    // The category still leads: the switch does not change which one shows.
+    EXPECT_EQ(core::FirstCategoryId(L"3 /restart"), core::kCategoryIdBase + 3);
+}

@@ -7,6 +7,7 @@
 #include "CatalogueStore.h"
 #include "ListFixtures.h"
 #include "SingleEditor.h"
+#include "core/StartArgument.h"
 
 namespace {
 
@@ -179,3 +180,25 @@ TEST(Adding, HandedOverRequestsAreCheckedBeforeUse) {
 }
 
 }  // namespace
+
+// Only the shell of this program folder reads the catalogue the editor saved.
+TEST(Adding, TheRunningShellIsTheOneOfThisProgramFolder) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = core::kShellWindowClass;
+    RegisterClassW(&windowClass);
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::filesystem::path folder = std::filesystem::path(std::wstring(self, length)).parent_path();
+
+    EXPECT_EQ(listedit::RunningShellOf(folder), nullptr) << "no shell window yet";
+    const HWND shell = CreateWindowW(core::kShellWindowClass, L"", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(listedit::RunningShellOf(folder), shell);
+    EXPECT_EQ(listedit::RunningShellOf(folder / L"other"), nullptr) << "a shell of another folder";
+    DestroyWindow(shell);
+    UnregisterClassW(core::kShellWindowClass, GetModuleHandleW(nullptr));
+}

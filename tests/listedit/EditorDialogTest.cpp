@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 
+#include "DropFiles.h"
 #include "ListFixtures.h"
 #include "SaveJournal.h"
 #include "SingleEditor.h"
@@ -521,19 +522,7 @@ TEST_F(EditorDialogTest, ASecondStartsRequestIsAddedAndSavedOnlyWithoutUnsavedEd
 namespace {
 
 // What the shell hands a window when files are dropped on it.
-HDROP MakeDrop(const std::vector<std::wstring>& paths) {
-    std::wstring list;
-    for (const std::wstring& path : paths) list += path + L'\0';
-    list += L'\0';
-    const SIZE_T size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
-    const HGLOBAL memory = GlobalAlloc(GHND, size);
-    auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
-    files->pFiles = sizeof(DROPFILES);
-    files->fWide = TRUE;
-    memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
+using testing_support::MakeDrop;
 
 TEST_F(EditorDialogTest, FilesDroppedOnTheWindowGoToTheCategoryShown) {
     Open();

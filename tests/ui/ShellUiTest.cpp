@@ -174,6 +174,42 @@ TEST_F(ShellUi, MessagesFromAnotherProcessCannotCrashIt) {
     EXPECT_TRUE(alive()) << "sidebar rows with foreign item data, clicked";
 }
 
+TEST_F(ShellUi, AskedToRestartItStartsAFreshCopyOnTheCategoryItShowed) {
+    HWND main = Launch(L"");
+    ASSERT_NE(main, nullptr);
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = SidebarList(main)) != nullptr; }, 5000));
+    const auto items = ItemsOf(list);
+    const auto second = std::find(items.begin(), items.end(), L"系统");
+    ASSERT_NE(second, items.end());
+    ASSERT_TRUE(ui::ClickListItem(list, static_cast<int>(second - items.begin())));
+    ASSERT_TRUE(WaitFor([&] { return FindDescendant(main, L"Button", L"第二类") != nullptr; }, 5000));
+
+    PostMessageW(main, RegisterWindowMessageW(L"qeshshell.restart-with-new-lists"), 0, 0);
+    ASSERT_TRUE(shell.WaitForExit(20000)) << "the old copy ends";
+    // The fresh copy: another process's main window, on category 2, without the message
+    // a second copy shows.
+    HWND fresh = nullptr;
+    DWORD freshId = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            fresh = FindWindowW(L"QeshMainWindow", nullptr);
+            if (!fresh || !IsWindowVisible(fresh)) return false;
+            GetWindowThreadProcessId(fresh, &freshId);
+            return freshId != shell.Id();
+        },
+        30000));
+    HANDLE freshProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, freshId);
+    ASSERT_NE(freshProcess, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return FindDescendant(fresh, L"Button", L"第二类") != nullptr; }, 5000))
+        << "the category shown before";
+    for (HWND window : ui::TopLevelWindowsOf(freshId))
+        EXPECT_FALSE(ui::ClassOf(window) == L"#32770" && IsWindowVisible(window)) << "no message box";
+    TerminateProcess(freshProcess, 0);
+    WaitForSingleObject(freshProcess, 10000);
+    CloseHandle(freshProcess);
+}
+
 TEST_F(ShellUi, ASecondCopyShowsTheMessageAndEnds) {
     WriteCatalogue(stage, L"");
     ShellProcess first;

@@ -3,9 +3,11 @@
 #include <climits>
 
 #include "AppFixture.h"
+#include "DropFiles.h"
 #include "startup/mainmod.h"
 #include "sysapi/CommandRunner.h"
 #include "controls/SkinEngine.h"
+#include "core/StartArgument.h"
 #include "core/Tables.h"
 #include "mainwindow/HotKey.h"
 
@@ -163,6 +165,45 @@ TEST_F(MainWindowTest, AButtonStartsItsPathAsOneUnit) {
     EXPECT_EQ(started_[0].application, notepad);
     EXPECT_EQ(started_[1].commandLine, L"\"" + notepad + L"\"  ");
     EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindowTest, FilesDroppedOnTheWindowGoToTheListEditorForTheCategoryShown) {
+    Catalogue({L"1=一|||C:\\windows\\notepad.exe||", L"1=二|||C:\\windows\\notepad.exe||"});
+    auto& form = Load();
+    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    const struct {
+        int shownId;
+        const wchar_t* category;  // what the command line names
+    } cases[] = {
+        {core::kCategoryIdBase + 2, L" /category 2"},
+        {core::kCategoryIdBase + 1, L" /category 1"},
+        {core::kCategoryIdBase + 3, L""},  // not a category: the editor chooses
+        {core::kCategoryIdBase, L""},
+    };
+    for (const auto& c : cases) {
+        started_.clear();
+        form.loadlist(c.shownId);
+        SendMessageW(form.hwnd(), WM_DROPFILES,
+                     reinterpret_cast<WPARAM>(testing_support::MakeDrop({L"C:\\a b\\程序.exe", L"D:\\说明.txt"})), 0);
+        ASSERT_EQ(started_.size(), 2u) << c.shownId;
+        EXPECT_EQ(started_[0].commandLine, L"listedit.exe /add \"C:\\a b\\程序.exe\"" + std::wstring(c.category));
+        EXPECT_EQ(started_[1].commandLine, L"listedit.exe /add \"D:\\说明.txt\"" + std::wstring(c.category));
+        for (const auto& started : started_) {
+            EXPECT_EQ(started.application, editor) << "by full path";
+            EXPECT_EQ(started.style, SW_SHOWNORMAL);
+        }
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindowTest, ADropWithoutTheListEditorSaysSoOnce) {
+    Catalogue({L"1=一|||C:\\windows\\notepad.exe||"});
+    auto& form = Load(false);
+    SendMessageW(form.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(testing_support::MakeDrop({L"C:\\x.exe", L"C:\\y.exe"})),
+                 0);
+    EXPECT_EQ(started_.size(), 1u) << "no more tries after the first failed";
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！");
 }
 
 TEST_F(MainWindowTest, AFailedStartShowsTheErrorMessage) {
