@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/Bitmaps.h"
 #include "platform/Com.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
@@ -529,13 +530,7 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
     if (pixels.empty())
         return;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = fit.cx;
-    info.bmiHeader.biHeight = -fit.cy;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = platform::TopDownBitmapInfo(fit.cx, fit.cy);
     void* bits = nullptr;
     platform::UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits)

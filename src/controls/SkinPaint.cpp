@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Bitmaps.h"
 #include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 
@@ -67,13 +68,7 @@ void DrawOptionMark(HDC dc, const RECT& box, COLORREF back, COLORREF ring, COLOR
     const int size = std::min(box.right - box.left, box.bottom - box.top);
     if (size <= 0)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = platform::TopDownBitmapInfo(size, size);
     void* bits = nullptr;
     platform::UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     platform::UniqueMemoryDc memory(CreateCompatibleDC(dc));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Bitmaps.h"
 #include "IconExport.h"
 #include "SingleEditor.h"
 #include "core/StartArgument.h"
@@ -457,13 +458,7 @@ void EditorDialog::DrawListPicture(HDC dc, const RECT& box, const std::wstring& 
 bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
     if (!entryImages_) return false;
     const int side = listPictureSide_;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::TopDownBitmapInfo(side, side);
     void* bits = nullptr;
     const HDC screen = GetDC(hwnd_);
     platform::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/Bitmaps.h"
 #include "CatalogueStore.h"
 #include "FileKinds.h"
 #include "controls/Picture.h"
@@ -45,13 +46,7 @@ std::uint32_t Straight(std::uint32_t p) {
 
 // Straight BGRA pixels of a bitmap, rows from the top; empty when GDI cannot give them.
 std::vector<std::uint32_t> BitmapPixels(HDC dc, HBITMAP bitmap, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::TopDownBitmapInfo(width, height);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height)
         return {};

@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 
+#include "platform/Bitmaps.h"
 #include "DropFiles.h"
 #include "ListFixtures.h"
 #include "SaveJournal.h"
@@ -549,13 +550,7 @@ namespace {
 // Straight RGB of every pixel of a side x side 32-bit DIB, drawn by `draw` on the window colour.
 template <typename Draw>
 std::vector<COLORREF> Drawn(int width, int height, Draw draw) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     const HDC screen = GetDC(nullptr);
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Bitmaps.h"
 #include "platform/Handles.h"
 #include "controls/SkinEngine.h"
 #include "controls/Window.h"
@@ -111,12 +112,7 @@ Pixels Read(HWND hwnd, Paint paint) {
     pixels.height = client.bottom;
     if (pixels.width <= 0 || pixels.height <= 0)
         return pixels;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = platform::TopDownBitmapInfo(pixels.width, pixels.height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Bitmaps.h"
 #include "controls/DrawKit.h"
 #include "controls/Window.h"
 
@@ -63,13 +64,7 @@ inline std::filesystem::path Fixture(const std::wstring& name) {
 class Canvas {
   public:
     Canvas(int width, int height, COLORREF fill) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = platform::TopDownBitmapInfo(width, height);
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         previous_ = SelectObject(dc_, bitmap_);
