@@ -16,8 +16,8 @@
 #include "controls/Picture.h"
 #include "controls/PictureCache.h"
 #include "core/StartArgument.h"
+#include "mainmod/CatalogFiles.h"
 #include "mainwindow/HotKey.h"
-#include "startup/CatalogFiles.h"
 #include "startup/LoadingWindow.h"
 
 namespace {
@@ -332,7 +332,7 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
     const int side = form.ShellA(0).ImageSide();
     Print("picture_load_one_icon",
           Median(
-              kRuns, [&](int i) { controls::Picture::Load(startup::IconPath(Icon(i))->wstring(), side); }, {},
+              kRuns, [&](int i) { controls::Picture::Load(mainmod::IconPath(Icon(i))->wstring(), side); }, {},
               false),
           kRuns);
     Print("hide_and_show_24_buttons",

@@ -13,11 +13,10 @@
 
 #include "platform/Handles.h"
 #include "core/ListText.h"
-#include "core/StartArgument.h"
 #include "core/Tables.h"
+#include "mainmod/CatalogFiles.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
-#include "startup/CatalogFiles.h"
-#include "startup/mainmod.h"
 #include "sysapi/qeshapi.h"
 
 namespace {
@@ -92,28 +91,21 @@ int wmain(int argc, wchar_t** argv) {
     api().inipro(L"qeshshell");
 
     // The catalogue as the loader reads it.
-    mainmod::ItemListText = startup::ReadAnsiTextFile(startup::ItemListPath());
+    mainmod::ItemListText = mainmod::ReadAnsiTextFile(mainmod::ItemListPath());
     const int count = core::CategoryCount(core::SplitLines(mainmod::ItemListText).front());
     mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
     for (int k = 1; k <= count; ++k)
-        mainmod::RunText[static_cast<std::size_t>(k)] = startup::ReadAnsiTextFile(startup::RunFilePath(k));
+        mainmod::RunText[static_cast<std::size_t>(k)] = mainmod::ReadAnsiTextFile(mainmod::RunFilePath(k));
 
     mainwindow::MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.endProgram = [] {};
     mainwindow::MainWindow::SetEffectsForNextInstance(std::move(effects));
     auto& form = mainwindow::MainWindow::Instance();
-    auto& categories = *form.BL().Band(L"主边栏")->ChildBand(L"类别");
     const auto lines = core::SplitLines(mainmod::ItemListText);
-    for (int k = 1; k <= count; ++k) {
-        auto& tool = categories.AddTool(1, L"tBold");
-        tool.SetId(core::kCategoryIdBase + k);
-        const std::wstring_view line = static_cast<std::size_t>(k) < lines.size() ? lines[static_cast<std::size_t>(k)]
-                                                                                 : std::wstring_view();
-        tool.SetCaption(std::wstring(core::Field(line, 0)));
-        if (const auto file = startup::IconPath(std::wstring(core::Field(line, 1))))
-            tool.SetPicture(0, controls::Picture::Load(file->wstring(), controls::SidebarTool::kPictureLoadSide));
-    }
+    std::vector<std::wstring_view> categories(static_cast<std::size_t>(count));
+    for (std::size_t k = 1; k < lines.size() && k <= categories.size(); ++k) categories[k - 1] = lines[k];
+    form.AddCategories(categories);
     SetWindowPos(form.hwnd(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
     form.Panel().Toggle();  // show the quick-switch panel: it carries most of the skinned controls
     int failures = 0;

@@ -6,10 +6,10 @@
 #include "core/Layout.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
+#include "mainmod/CatalogFiles.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/HotKey.h"
 #include "resource.h"
-#include "startup/CatalogFiles.h"
-#include "startup/mainmod.h"
 #include "sysapi/CommandRunner.h"
 #include "sysapi/qeshapi.h"
 
@@ -260,42 +260,43 @@ void MainWindow::Layout(int dpi) {
 }
 
 void MainWindow::Load() {
+    // Runs once, when the window is first made; the loading window shows the progress.
     auto& settings = api();
-    // 1. The first category: from the command line, or category 1.
+    // The first category: from the command line, or category 1.
     if (const auto first = core::FirstCategoryId(mainmod::CommandArguments))
         loadlist(*first);
     mainmod::ShowLoadProgressRow(4);
 
-    // 3. The skin list.
+    // The skin list.
     for (const core::SkinEntry& skin : core::SkinList()) panel_.vkListBox1().AddItem(std::wstring(skin.name));
     mainmod::ShowLoadProgressRow(5);
 
-    // 5. The tray icon.
+    // The tray icon.
     if (mainmod::TrayEnabled)
         tray_.ShowIcon(1);
     mainmod::ShowLoadProgressRow(6);
 
-    // 7. The start-up batch file, hidden, not waited for.
+    // The start-up batch file, hidden, not waited for.
     if (settings.FileExists(L".\\shell.bat"))
         effects_.runCommand(L".\\shell.bat", 0, {});
     mainmod::ShowLoadProgressRow(7);
 
-    // 9. The launch window style.
+    // The launch window style.
     runWindowStyle_ = static_cast<int>(core::LaunchWindowStyle(settings.loadinia(L"dtool")));
 
-    // 10. The bar's mode: marking an option from code raises no click.
+    // The bar's mode: marking an option from code raises no click.
     if (settings.loadinia(L"Rfrom") == 0)
         panel_.Opt_WBMS().SetValue(true);
     else
         panel_.Opt_SSMS().SetValue(true);
     dtool_.显示内容(settings.loadinia(L"Rfrom"));
 
-    // 11. The search engine; a value outside the options marks none.
+    // The search engine; a value outside the options marks none.
     dtool_.搜索引擎(settings.loadinia(L"ssyq"));
     if (const int engine = settings.loadinia(L"ssyq"); engine >= 0 && engine <= 4)
         panel_.Opt_SSYQ(engine).SetValue(true);
 
-    // 12. The skin; a missing key reads as 0 and selects skin 0.
+    // The skin; a missing key reads as 0 and selects skin 0.
     auto& skin = controls::SkinEngine::Instance();
     if (settings.loadinia(L"skin") == core::kDefaultSkin)
         skin.SelectDefaultSkin();
@@ -303,17 +304,41 @@ void MainWindow::Load() {
         skin.SelectSkin(settings.loadinia(L"skin"));
     skin.Apply();
 
-    // 13. The sidebar and the button area take the window's colour.
+    // The sidebar and the button area take the window's colour.
     bl_.SetBackColor(backColor_);
     rmb_.SetBackColor(backColor_);
 
-    // 14, 15. The hot-key window procedure and Ctrl+Shift+X. When another program holds
+    // The hot-key window procedure and Ctrl+Shift+X. When another program holds
     // the key, the user hears of it once per start (it is the way back from the tray).
     if (!InstallHotKey(hwnd()) && mainmod::TrayEnabled)
         effects_.balloon(mainmod::kProgramTitle, kHotKeyTakenText);
 
     Sleep(50);
     ShowMain();
+}
+
+void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
+    controls::SidebarBand* band = bl_.Band(L"主边栏");
+    controls::SidebarChildBand* categories = band ? band->ChildBand(L"类别") : nullptr;
+    if (!categories) return;
+    // One read serves every entry: the settings file does not change meanwhile.
+    const int lbcps = api().loadinia(L"lbcps");
+    bl_.BeginUpdate();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring_view line = lines[i];
+        controls::SidebarTool& tool = categories->AddTool(1, L"tBold");
+        tool.SetId(core::kCategoryIdBase + static_cast<int>(i) + 1);
+        tool.SetCaption(std::wstring(core::Field(line, 0)));
+        tool.SetMember30(0);
+        const std::wstring picture(core::Field(line, 1));
+        // Decoded when the entry is first drawn: most of a long list is never seen.
+        if (const auto file = mainmod::IconPath(picture))
+            tool.SetPictureFile(file->wstring());
+        tool.SetMember22(3);
+        tool.SetMember24(lbcps);
+        tool.SetMember74(L"6");
+    }
+    bl_.EndUpdate();
 }
 
 void MainWindow::loadlist(int starts) {
@@ -342,7 +367,7 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     button.SetCaption(entry.caption);
     button.SetTag(entry.CommandLine());
     button.SetTooltip(tooltip);
-    const auto picture = startup::IconPath(entry.image);
+    const auto picture = mainmod::IconPath(entry.image);
     button.SetPicture(picture ? controls::PictureCache::Shared().Load(picture->wstring(), button.ImageSide())
                               : std::nullopt);
     button.Enable(api().FileExists(entry.path));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bottombar/QuickSwitchPanel.h"
@@ -64,6 +65,9 @@ public:
     // Destroys the window without the exit routine (tests only).
     static void DestroyForTests();
 
+    // Adds one sidebar entry per category, in catalogue order: each line is the category's
+    // line of ItemList.ini (caption, picture), the first is category 1.
+    void AddCategories(const std::vector<std::wstring_view>& lines);
     // Fills the 24 launcher buttons from category starts - 9.
     void loadlist(int starts);
     // Shows the window (and brings it forward).

@@ -2,8 +2,8 @@
 #include <cwctype>
 
 #include "core/StartArgument.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
-#include "startup/mainmod.h"
 #include "sysapi/qeshapi.h"
 
 namespace mainwindow {

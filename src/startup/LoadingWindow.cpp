@@ -1,12 +1,13 @@
 #include "startup/LoadingWindow.h"
 
+#include <string_view>
+#include <vector>
+
 #include "core/ListText.h"
-#include "core/StartArgument.h"
 #include "core/Tables.h"
+#include "mainmod/CatalogFiles.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
-#include "startup/CatalogFiles.h"
-#include "startup/mainmod.h"
-#include "sysapi/qeshapi.h"
 
 namespace startup {
 namespace {
@@ -80,7 +81,7 @@ void LoadingWindow::SetProgress(int step, int overall, const std::wstring& text)
 }
 
 void LoadingWindow::loadlb() {
-    mainmod::ItemListText = ReadAnsiTextFile(ItemListPath());
+    mainmod::ItemListText = mainmod::ReadAnsiTextFile(mainmod::ItemListPath());
     mainmod::ShowLoadProgressRow(2);
 
     // The count line and one line per category are all that is used.
@@ -88,35 +89,14 @@ void LoadingWindow::loadlb() {
     const int count = core::CategoryCount(lines.front());
     mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
     for (int k = 1; k <= count; ++k)
-        mainmod::RunText[static_cast<std::size_t>(k)] = ReadAnsiTextFile(RunFilePath(k));
+        mainmod::RunText[static_cast<std::size_t>(k)] = mainmod::ReadAnsiTextFile(mainmod::RunFilePath(k));
     mainmod::ShowLoadProgressRow(3);
 
-    // The first touch of the main window's sidebar loads the main window.
-    auto& sidebar = mainwindow::MainWindow::Instance().BL();
-    controls::SidebarBand* band = sidebar.Band(L"主边栏");
-    controls::SidebarChildBand* categories = band ? band->ChildBand(L"类别") : nullptr;
-    if (categories) {
-        // One read serves every entry: the settings file does not change meanwhile.
-        const int lbcps = api().loadinia(L"lbcps");
-        sidebar.BeginUpdate();
-        for (int k = 1; k <= count; ++k) {
-            const std::wstring_view line = static_cast<std::size_t>(k) < lines.size()
-                                               ? lines[static_cast<std::size_t>(k)]
-                                               : std::wstring_view();
-            controls::SidebarTool& tool = categories->AddTool(1, L"tBold");
-            tool.SetId(core::kCategoryIdBase + k);
-            tool.SetCaption(std::wstring(core::Field(line, 0)));
-            tool.SetMember30(0);
-            const std::wstring picture(core::Field(line, 1));
-            // Decoded when the entry is first drawn: most of a long list is never seen.
-            if (const auto file = IconPath(picture))
-                tool.SetPictureFile(file->wstring());
-            tool.SetMember22(3);
-            tool.SetMember24(lbcps);
-            tool.SetMember74(L"6");
-        }
-        sidebar.EndUpdate();
-    }
+    // One line per category, an empty one where the list stops short of the count.
+    std::vector<std::wstring_view> categories(static_cast<std::size_t>(count));
+    for (std::size_t k = 1; k < lines.size() && k <= categories.size(); ++k) categories[k - 1] = lines[k];
+    // The first touch of the main window loads it.
+    mainwindow::MainWindow::Instance().AddCategories(categories);
     mainmod::ShowLoadProgressRow(8);
 }
 

@@ -5,10 +5,10 @@
 #include <objbase.h>
 
 #include "core/StartArgument.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
 #include "startup/LoadingWindow.h"
 #include "startup/SingleInstance.h"
-#include "startup/mainmod.h"
 #include "sysapi/qeshapi.h"
 
 namespace startup {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
-#include "startup/mainmod.h"
 #include "platform/CodePage.h"
 #include "sysapi/qeshapi.h"
 

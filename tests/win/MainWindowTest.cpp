@@ -4,7 +4,7 @@
 
 #include "AppFixture.h"
 #include "DropFiles.h"
-#include "startup/mainmod.h"
+#include "mainmod/mainmod.h"
 #include "sysapi/CommandRunner.h"
 #include "controls/SkinEngine.h"
 #include "core/StartArgument.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace startup {
+namespace mainmod {
 
 // The whole list file converted from the ANSI code page; empty when it is missing,
 // unreadable or larger than core::kMaxListFileBytes.
@@ -18,4 +18,4 @@ std::filesystem::path RunFilePath(int category);
 // outside it (core::IsIconFolderName), which is then never opened.
 std::optional<std::filesystem::path> IconPath(const std::wstring& fileName);
 
-}  // namespace startup
+}  // namespace mainmod

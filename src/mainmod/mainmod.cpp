@@ -1,4 +1,4 @@
-#include "startup/mainmod.h"
+#include "mainmod/mainmod.h"
 
 #include "core/Tables.h"
 #include "platform/System.h"

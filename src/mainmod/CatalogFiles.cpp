@@ -1,14 +1,14 @@
-#include "startup/CatalogFiles.h"
+#include "mainmod/CatalogFiles.h"
 
 #include <new>
 #include <string>
 
 #include "core/ListText.h"
+#include "mainmod/mainmod.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
-#include "startup/mainmod.h"
 
-namespace startup {
+namespace mainmod {
 
 std::wstring ReadAnsiTextFile(const std::filesystem::path& file) noexcept {
     try {
@@ -21,17 +21,17 @@ std::wstring ReadAnsiTextFile(const std::filesystem::path& file) noexcept {
 }
 
 std::filesystem::path ItemListPath() {
-    return mainmod::ProgramFolder() / L"ini" / L"ItemList.ini";
+    return ProgramFolder() / L"ini" / L"ItemList.ini";
 }
 
 std::filesystem::path RunFilePath(int category) {
-    return mainmod::ProgramFolder() / L"ini" / (L"run" + std::to_wstring(category) + L".ini");
+    return ProgramFolder() / L"ini" / (L"run" + std::to_wstring(category) + L".ini");
 }
 
 std::optional<std::filesystem::path> IconPath(const std::wstring& fileName) {
     if (!core::IsIconFolderName(fileName))
         return std::nullopt;
-    return mainmod::ProgramFolder() / L"icon" / fileName;
+    return ProgramFolder() / L"icon" / fileName;
 }
 
-}  // namespace startup
+}  // namespace mainmod
