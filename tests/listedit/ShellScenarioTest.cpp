@@ -154,27 +154,43 @@ TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
     type(IDC_ENTRY_IMAGE, L"tools.ico");
     type(IDC_ENTRY_PATH, (stage / L"new-tool.exe").wstring());
     type(IDC_ENTRY_TOOLTIP, L"新加的按钮");
-    command(IDC_SAVE);
+    // Saved while the shell runs: the editor offers to restart it (the shell reads the
+    // lists only at its start), and yes brings a fresh copy with the new button.
+    PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDC_SAVE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(editor, IDC_SAVE)));
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w;
+             w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+            if (w != editor && GetWindow(w, GW_OWNER) == editor && IsWindowVisible(w)) question = w;
+        return question != nullptr;
+    })) << "the editor does not offer to restart the shell";
     const auto saved = core::LaunchEntries(listedit_test::ShellDecode(stage.Read(L"ini/run1.ini")));
     ASSERT_TRUE(saved[6]);
     EXPECT_EQ(saved[6]->caption, L"新工具");
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(shell.WaitForExit()) << "the running shell ends";
 
-    PostMessageW(editor, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); })) << "the saved editor closes without asking";
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(shell.WaitForExit());
-
-    Program again;
-    ASSERT_TRUE(again.Start(stage / L"qeshshell.exe", stage.path()));
     HWND button = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         main = FindWindowW(nullptr, kShellTitle);
         button = main ? FindChild(main, L"Button", L"新工具") : nullptr;
         return button != nullptr;
-    })) << "the new button is not shown";
+    })) << "the fresh shell does not show the new button";
     EXPECT_TRUE(IsWindowEnabled(button));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(again.WaitForExit());
+    DWORD freshId = 0;
+    GetWindowThreadProcessId(main, &freshId);
+    PostMessageW(main, WM_CLOSE, 0, 0);  // stray=0: closing ends it
+    if (!WaitFor([&] { return !IsWindow(main); })) {
+        const HANDLE fresh = OpenProcess(PROCESS_TERMINATE, FALSE, freshId);
+        if (fresh) {
+            TerminateProcess(fresh, 1);
+            CloseHandle(fresh);
+        }
+        ADD_FAILURE() << "the fresh shell does not end on close";
+    }
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); })) << "the saved editor closes without asking";
 }
 
 }  // namespace
