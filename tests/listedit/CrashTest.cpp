@@ -82,11 +82,19 @@ private:
 };
 
 // The catalogue after "/add PATH /category K /save" on `before`, by the editor's own rules.
+// The entry's icon is written into `scratch`, a copy of the icon folder, so it gets the
+// name the real run will give it.
 Files AfterAdding(const std::filesystem::path& ini, const Files& before, const std::filesystem::path& file,
-                  int category) {
+                  int category, const std::filesystem::path& scratch) {
+    std::filesystem::remove_all(scratch);
+    const auto icons = ini.parent_path() / L"icon";
+    if (std::filesystem::exists(icons))
+        std::filesystem::copy(icons, scratch, std::filesystem::copy_options::recursive);
+    else
+        std::filesystem::create_directories(scratch);
     auto loaded = listedit::LoadCatalogue(ini);
     const auto entry = listedit::EntryForFile(file);
-    if (!entry || !listedit::AddTo(loaded.catalogue, category - 1, *entry)) return before;
+    if (!entry || !listedit::AddWithPicture(loaded.catalogue, category - 1, *entry, scratch)) return before;
     const auto plan = listedit::PlanSave(loaded.catalogue, loaded.files);
     Files after = before;
     for (const auto& [name, bytes] : plan.writes) after[name] = bytes;
@@ -158,7 +166,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         ASSERT_NE(out, nullptr);
         std::fclose(out);
         const Files before = ListFiles(ini);
-        const Files after = AfterAdding(ini, before, program, category);
+        const Files after = AfterAdding(ini, before, program, category, dir / L"expected-icons");
         ASSERT_NE(before, after) << kill;
         states.insert(after);
 
