@@ -19,7 +19,11 @@ namespace {
 bool ReadFileBytes(const std::filesystem::path& file, std::optional<std::string>& bytes) {
     bytes.reset();
     platform::WholeFile read = platform::ReadWholeFile(file.wstring(), core::kMaxListFileBytes);
-    if (read.read()) bytes = std::move(read.bytes);
+    if (read.read()) {
+        bytes = std::move(read.bytes);
+        // Kept for the whole session, one per list file: without the reader's first block.
+        bytes->shrink_to_fit();
+    }
     return read.outcome == platform::ReadOutcome::kRead || read.outcome == platform::ReadOutcome::kMissing;
 }
 
@@ -32,21 +36,16 @@ std::wstring CategoryName(const core::Catalogue& catalogue, int index) {
     return L"第 " + std::to_wstring(index + 1) + L" 个类别" + (caption.empty() ? L"" : L"“" + caption + L"”");
 }
 
-void FindPicturesOutside(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
-    const auto outside = [](const std::wstring& name) { return !name.empty() && !core::IsIconFolderName(name); };
-    for (int i = 0; i < catalogue.Count(); ++i) {
-        const std::wstring picture = catalogue.Category(i).picture;
-        if (outside(picture)) found.push_back(Describe(CategoryName(catalogue, i), L"图片", picture));
-        for (int slot = 0; slot < core::kButtonCount; ++slot) {
-            const std::wstring image = catalogue.Run(i).FieldText(slot, core::RunField::kImage);
-            if (outside(image))
-                found.push_back(
-                    Describe(CategoryName(catalogue, i) + L"中第 " + std::to_wstring(slot + 1) + L" 项", L"图片", image));
-        }
-    }
+// Where a field stands, as the save's messages say it: a category (slot -1) or one of its places.
+std::wstring Where(const core::Catalogue& catalogue, int index, int slot) {
+    const std::wstring category = CategoryName(catalogue, index);
+    return slot < 0 ? category : category + L"中第 " + std::to_wstring(slot + 1) + L" 项";
 }
 
-void FindUnencodable(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
+// Every text field of the catalogue: `visit(index, slot, fieldName, isPicture, text)`,
+// slot -1 for the category's own fields.
+template <typename Visit>
+void ForEachField(const core::Catalogue& catalogue, Visit visit) {
     struct NamedField {
         core::RunField field;
         const wchar_t* name;
@@ -58,22 +57,26 @@ void FindUnencodable(const core::Catalogue& catalogue, std::vector<std::wstring>
     };
     for (int i = 0; i < catalogue.Count(); ++i) {
         const core::CategoryLine category = catalogue.Category(i);
-        if (!EncodeExact(category.caption))
-            found.push_back(Describe(CategoryName(catalogue, i), L"名称", category.caption));
-        if (!EncodeExact(category.picture))
-            found.push_back(Describe(CategoryName(catalogue, i), L"图片", category.picture));
+        visit(i, -1, L"名称", false, category.caption);
+        visit(i, -1, L"图片", true, category.picture);
         const core::RunList& run = catalogue.Run(i);
-        for (int slot = 0; slot < core::kButtonCount; ++slot) {
-            for (const NamedField& named : kRunFields) {
-                const std::wstring text = run.FieldText(slot, named.field);
-                if (!EncodeExact(text)) {
-                    found.push_back(
-                        Describe(CategoryName(catalogue, i) + L"中第 " + std::to_wstring(slot + 1) + L" 项",
-                                 named.name, text));
-                }
-            }
-        }
+        for (int slot = 0; slot < core::kButtonCount; ++slot)
+            for (const NamedField& named : kRunFields)
+                visit(i, slot, named.name, named.field == core::RunField::kImage, run.FieldText(slot, named.field));
     }
+}
+
+void FindPicturesOutside(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
+    ForEachField(catalogue, [&](int i, int slot, const wchar_t* field, bool picture, const std::wstring& text) {
+        if (picture && !text.empty() && !core::IsIconFolderName(text))
+            found.push_back(Describe(Where(catalogue, i, slot), field, text));
+    });
+}
+
+void FindUnencodable(const core::Catalogue& catalogue, std::vector<std::wstring>& found) {
+    ForEachField(catalogue, [&](int i, int slot, const wchar_t* field, bool, const std::wstring& text) {
+        if (!EncodeExact(text)) found.push_back(Describe(Where(catalogue, i, slot), field, text));
+    });
 }
 
 const DiskFile* FindLoaded(const std::vector<DiskFile>& loaded, const std::wstring& name) {

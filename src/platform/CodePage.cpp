@@ -6,34 +6,46 @@
 
 namespace platform {
 
-std::wstring FromAnsi(std::string_view bytes) {
+namespace {
+
+// Bytes of a code page to UTF-16; empty when the bytes are empty, too long for the
+// system call or (with MB_ERR_INVALID_CHARS) not valid in the code page.
+std::wstring Widen(UINT codePage, DWORD flags, std::string_view bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) return {};
     const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
     if (length <= 0) return {};
     std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length);
+    MultiByteToWideChar(codePage, flags, bytes.data(), size, text.data(), length);
     return text;
 }
 
-std::string ToAnsi(std::wstring_view text) {
-    if (text.empty() || text.size() > INT_MAX / 2) return {};
+// UTF-16 to a code page, characters it lacks replaced the system's way. A UTF-16 unit
+// takes at most 3 bytes in UTF-8 and 2 in the ANSI code pages.
+std::string Narrow(UINT codePage, std::wstring_view text) {
+    if (text.empty() || text.size() > INT_MAX / 4) return {};
     const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return {};
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
     return bytes;
+}
+
+}  // namespace
+
+std::wstring FromAnsi(std::string_view bytes) {
+    return Widen(CP_ACP, 0, bytes);
+}
+
+std::string ToAnsi(std::wstring_view text) {
+    return Narrow(CP_ACP, text);
 }
 
 std::optional<std::wstring> DecodeExact(std::string_view bytes) {
     if (bytes.empty()) return std::wstring();
-    if (bytes.size() > INT_MAX) return std::nullopt;
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (length <= 0) return std::nullopt;
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), length);
+    const std::wstring text = Widen(CP_ACP, MB_ERR_INVALID_CHARS, bytes);
+    if (text.empty()) return std::nullopt;
     const auto back = EncodeExact(text);
     if (!back || *back != bytes) return std::nullopt;
     return text;
@@ -63,13 +75,7 @@ std::optional<std::string> EncodeExact(std::wstring_view text) {
 }
 
 std::string ToUtf8(std::wstring_view text) {
-    if (text.empty() || text.size() > INT_MAX / 4) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return {};
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
-    return bytes;
+    return Narrow(CP_UTF8, text);
 }
 
 }  // namespace platform

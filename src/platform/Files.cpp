@@ -71,8 +71,6 @@ WholeFile ReadWholeFile(const std::wstring& path, std::size_t cap) noexcept {
             if (got < want) break;
         }
         if (bytes.size() > cap) return Failed(ReadOutcome::kTooLarge, ERROR_FILE_TOO_LARGE);
-        // The first block's room would otherwise stay with the bytes, which callers may keep.
-        bytes.shrink_to_fit();
         WholeFile result;
         result.outcome = ReadOutcome::kRead;
         result.bytes = std::move(bytes);

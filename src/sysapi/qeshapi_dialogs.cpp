@@ -183,28 +183,38 @@ namespace {
 
 // mpr.dll is no KnownDLL: loaded from the system folder, never imported. Without it the
 // dialogs answer as a failed dialog does.
-DWORD NetDialog(const char* name, HWND hwnd, DWORD type) {
-    using NetDialogFn = DWORD(WINAPI*)(HWND, DWORD);
-    const auto dialog = platform::SystemFunction<NetDialogFn>(L"mpr.dll", name);
+using NetDialogFn = DWORD(WINAPI*)(HWND, DWORD);
+
+DWORD NetDialog(NetDialogFn dialog, HWND hwnd, DWORD type) {
     return dialog ? dialog(hwnd, type) : ERROR_NOT_SUPPORTED;
+}
+
+NetDialogFn ConnectDialog() {
+    static const auto dialog = platform::SystemFunction<NetDialogFn>(L"mpr.dll", "WNetConnectionDialog");
+    return dialog;
+}
+
+NetDialogFn DisconnectDialog() {
+    static const auto dialog = platform::SystemFunction<NetDialogFn>(L"mpr.dll", "WNetDisconnectDialog");
+    return dialog;
 }
 
 }  // namespace
 
 std::int32_t qeshapi::ConnectDisk(HWND hwnd) const {
-    return static_cast<std::int32_t>(NetDialog("WNetConnectionDialog", hwnd, RESOURCETYPE_DISK));
+    return static_cast<std::int32_t>(NetDialog(ConnectDialog(), hwnd, RESOURCETYPE_DISK));
 }
 
 std::int32_t qeshapi::ConnectPrint(HWND hwnd) const {
-    return static_cast<std::int32_t>(NetDialog("WNetConnectionDialog", hwnd, RESOURCETYPE_PRINT));
+    return static_cast<std::int32_t>(NetDialog(ConnectDialog(), hwnd, RESOURCETYPE_PRINT));
 }
 
 std::int32_t qeshapi::DisconnectDisk(HWND hwnd) const {
-    return static_cast<std::int32_t>(NetDialog("WNetDisconnectDialog", hwnd, RESOURCETYPE_DISK));
+    return static_cast<std::int32_t>(NetDialog(DisconnectDialog(), hwnd, RESOURCETYPE_DISK));
 }
 
 std::int32_t qeshapi::DisconnectPrint(HWND hwnd) const {
-    return static_cast<std::int32_t>(NetDialog("WNetDisconnectDialog", hwnd, RESOURCETYPE_PRINT));
+    return static_cast<std::int32_t>(NetDialog(DisconnectDialog(), hwnd, RESOURCETYPE_PRINT));
 }
 
 std::wstring qeshapi::BrowFile(std::wstring& Pattern, const std::wstring&, bool) const {

@@ -2,10 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ListFixtures.h"
 #include "controls/Picture.h"
 
 namespace {
+
+// The 48 x 48 pixels, row by row, of what `draw` leaves on white.
+template <typename Draw>
+std::vector<COLORREF> DrawnOnWhite(Draw draw) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 48);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT box{0, 0, 48, 48};
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
 
 using listedit::AdoptPicture;
 using testing_support::TempDir;
@@ -64,27 +87,14 @@ TEST(Pictures, PreviewLoadsWhatThePictureLoaderReads) {
         ASSERT_TRUE(picture.Load(listedit_test::DemoFolder() / file)) << std::filesystem::path(file).string();
 
         // Drawn on white, the picture leaves something not white.
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 48);
-        ReleaseDC(nullptr, screen);
-        const HGDIOBJ old = SelectObject(dc, bitmap);
-        RECT box{0, 0, 48, 48};
-        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        picture.Draw(dc, box, 32);
-        int drawn = 0;
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 48; ++x) drawn += GetPixel(dc, x, y) != RGB(255, 255, 255);
-        }
-        EXPECT_GT(drawn, 0);
+        const auto pixels = DrawnOnWhite([&](HDC dc) { picture.Draw(dc, RECT{0, 0, 48, 48}, 32); });
+        const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 48 + x)]; };
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }), 0);
         // Never beyond the 32 pixels asked for: the border of the box stays white.
         for (int i = 0; i < 48; ++i) {
-            EXPECT_EQ(GetPixel(dc, i, 2), RGB(255, 255, 255));
-            EXPECT_EQ(GetPixel(dc, 45, i), RGB(255, 255, 255));
+            EXPECT_EQ(at(i, 2), RGB(255, 255, 255));
+            EXPECT_EQ(at(45, i), RGB(255, 255, 255));
         }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
 }
 
@@ -92,23 +102,6 @@ TEST(Pictures, PreviewLoadsWhatThePictureLoaderReads) {
 // picture the shell reads (PNG among them), and nothing for a file the shell cannot show.
 TEST(Pictures, ThePreviewShowsExactlyWhatTheShellShows) {
     const auto fixtures = listedit_test::BuildPath(QESH_PICTURE_FIXTURES);
-    const auto drawn = [](auto&& draw) {
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 48);
-        ReleaseDC(nullptr, screen);
-        const HGDIOBJ old = SelectObject(dc, bitmap);
-        RECT box{0, 0, 48, 48};
-        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        draw(dc);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 48; ++x) pixels.push_back(GetPixel(dc, x, y));
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        return pixels;
-    };
     const std::vector<COLORREF> white(48 * 48, RGB(255, 255, 255));
     for (const wchar_t* file : {L"half-white-green.png", L"multi-size.ico", L"blue-square.gif", L"grey-32x16.jpg",
                                 L"red-20x10.bmp"}) {
@@ -117,10 +110,10 @@ TEST(Pictures, ThePreviewShowsExactlyWhatTheShellShows) {
         ASSERT_TRUE(preview.Load(path)) << path.string();
         const auto shell = controls::Picture::Load(path.wstring(), 256);
         ASSERT_TRUE(shell) << path.string();
-        const auto previewed = drawn([&](HDC dc) { preview.Draw(dc, RECT{0, 0, 48, 48}, 32); });
+        const auto previewed = DrawnOnWhite([&](HDC dc) { preview.Draw(dc, RECT{0, 0, 48, 48}, 32); });
         EXPECT_NE(previewed, white) << path.string();
         // The 32-pixel square in the middle of the box, as the shell draws into it.
-        EXPECT_EQ(previewed, drawn([&](HDC dc) { shell->Draw(dc, RECT{8, 8, 40, 40}); })) << path.string();
+        EXPECT_EQ(previewed, DrawnOnWhite([&](HDC dc) { shell->Draw(dc, RECT{8, 8, 40, 40}); })) << path.string();
     }
 }
 

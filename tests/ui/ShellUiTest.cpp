@@ -66,6 +66,20 @@ HWND SidebarList(HWND main) {
     return list;
 }
 
+// The sidebar and the row of `caption` in it, once the sidebar lists it.
+bool WaitForSidebarRow(HWND main, const wchar_t* caption, HWND& list, int& row) {
+    return WaitFor(
+        [&] {
+            list = SidebarList(main);
+            if (!list) return false;
+            const auto items = ItemsOf(list);
+            const auto at = std::find(items.begin(), items.end(), caption);
+            row = static_cast<int>(at - items.begin());
+            return at != items.end();
+        },
+        5000);
+}
+
 TEST_F(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
     HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);
@@ -88,29 +102,11 @@ TEST_F(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
     EXPECT_FALSE(IsWindowEnabled(missing)) << "a path that does not exist disables its button";
 
     // The sidebar lists both categories and the design entries as list items.
-    bool found = WaitFor(
-        [&] {
-            HWND list = nullptr;
-            EnumChildWindows(
-                main,
-                [](HWND child, LPARAM lParam) -> BOOL {
-                    if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") == 0) {
-                        const auto items = ItemsOf(child);
-                        if (std::find(items.begin(), items.end(), L"工具") != items.end()) {
-                            *reinterpret_cast<HWND*>(lParam) = child;
-                            return FALSE;
-                        }
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&list));
-            if (!list) return false;
-            const auto items = ItemsOf(list);
-            return std::find(items.begin(), items.end(), L"系统") != items.end() &&
-                   std::find(items.begin(), items.end(), L"列表编辑") != items.end();
-        },
-        5000);
-    EXPECT_TRUE(found);
+    HWND list = nullptr;
+    int row = -1;
+    EXPECT_TRUE(WaitForSidebarRow(main, L"工具", list, row));
+    EXPECT_TRUE(WaitForSidebarRow(main, L"系统", list, row));
+    EXPECT_TRUE(WaitForSidebarRow(main, L"列表编辑", list, row));
 }
 
 TEST_F(ShellUi, AButtonStartsItsProgramWithTheLaunchStyle) {
@@ -146,10 +142,9 @@ TEST_F(ShellUi, MessagesFromAnotherProcessCannotCrashIt) {
     HWND main = Launch(L"");
     ASSERT_NE(main, nullptr);
     HWND list = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (list = SidebarList(main)) != nullptr; }, 5000));
-    const auto items = ItemsOf(list);
-    const auto second = std::find(items.begin(), items.end(), L"系统");
-    ASSERT_NE(second, items.end());
+    int second = -1;
+    ASSERT_TRUE(WaitForSidebarRow(main, L"系统", list, second));
+    const auto rows = static_cast<std::size_t>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     // Every message with a time limit: a shell that crashed may be held by the debugger.
     const auto send = [](HWND to, UINT message, WPARAM wParam, LPARAM lParam) {
         DWORD_PTR result = 0;
@@ -163,13 +158,13 @@ TEST_F(ShellUi, MessagesFromAnotherProcessCannotCrashIt) {
     ASSERT_TRUE(alive()) << "WM_DPICHANGED without a rectangle";
 
     // Item data of our choosing on every sidebar row, then the rows drawn and one clicked.
-    for (std::size_t row = 0; row < items.size(); ++row)
+    for (std::size_t row = 0; row < rows; ++row)
         send(list, LB_SETITEMDATA, row, static_cast<LPARAM>(0x41414141));
     // Invalidated only: drawing now would wait on the shell's thread from here.
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
     Sleep(500);
     ASSERT_TRUE(alive()) << "sidebar rows with foreign item data, drawn";
-    ui::ClickListItem(list, static_cast<int>(second - items.begin()));
+    ui::ClickListItem(list, second);
     Sleep(500);
     EXPECT_TRUE(alive()) << "sidebar rows with foreign item data, clicked";
 }
@@ -178,11 +173,9 @@ TEST_F(ShellUi, AskedToRestartItStartsAFreshCopyOnTheCategoryItShowed) {
     HWND main = Launch(L"");
     ASSERT_NE(main, nullptr);
     HWND list = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (list = SidebarList(main)) != nullptr; }, 5000));
-    const auto items = ItemsOf(list);
-    const auto second = std::find(items.begin(), items.end(), L"系统");
-    ASSERT_NE(second, items.end());
-    ASSERT_TRUE(ui::ClickListItem(list, static_cast<int>(second - items.begin())));
+    int second = -1;
+    ASSERT_TRUE(WaitForSidebarRow(main, L"系统", list, second));
+    ASSERT_TRUE(ui::ClickListItem(list, second));
     ASSERT_TRUE(WaitFor([&] { return FindDescendant(main, L"Button", L"第二类") != nullptr; }, 5000));
 
     PostMessageW(main, RegisterWindowMessageW(L"qeshshell.restart-with-new-lists"), 0, 0);
