@@ -1,6 +1,7 @@
 #include "controls/DrawKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/Handles.h"
@@ -25,6 +26,35 @@ COLORREF ReadableTextColor(COLORREF back, COLORREF preferred) {
     if (std::abs(Brightness(back) - Brightness(preferred)) >= kMinimumContrast)
         return preferred;
     return Brightness(back) > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
+
+namespace {
+
+// Relative luminance as contrast ratios use it (0 black, 1 white).
+double Luminance(COLORREF color) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(color)) + 0.7152 * channel(GetGValue(color)) +
+           0.0722 * channel(GetBValue(color));
+}
+
+}  // namespace
+
+void DrawFocusFrame(HDC dc, const RECT& rect, COLORREF face) {
+    // Black and white stand out equally at a luminance of about 0.18.
+    const COLORREF ink = Luminance(face) > 0.179 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
+    // Every other pixel, as the system's focus rectangle, starting at the top left.
+    for (LONG x = rect.left; x < rect.right; x += 2) {
+        SetPixelV(dc, x, rect.top, ink);
+        SetPixelV(dc, x, rect.bottom - 1, ink);
+    }
+    for (LONG y = rect.top; y < rect.bottom; y += 2) {
+        SetPixelV(dc, rect.left, y, ink);
+        SetPixelV(dc, rect.right - 1, y, ink);
+    }
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {

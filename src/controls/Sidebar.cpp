@@ -623,6 +623,11 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     const SkinEngine& skin = SkinEngine::Instance();
     SetBkMode(dc, TRANSPARENT);
     constexpr UINT kTextFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT;
+    // The keyboard's place is framed on every kind of row, in the ink that stands out
+    // on the row's face, so that it shows in every skin.
+    const auto frameFocus = [&](const RECT& frame, COLORREF face) {
+        if (ShowsFocus(item)) DrawFocusFrame(dc, frame, face);
+    };
 
     if (node->NodeKind() == SidebarNode::Kind::Band) {
         const auto& band = static_cast<const SidebarBand&>(*node);
@@ -631,6 +636,8 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         SetTextColor(dc, skin.Color(SkinBrush::AccentText));
         RECT text{rect.left + scale(kHeaderIndent), rect.top, rect.right - scale(4), rect.bottom};
         DrawTextW(dc, band.Caption().c_str(), -1, &text, kTextFormat);
+        frameFocus(RECT{rect.left + scale(1), rect.top + scale(1), rect.right - scale(1), rect.bottom - scale(1)},
+                   skin.Color(SkinBrush::Accent));
         return;
     }
     if (node->NodeKind() == SidebarNode::Kind::ChildBand) {
@@ -644,6 +651,8 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         SetTextColor(dc, ReadableTextColor(strip, skin.Color(SkinBrush::Text)));
         RECT text{rect.left + scale(kHeaderIndent), rect.top, rect.right - scale(4), rect.bottom};
         DrawTextW(dc, child.Caption().c_str(), -1, &text, kTextFormat);
+        frameFocus(RECT{rect.left + scale(1), rect.top + scale(1), rect.right - scale(1), rect.bottom - scale(2)},
+                   strip);
         return;
     }
 
@@ -654,12 +663,15 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     FillSolid(dc, rect, back_);
     COLORREF text = ReadableTextColor(back_, skin.Color(SkinBrush::Text));
     RECT face{rect.left + scale(4), rect.top + scale(1), rect.right - scale(4), rect.bottom - scale(1)};
+    COLORREF faceColor = back_;
     if (selected) {
         const COLORREF accent = skin.Color(SkinBrush::Accent);
         FillRoundRect(dc, face, scale(6), accent, accent, scale(1));
         text = skin.Color(SkinBrush::AccentText);
+        faceColor = accent;
     } else if (hot) {
         const COLORREF hover = skin.Color(SkinBrush::Hover);
+        faceColor = hover;
         FillRoundRect(dc, face, scale(6), hover, MixColor(hover, skin.Color(SkinBrush::Border), 110),
                       scale(1));
         text = ReadableTextColor(hover, skin.Color(SkinBrush::Text));
@@ -694,11 +706,20 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         RECT textRect{textLeft, rect.top, rect.right - scale(8), rect.bottom};
         DrawTextW(dc, tool.Caption().c_str(), -1, &textRect, kTextFormat);
     }
-    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
-        DrawFocusRect(dc, &face);
-    }
+    frameFocus(RECT{face.left + scale(2), face.top + scale(1), face.right - scale(2), face.bottom - scale(1)},
+               faceColor);
+}
+
+// The list's own flag is not enough: a list may repaint every row without it and
+// frame the focus separately afterwards, and a later full repaint then loses the
+// frame. So the list is also asked where its caret is and whether it has the focus.
+bool Sidebar::ShowsFocus(const DRAWITEMSTRUCT& item) const {
+    if (item.itemState & ODS_NOFOCUSRECT) return false;
+    if (item.itemState & ODS_FOCUS) return true;
+    const HWND list = ListWindow();
+    if (!list || GetFocus() != list) return false;
+    if (SendMessageW(list, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return false;
+    return SendMessageW(list, LB_GETCARETINDEX, 0, 0) == static_cast<LRESULT>(item.itemID);
 }
 
 std::optional<std::wstring> Sidebar::AccessibleName() const {

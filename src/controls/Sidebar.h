@@ -247,6 +247,7 @@ class Sidebar : public Window, public AccessibleSource {
     int RowHeight(const SidebarNode& node) const;
     void Remeasure();
     void DrawRow(const DRAWITEMSTRUCT& item);
+    bool ShowsFocus(const DRAWITEMSTRUCT& item) const;
     void EraseBelowRows(HDC dc);
     void ClickRow(int row);
     HBRUSH BackBrush();

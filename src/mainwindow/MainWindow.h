@@ -147,7 +147,8 @@ private:
     void Choose(int result);
     int FocusedLauncher() const;
     std::array<bool, core::kButtonCount> Focusable() const;
-    bool FocusInGridOrSidebar() const;
+    // A launcher button or the sidebar: where typing opens the find box.
+    bool InGridOrSidebar(HWND window) const;
     void FocusLauncher(int index);
 
     Effects effects_;

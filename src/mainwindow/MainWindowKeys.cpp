@@ -27,7 +27,14 @@ bool MainWindow::PreTranslateKey(const MSG& msg) {
 
     if (msg.message == WM_CHAR || msg.message == WM_IME_CHAR) {
         const auto c = static_cast<wchar_t>(msg.wParam);
-        if (!ctrl && !alt && FocusInGridOrSidebar() && StartsFind(c)) {
+        if (ctrl || alt) return false;
+        if (Finding() && msg.hwnd != find_.hwnd() && InGridOrSidebar(msg.hwnd)) {
+            // An input method commits a whole word at once: its characters were queued
+            // for the window that had the focus before the first of them opened the box.
+            SendMessageW(find_.hwnd(), WM_CHAR, c, msg.lParam);
+            return true;
+        }
+        if (InGridOrSidebar(GetFocus()) && StartsFind(c)) {
             OpenFind(std::wstring(1, c));
             return true;
         }
@@ -98,9 +105,11 @@ int MainWindow::FocusedLauncher() const {
     return -1;
 }
 
-bool MainWindow::FocusInGridOrSidebar() const {
-    const HWND focus = GetFocus();
-    return focus && (FocusedLauncher() >= 0 || focus == bl_.ListWindow() || focus == bl_.hwnd() || focus == rmb_.hwnd());
+bool MainWindow::InGridOrSidebar(HWND window) const {
+    if (!window) return false;
+    for (const auto& button : shellA_)
+        if (button.hwnd() == window) return true;
+    return window == bl_.ListWindow() || window == bl_.hwnd() || window == rmb_.hwnd();
 }
 
 void MainWindow::FocusLauncher(int index) {

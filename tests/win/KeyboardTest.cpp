@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "AppFixture.h"
+#include "controls/SkinEngine.h"
 #include "mainwindow/HotKey.h"
+#include "platform/Bitmaps.h"
 #include "startup/LoadingWindow.h"
 #include "startup/Startup.h"
 
@@ -78,6 +84,58 @@ protected:
     startup::LoadingWindow loading_;
 };
 
+// What a control shows on the screen after a repaint, as 0xRRGGBB values.
+std::vector<std::uint32_t> Shown(HWND hwnd, int& width, int& height) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    width = client.right;
+    height = client.bottom;
+    std::vector<std::uint32_t> pixels;
+    if (width <= 0 || height <= 0) return pixels;
+    const BITMAPINFO info = platform::TopDownBitmapInfo(width, height);
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC window = GetDC(hwnd);
+    BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, window);
+    GdiFlush();
+    const auto* raw = static_cast<const std::uint32_t*>(bits);
+    pixels.assign(raw, raw + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    for (auto& p : pixels) p &= 0xFFFFFFu;
+    return pixels;
+}
+
+// WCAG's contrast ratio of two sRGB colours (1 to 21).
+double Contrast(std::uint32_t a, std::uint32_t b) {
+    const auto luminance = [](std::uint32_t rgb) {
+        const auto channel = [](std::uint32_t v) {
+            const double c = static_cast<double>(v & 0xFF) / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Pixels whose colour changes by at least 3:1 contrast between two paintings of a
+// control: how much of a focus indicator someone with low vision can see.
+int VisiblyChanged(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after) {
+    EXPECT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (Contrast(before[i], after[i]) >= 3.0) ++changed;
+    return changed;
+}
+
 TEST_F(KeyboardTest, FocusLandsAsTheKeysSay) {
     auto& form = Start();
     EXPECT_EQ(Focused(form), 0) << "the first shown launcher has the focus when the window shows";
@@ -93,6 +151,63 @@ TEST_F(KeyboardTest, FocusLandsAsTheKeysSay) {
         Press(s.key);
         EXPECT_EQ(Focused(form), s.to) << "key " << s.key;
     }
+}
+
+TEST_F(KeyboardTest, TheFocusIsSeenInEverySkin) {
+    auto& form = Start();
+    auto& skins = controls::SkinEngine::Instance();
+    const HWND button = form.ShellA(0).hwnd();
+    const HWND list = form.BL().ListWindow();
+    for (int skin = -1; skin < 24; ++skin) {
+        if (skin < 0)
+            skins.SelectDefaultSkin();
+        else
+            ASSERT_TRUE(skins.SelectSkin(skin));
+        skins.Apply();
+        Loop();
+        // A launcher with and without the focus, then the sidebar's current row.
+        Press(VK_HOME);
+        ASSERT_EQ(Focused(form), 0);
+        int width = 0, height = 0;
+        const auto focused = Shown(button, width, height);
+        SetFocus(list);
+        Loop();
+        const auto plain = Shown(button, width, height);
+        // A dotted one-pixel frame inside the face changes about width + height pixels;
+        // most of that at least, or a changed outline.
+        EXPECT_GE(VisiblyChanged(plain, focused), (width + height) * 3 / 4) << "launcher, skin " << skin;
+        int listWidth = 0, listHeight = 0;
+        const auto listFocused = Shown(list, listWidth, listHeight);
+        SetFocus(button);
+        Loop();
+        const auto listPlain = Shown(list, listWidth, listHeight);
+        const int rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        EXPECT_GE(VisiblyChanged(listPlain, listFocused), listWidth / 2 + rowHeight / 2)
+            << "sidebar, skin " << skin;
+    }
+    skins.SelectDefaultSkin();
+    skins.Apply();
+}
+
+TEST_F(KeyboardTest, TextAnInputMethodCommitsAtOnceAllReachesTheFindBox) {
+    auto& form = Start();
+    ASSERT_EQ(Focused(form), 0);
+    // An input method posts a committed word's characters together, all to the window
+    // that had the focus when the word was committed.
+    const HWND focus = GetFocus();
+    for (const wchar_t c : std::wstring(L"记事本")) PostMessageW(focus, WM_IME_CHAR, c, 1);
+    Loop();
+    ASSERT_TRUE(form.Finding());
+    EXPECT_EQ(form.Finder().Text(), L"记事本");
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"记事本"});
+    // The same from the sidebar, and as plain characters typed faster than they are handled.
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(form.Finding());
+    SetFocus(form.BL().ListWindow());
+    for (const wchar_t c : std::wstring(L"ml")) PostMessageW(GetFocus(), WM_CHAR, c, 1);
+    Loop();
+    EXPECT_EQ(form.Finder().Text(), L"ml");
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"命令行"});
 }
 
 TEST_F(KeyboardTest, EnterAndSpaceStartThroughTheClickPathDisabledNever) {
