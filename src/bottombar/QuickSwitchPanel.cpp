@@ -67,6 +67,10 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     listBox_.Create(panel, kListBoxId, none);
     // The label's caption without its colon: what the list is for.
     listBox_.SetAccessibleName(L"切换皮肤");
+    // "..." and "？" say what they do only to someone who sees where they sit.
+    cmdInputWB_.SetAccessibleName(L"输入底栏文本");
+    cmdInputZD_.SetAccessibleName(L"输入搜索地址");
+    cmdHelpSS_.SetAccessibleName(L"搜索选项帮助");
 
     optWBMS_.onClick = [this] { TextMode(); };
     optSSMS_.onClick = [this] { SearchMode(); };

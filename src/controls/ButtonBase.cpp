@@ -107,6 +107,11 @@ LRESULT ButtonBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Window::HandleMessage(message, wParam, lParam);
 }
 
+std::optional<std::wstring> ButtonBase::AccessibleName() const {
+    if (accessibleName_.empty()) return std::nullopt;
+    return accessibleName_;
+}
+
 std::optional<long> ButtonBase::AccessibleRole() const {
     return ROLE_SYSTEM_PUSHBUTTON;
 }

@@ -24,6 +24,10 @@ class ButtonBase : public Window, public AccessibleSource {
     bool OnReflectedCommand(WORD code) override;
     bool OnReflectedDrawItem(const DRAWITEMSTRUCT& item) override;
 
+    // What screen readers call a button whose caption says nothing out of context ("...").
+    // Empty: the caption.
+    void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+    std::optional<std::wstring> AccessibleName() const override;
     // Push button; unavailable when it or a window it lies in is disabled, focused when
     // it has the focus.
     std::optional<long> AccessibleRole() const override;
@@ -42,6 +46,7 @@ class ButtonBase : public Window, public AccessibleSource {
 
   private:
     bool hot_ = false;
+    std::wstring accessibleName_;
 };
 
 }  // namespace controls

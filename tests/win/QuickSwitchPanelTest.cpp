@@ -177,10 +177,22 @@ TEST_F(QuickSwitchPanelTest, ScreenReadersHearTheOptionsAndTheSkinList) {
         };
         for (const Case& c : searchMode) check(c);
 
-        // The help button's caption is what it says.
-        testing_support::AccessibleOf help(panel.Cmd_helpSS().hwnd());
-        EXPECT_EQ(help.Self().name, L"？");
-        EXPECT_EQ(help.Self().role, ROLE_SYSTEM_PUSHBUTTON);
+        // The panel's small buttons are named by what they do, not by "..." or "？"; the
+        // disabled address button says so.
+        const struct {
+            controls::CommandButton* button;
+            const wchar_t* name;
+            bool available;
+        } buttons[] = {{&panel.Cmd_inputWB(), L"输入底栏文本", false},
+                       {&panel.Cmd_inputZD(), L"输入搜索地址", true},
+                       {&panel.Cmd_helpSS(), L"搜索选项帮助", true}};
+        for (const auto& b : buttons) {
+            testing_support::AccessibleOf acc(b.button->hwnd());
+            const auto h = acc.Self();
+            EXPECT_EQ(h.name, b.name);
+            EXPECT_EQ(h.role, ROLE_SYSTEM_PUSHBUTTON) << testing::PrintToString(b.name);
+            EXPECT_EQ((h.state & STATE_SYSTEM_UNAVAILABLE) == 0, b.available) << testing::PrintToString(b.name);
+        }
 
         auto& list = panel.vkListBox1();
         list.SelectFromCode(3);
