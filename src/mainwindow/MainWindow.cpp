@@ -348,6 +348,9 @@ void MainWindow::loadlist(int starts) {
     const auto entries = present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
                                  : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     shownCategoryId_ = starts;
+    // Other neighbours now: planned again when idle time comes.
+    idlePictures_.clear();
+    idlePlanned_ = false;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
         const auto& entry = entries[static_cast<std::size_t>(i)];
@@ -360,6 +363,35 @@ void MainWindow::loadlist(int starts) {
         }
         FillButton(i, *entry, entry->tooltip);
     }
+}
+
+bool MainWindow::IdleStep() {
+    if (!hwnd() || !IsWindowVisible(hwnd()) || IsIconic(hwnd())) return false;
+    if (!idlePlanned_) {
+        PlanIdleDecoding();
+        idlePlanned_ = true;
+    }
+    if (idlePictures_.empty()) return false;
+    const std::wstring path = std::move(idlePictures_.back());
+    idlePictures_.pop_back();
+    // Kept by the cache at the size the buttons draw; a refill then takes it from there.
+    controls::PictureCache::Shared().Load(path, shellA_[0].ImageSide());
+    return !idlePictures_.empty();
+}
+
+// The next category first (Ctrl+Tab, Ctrl+PageDown and the entry below in the sidebar),
+// then the previous one.
+void MainWindow::PlanIdleDecoding() {
+    const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
+    std::vector<std::wstring> order;
+    for (const std::int64_t category : {shown + 1, shown - 1}) {
+        if (category < 1 || static_cast<std::uint64_t>(category) >= mainmod::RunText.size()) continue;
+        for (const auto& entry : core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])) {
+            if (!entry) continue;
+            if (const auto picture = mainmod::IconPath(entry->image)) order.push_back(picture->wstring());
+        }
+    }
+    idlePictures_.assign(order.rbegin(), order.rend());
 }
 
 void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip) {

@@ -86,6 +86,12 @@ public:
     // Moves the focus in the grid as the key says.
     void MoveGridFocus(core::GridKey key);
     // The next (+1) or previous (-1) category, wrapping round; category 1..9 by number.
+    // One piece of the work kept for idle time: decoding one grid picture of the
+    // categories beside the one shown, so that switching to them finds their pictures
+    // ready. False when nothing is left, and while the window is hidden or minimised
+    // (nothing is done for a window no one sees). The message loop calls it while no
+    // message waits, so it never delays input or the first paint.
+    bool IdleStep();
     void SwitchCategory(int step);
     void SwitchToCategory(int number);
     // The category the grid shows (its sidebar id), also while find results stand in it.
@@ -141,6 +147,7 @@ private:
     void Load();
     void Layout(int dpi);
     void ShowMessage(const std::wstring& text, UINT flags);
+    void PlanIdleDecoding();
     void FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip);
     void PlaceOnPointerMonitor();
     void RefreshFind();
@@ -157,6 +164,9 @@ private:
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
     COLORREF backColor_ = RGB(236, 233, 216);
     int shownCategoryId_ = 0;
+    // Grid pictures of the neighbouring categories still to decode, the next one last.
+    std::vector<std::wstring> idlePictures_;
+    bool idlePlanned_ = false;
     UINT restartMessage_ = 0;
     std::optional<core::FindIndex> findIndex_;
     int chosen_ = -1;

@@ -40,8 +40,17 @@ int RunProgram(const std::wstring& commandArguments) {
     mainmod::SetProgressSink(nullptr);
     loading.Unload();
 
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) HandleUiMessage(msg);
+    MSG msg{};
+    for (;;) {
+        // Idle time, one small step at a time: any message that arrives (input, a paint)
+        // is handled before the next step.
+        while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            mainwindow::MainWindow* form = mainwindow::MainWindow::Existing();
+            if (!form || !form->IdleStep()) break;
+        }
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+        HandleUiMessage(msg);
+    }
     return static_cast<int>(msg.wParam);
 }
 

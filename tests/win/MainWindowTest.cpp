@@ -6,6 +6,7 @@
 #include "DropFiles.h"
 #include "mainmod/mainmod.h"
 #include "sysapi/CommandRunner.h"
+#include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
@@ -150,6 +151,51 @@ TEST_F(MainWindowTest, LoadlistFillsTheGrid) {
         form.loadlist(id);
         EXPECT_TRUE(ShownCaptions(form).empty()) << id;
     }
+}
+
+TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnlyWhileShown) {
+    // Six distinct picture files, two per category.
+    const std::string icon = DemoFileBytes("icon/notepad.ico");
+    ASSERT_FALSE(icon.empty());
+    for (int i = 1; i <= 6; ++i) dir_.Write(L"icon\\p" + std::to_wstring(i) + L".ico", icon);
+    const std::wstring exe = L"C:\\windows\\notepad.exe";
+    const auto two = [&](int first) {
+        return L"a=甲|p" + std::to_wstring(first) + L".ico||" + exe + L"||\r\nb=乙|p" + std::to_wstring(first + 1) +
+               L".ico||" + exe + L"||\r\n";
+    };
+    Catalogue({two(1), two(3), two(5)});
+    auto& form = Load();
+    auto& cache = controls::PictureCache::Shared();
+    const auto idle = [&form] {
+        int steps = 0;
+        while (form.IdleStep()) ++steps;
+        return steps;
+    };
+    form.loadlist(core::kCategoryIdBase + 1);
+    const std::size_t shown = cache.Decodes();
+
+    // Hidden: nothing is decoded, and nothing is lost for later.
+    form.Show(false);
+    EXPECT_FALSE(form.IdleStep());
+    EXPECT_EQ(cache.Decodes(), shown);
+
+    // Shown: category 2's two pictures (category 1 has no previous one); switching to
+    // category 2 then decodes nothing.
+    form.Show(true);
+    idle();
+    EXPECT_EQ(cache.Decodes(), shown + 2);
+    form.loadlist(core::kCategoryIdBase + 2);
+    EXPECT_EQ(cache.Decodes(), shown + 2);
+    EXPECT_TRUE(form.ShellA(0).HasPicture());
+    // Beside category 2: category 3 is new, category 1 is still kept.
+    idle();
+    EXPECT_EQ(cache.Decodes(), shown + 4);
+    form.loadlist(core::kCategoryIdBase + 3);
+    form.loadlist(core::kCategoryIdBase + 1);
+    EXPECT_EQ(cache.Decodes(), shown + 4);
+    idle();
+    EXPECT_EQ(cache.Decodes(), shown + 4) << "pictures the cache keeps are not decoded again";
+    EXPECT_FALSE(form.IdleStep()) << "nothing is left";
 }
 
 TEST_F(MainWindowTest, AButtonStartsItsPathAsOneUnit) {
