@@ -1,6 +1,7 @@
 #include "bottombar/XTool.h"
 
 #include "controls/Accessible.h"
+#include "controls/DrawKit.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
 #include "sysapi/CommandRunner.h"
@@ -30,9 +31,7 @@ core::ClockTime SystemNow() {
 
 bool XTool::Create(HWND parent, int id, const RECT& r) {
     static const ClassSpec spec{L"QeshBottomBar"};
-    return Window::Create(spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r.left,
-                          r.top, r.right - r.left, r.bottom - r.top, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    return Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r, parent, id});
 }
 
 bool XTool::OnCreate() {
@@ -112,7 +111,7 @@ void XTool::Tick() {
     // line sits alike at every DPI.
     const int dpi = Dpi();
     const bool changed = line != picture1_.Text();
-    picture1_.Reprint(line, MulDiv(10, dpi, 96), MulDiv(3, dpi, 96), RGB(0, 0, 0));
+    picture1_.Reprint(line, controls::ScaleForDpi(10, dpi), controls::ScaleForDpi(3, dpi), RGB(0, 0, 0));
     // The strip's name is its line: screen readers hear of a new one, at most once a tick.
     if (changed)
         controls::NotifyAccessibleChange(picture1_.hwnd(), EVENT_OBJECT_NAMECHANGE);

@@ -8,9 +8,9 @@
 
 namespace controls {
 
-bool ButtonBase::CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r) {
-    if (!CreateStandard(L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, caption, r.left,
-                        r.top, r.right - r.left, r.bottom - r.top, parent, id))
+bool ButtonBase::CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r, bool visible) {
+    const DWORD style = WS_CHILD | WS_TABSTOP | BS_OWNERDRAW | (visible ? WS_VISIBLE : 0u);
+    if (!Window::Create({Standard(L"BUTTON"), 0, style, caption, r, parent, id}))
         return false;
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
     return true;
@@ -27,12 +27,17 @@ bool ButtonBase::CanClick() const {
 }
 
 void ButtonBase::Clicked() {
-    // A copy: the handler may replace onClick or end the dialog that holds us.
-    if (auto handler = onClick)
-        handler();
+    Raise(onClick);
+}
+
+void ButtonBase::Invalidate() {
+    InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 bool ButtonBase::OnReflectedCommand(WORD code) {
+    // The second press of a double click belongs to the click before it: nobody hears it.
+    if (code == BN_DOUBLECLICKED)
+        return true;
     if (code != BN_CLICKED)
         return false;
     // The button window itself reports clicks it gets by message (BM_CLICK, posted
@@ -51,30 +56,46 @@ bool ButtonBase::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {
     return true;
 }
 
+bool ButtonBase::OnDpiChanged(const DpiChange& change) {
+    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(change.dpi)), FALSE);
+    Invalidate();
+    return true;
+}
+
 LRESULT ButtonBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
             return TRUE;  // the face covers every pixel
+        case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            // An owner-drawn button reports a double click as its own notification and
-            // skips the pressed look; treat the second press as a press.
-            return Window::HandleMessage(WM_LBUTTONDOWN, wParam, lParam);
-        case WM_MOUSEMOVE:
-            if (!hot_) {
-                hot_ = true;
-                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd(), 0};
-                TrackMouseEvent(&track);
-                InvalidateRect(hwnd(), nullptr, FALSE);
+        case WM_LBUTTONUP:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case BM_CLICK:
+            // Posted input reaches disabled windows too; a button that may not be
+            // clicked is not even pressed by it.
+            if (!CanClick())
+                return 0;
+            // Enter presses a focused push button, as in dialogs; held keys repeat nothing.
+            if (message == WM_KEYDOWN && wParam == VK_RETURN && PressesOnEnter()) {
+                if (!(lParam & (1 << 30)))
+                    SendMessageW(GetParent(hwnd()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd()), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(hwnd()));
+                return 0;
             }
             break;
+        case WM_MOUSEMOVE:
+            if (hover_.Enter(hwnd()))
+                Invalidate();
+            break;
         case WM_MOUSELEAVE:
-            hot_ = false;
-            InvalidateRect(hwnd(), nullptr, FALSE);
+            hover_.Leave();
+            Invalidate();
             break;
         case WM_ENABLE:
             if (!wParam)
-                hot_ = false;
-            InvalidateRect(hwnd(), nullptr, FALSE);
+                hover_.Forget();
+            Invalidate();
             break;
         case WM_GETDLGCODE: {
             LRESULT code = Window::HandleMessage(message, wParam, lParam);
@@ -83,19 +104,6 @@ LRESULT ButtonBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 code |= DLGC_WANTMESSAGE;
             return code;
         }
-        case WM_KEYDOWN:
-            // Enter presses a focused push button, as in dialogs; held keys repeat nothing.
-            if (wParam == VK_RETURN && PressesOnEnter() && !(lParam & (1 << 30))) {
-                if (CanClick()) {
-                    SendMessageW(GetParent(hwnd()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd()), BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(hwnd()));
-                }
-                return 0;
-            }
-            break;
-        case kDpiChangedAfterParent:
-            SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), TRUE);
-            return 0;
         case WM_GETOBJECT:
             // An owner-drawn button is a push button to the system, whatever it shows.
             if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))

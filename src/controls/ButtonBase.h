@@ -1,7 +1,10 @@
 // What the skinned buttons share: a real BUTTON window (owner-drawn, so BM_CLICK, the
 // keyboard and screen readers work as with any button) whose face we paint, hover
-// tracking, and a click callback that a disabled button never raises. Screen readers
-// hear the caption as name, the role of the button's kind and its state.
+// tracking, and one rule for clicks. A click acts only while the button and every
+// window it lies in are enabled, whatever message brought it; a double click is one
+// click (an owner-drawn button reports the second press as a double-click notice, not
+// as a press), so a hurried double click starts a program once. Screen readers hear the
+// caption as name, the role of the button's kind and its state.
 #pragma once
 
 #include <functional>
@@ -17,7 +20,7 @@ class ButtonBase : public Window, public AccessibleSource {
     std::function<void()> onClick;
 
     // Whether the mouse is over the button.
-    bool IsHot() const { return hot_; }
+    bool IsHot() const { return hover_.Inside(); }
     // Whether a click may act: the button and every window it lies in are enabled.
     bool CanClick() const;
 
@@ -34,8 +37,9 @@ class ButtonBase : public Window, public AccessibleSource {
     long AccessibleState(long standard) const override;
 
   protected:
-    bool CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r);
+    bool CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r, bool visible = true);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& change) override;
 
     // Paints the whole face into dc (a memory DC the size of r).
     virtual void DrawFace(HDC dc, const RECT& r, UINT state) = 0;
@@ -43,9 +47,20 @@ class ButtonBase : public Window, public AccessibleSource {
     virtual void Clicked();
     // Enter presses the button too (push buttons; option buttons keep Space only).
     virtual bool PressesOnEnter() const { return false; }
+    // Repaints the face when the window next paints.
+    virtual void Invalidate();
+
+    // Calls a click handler through a copy: the handler may replace itself or end the
+    // window that holds the button.
+    template <class Handler, class... Args>
+    static void Raise(const Handler& handler, Args... args) {
+        if (auto copy = handler)
+            copy(args...);
+    }
+
+    HoverTracker hover_;
 
   private:
-    bool hot_ = false;
     std::wstring accessibleName_;
 };
 

@@ -14,6 +14,7 @@ class CaptionedPanel : public Window {
     bool CreatePanel(const wchar_t* className, HWND parent, int id, const std::wstring& caption,
                      const RECT& r);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& change) override;
     bool HasPaint() const override { return true; }
 };
 

@@ -1,7 +1,6 @@
 #include "controls/GraphicButton.h"
 
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <memory>
@@ -44,17 +43,14 @@ std::shared_ptr<UniqueWindow> SharedTooltip(HWND parent, int dpi) {
 }  // namespace
 
 GraphicButton::~GraphicButton() {
-    // Destroyed here, while the object is still a GraphicButton, so OnDestroy runs.
-    if (hwnd())
-        DestroyWindow(hwnd());
+    // The tooltip is a member: the window goes while it is still here.
+    Destroy();
 }
 
 bool GraphicButton::Create(HWND parent, int id, const RECT& r, int index, bool visible) {
     index_ = index;
-    if (!CreateStandard(L"BUTTON", 0, WS_CHILD | (visible ? WS_VISIBLE : 0) | WS_TABSTOP | BS_OWNERDRAW,
-                        caption_, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, id))
+    if (!CreateButton(parent, id, caption_, r, visible))
         return false;
-    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
     if (!tooltip_.empty())
         SetTooltip(tooltip_);
     return true;
@@ -136,15 +132,8 @@ void GraphicButton::OnDestroy() {
     tooltipWindow_.reset();
 }
 
-bool GraphicButton::OnReflectedCommand(WORD code) {
-    if (code != BN_CLICKED)
-        return false;
-    if (IsEnabled() && onClick) {
-        // A copy, so the handler may replace onClick while it runs.
-        const auto handler = onClick;
-        handler(index_);
-    }
-    return true;
+void GraphicButton::Clicked() {
+    Raise(onClick, index_);
 }
 
 LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,43 +143,6 @@ LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageW(tooltipWindow_->get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
     switch (message) {
-        case WM_ERASEBKGND:
-            return TRUE;  // the whole face is drawn in WM_DRAWITEM
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_LBUTTONUP:
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case BM_CLICK:
-            // Posted input reaches disabled windows too; a disabled button ignores it.
-            if (!IsEnabled())
-                return 0;
-            if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-                if ((lParam & (1 << 30)) == 0)  // not an auto-repeat
-                    SendMessageW(GetParent(hwnd()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd()), BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(hwnd()));
-                return 0;
-            }
-            break;
-        case WM_GETDLGCODE: {
-            LRESULT code = DefaultProc(message, wParam, lParam);
-            const auto* msg = reinterpret_cast<const MSG*>(lParam);
-            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
-                code |= DLGC_WANTMESSAGE;
-            return code;
-        }
-        case WM_MOUSEMOVE:
-            if (!hover_) {
-                hover_ = true;
-                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd(), 0};
-                TrackMouseEvent(&track);
-                Invalidate();
-            }
-            break;
-        case WM_MOUSELEAVE:
-            hover_ = false;
-            Invalidate();
-            break;
         // The standard button repaints its face at once on a new text or state. Our face
         // is drawn whole when the window next paints, so one refill of the grid paints
         // each button once instead of at every change.
@@ -199,56 +151,23 @@ LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Invalidate();
             return result;
         }
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
-            break;
         case WM_ENABLE:
-            hover_ = false;
+            hover_.Forget();
             Invalidate();
             return 0;
-        case kDpiChangedAfterParent:
-            SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
-            Invalidate();
-            break;
         default:
             break;
     }
-    return Window::HandleMessage(message, wParam, lParam);
+    return ButtonBase::HandleMessage(message, wParam, lParam);
 }
 
-std::optional<long> GraphicButton::AccessibleRole() const {
-    return ROLE_SYSTEM_PUSHBUTTON;
-}
-
-long GraphicButton::AccessibleState(long standard) const {
-    long state = standard & ~(STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_INVISIBLE);
-    if (!IsWindowEnabled(hwnd()))
-        state |= STATE_SYSTEM_UNAVAILABLE;
-    else
-        state |= STATE_SYSTEM_FOCUSABLE;
-    if (GetFocus() == hwnd())
-        state |= STATE_SYSTEM_FOCUSED;
-    if (!IsWindowVisible(hwnd()))
-        state |= STATE_SYSTEM_INVISIBLE;
-    return state;
-}
-
-bool GraphicButton::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {
-    if (item.hwndItem != hwnd())
-        return false;
-    BufferedPaint buffer(item.hDC, item.rcItem);
-    Paint(buffer.dc(), item.rcItem, item.itemState);
-    return true;
-}
-
-void GraphicButton::Paint(HDC dc, const RECT& rect, UINT state) {
+void GraphicButton::DrawFace(HDC dc, const RECT& rect, UINT state) {
     const int dpi = Dpi();
     const auto scale = [dpi](int pixels) { return ScaleForDpi(pixels, dpi); };
     SkinEngine& skin = SkinEngine::Instance();
     const bool disabled = (state & ODS_DISABLED) != 0;
     const bool pressed = !disabled && (state & ODS_SELECTED) != 0;
-    const bool hot = !disabled && hover_;
+    const bool hot = !disabled && IsHot();
 
     // Corners outside the rounded face show the parent.
     FillSolid(dc, rect, skin.Color(SkinBrush::Window));

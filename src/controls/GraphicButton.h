@@ -4,10 +4,9 @@
 // caption centred below it; without an image the caption is centred alone.
 //
 // The click reaches onClick through the parent's reflected WM_COMMAND, so the parent
-// must be a controls::Window. A disabled button raises no click, whatever message
-// arrives. A double click counts as one click (the second press of an owner-drawn
-// button is a double-click notification), so a hurried double click on a launcher
-// starts its program once.
+// must be a controls::Window. Clicks follow the rule of every skinned button (see
+// ButtonBase): none while the button or a window it lies in is disabled, and a double
+// click is one click.
 #pragma once
 
 #include <windows.h>
@@ -19,10 +18,9 @@
 #include <optional>
 #include <string>
 
-#include "controls/Accessible.h"
-#include "platform/Handles.h"
+#include "controls/ButtonBase.h"
 #include "controls/Picture.h"
-#include "controls/Window.h"
+#include "platform/Handles.h"
 
 namespace controls {
 
@@ -34,7 +32,7 @@ using UniqueWindow = platform::UniqueHandle<HWND, DestroyWindowOwned, &platform:
 
 // Screen readers hear a push button named by its caption, described by its tooltip,
 // disabled and focused as it is.
-class GraphicButton : public Window, public AccessibleSource {
+class GraphicButton : public ButtonBase {
   public:
     GraphicButton() = default;
     ~GraphicButton() override;
@@ -61,25 +59,24 @@ class GraphicButton : public Window, public AccessibleSource {
     // The tooltip window, null until a tooltip was set. The buttons of one parent share it.
     HWND TooltipWindow() const { return tooltipWindow_ ? tooltipWindow_->get() : nullptr; }
 
+    // The click of a launcher names its place; it stands in for ButtonBase's onClick.
     std::function<void(int index)> onClick;
 
-    bool OnReflectedCommand(WORD code) override;
-    bool OnReflectedDrawItem(const DRAWITEMSTRUCT& item) override;
-
     std::optional<std::wstring> AccessibleDescription() const override { return tooltip_; }
-    std::optional<long> AccessibleRole() const override;
-    long AccessibleState(long standard) const override;
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
+    void DrawFace(HDC dc, const RECT& rect, UINT state) override;
+    void Clicked() override;
+    bool PressesOnEnter() const override { return true; }
+    // Only a button on screen is repainted; a hidden one is drawn whole when it shows.
+    void Invalidate() override;
 
   private:
-    void Invalidate();
     void RemoveTool();
     // This button as a tool of the shared tooltip.
     TTTOOLINFOW ToolInfo() const;
-    void Paint(HDC dc, const RECT& rect, UINT state);
 
     int index_ = 0;
     std::wstring caption_;
@@ -87,7 +84,6 @@ class GraphicButton : public Window, public AccessibleSource {
     std::wstring tag_;
     std::optional<Picture> picture_;
     bool showImage_ = true;
-    bool hover_ = false;
     std::shared_ptr<UniqueWindow> tooltipWindow_;
     bool toolAdded_ = false;
 };

@@ -31,14 +31,12 @@ void DrawMagnifier(HDC dc, const RECT& client, COLORREF back, int dpi) {
 }  // namespace
 
 ImageBox::~ImageBox() {
-    if (hwnd())
-        DestroyWindow(hwnd());
+    Destroy();
 }
 
 bool ImageBox::Create(HWND parent, int id, const RECT& r) {
-    ClassSpec spec{L"QeshImageBox"};
-    return Window::Create(spec, 0, WS_CHILD | WS_VISIBLE, L"", r.left, r.top, r.right - r.left,
-                          r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    static const ClassSpec spec{L"QeshImageBox"};
+    return Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, L"", r, parent, id});
 }
 
 bool ImageBox::Load(const std::wstring& path) {

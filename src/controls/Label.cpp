@@ -29,8 +29,7 @@ bool Label::Create(HWND parent, int id, const std::wstring& text, const RECT& r,
     static const ClassSpec spec{L"QeshLabel"};
     growToFit_ = growToFit;
     requested_ = {r.right - r.left, r.bottom - r.top};
-    if (!Window::Create(spec, 0, WS_CHILD | WS_VISIBLE, text, r.left, r.top, requested_.cx, requested_.cy,
-                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id))))
+    if (!Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, text, r, parent, id}))
         return false;
     Refit();
     return true;
@@ -94,10 +93,6 @@ LRESULT Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE:
             InvalidateRect(hwnd(), nullptr, FALSE);
             break;
-        case kDpiChangedAfterParent:
-            Refit();
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return 0;
         case WM_NCHITTEST:
             // Clicks go to whatever lies under the label.
             return HTTRANSPARENT;

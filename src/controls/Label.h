@@ -23,6 +23,11 @@ class Label : public Window {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& /*change*/) override {
+        Refit();
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return true;
+    }
     bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
 

@@ -12,8 +12,7 @@ namespace controls {
 bool ListBox::Create(HWND parent, int id, const RECT& r) {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY |
                         LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-    if (!CreateStandard(L"LISTBOX", 0, style, L"", r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                        id))
+    if (!Window::Create({Standard(L"LISTBOX"), 0, style, L"", r, parent, id}))
         return false;
     // The list measured its items while it was created, before we could answer.
     ApplyDpi();
@@ -201,24 +200,18 @@ LRESULT ListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case WM_MOUSEMOVE: {
-            if (!tracking_) {
-                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd(), 0};
-                tracking_ = TrackMouseEvent(&track) != FALSE;
-            }
+            pointer_.Enter(hwnd());
             const LRESULT hit = SendMessageW(hwnd(), LB_ITEMFROMPOINT, 0, lParam);
             SetHot(HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1);
             break;
         }
         case WM_MOUSELEAVE:
-            tracking_ = false;
+            pointer_.Leave();
             SetHot(-1);
             break;
         case WM_ENABLE:
             InvalidateRect(hwnd(), nullptr, FALSE);
             break;
-        case kDpiChangedAfterParent:
-            ApplyDpi();
-            return 0;
         case WM_GETOBJECT:
             if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
                 return answer;

@@ -48,6 +48,10 @@ class ListBox : public Window, public AccessibleSource {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& /*change*/) override {
+        ApplyDpi();
+        return true;
+    }
 
   private:
     void ApplyDpi();
@@ -56,7 +60,7 @@ class ListBox : public Window, public AccessibleSource {
 
     std::wstring accessibleName_;
     int hot_ = -1;
-    bool tracking_ = false;
+    HoverTracker pointer_;
 };
 
 }  // namespace controls

@@ -11,9 +11,8 @@ namespace controls {
 
 bool PictureBox::Create(HWND parent, int id, const RECT& r) {
     static const ClassSpec spec{L"QeshPictureBox"};
-    return Window::Create(
-        spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, L"", r.left,
-        r.top, r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    return Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                           L"", r, parent, id});
 }
 
 COLORREF PictureBox::BackColor() const {
@@ -189,9 +188,6 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetBkColor(reinterpret_cast<HDC>(wParam), BackColor());
             return reinterpret_cast<LRESULT>(BackBrush());
         }
-        case kDpiChangedAfterParent:
-            InvalidateRect(hwnd(), nullptr, FALSE);
-            return 0;
         case WM_GETOBJECT:
             if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
                 return answer;

@@ -42,6 +42,10 @@ class PictureBox : public Window, public AccessibleSource {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& /*change*/) override {
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return true;
+    }
     bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
 

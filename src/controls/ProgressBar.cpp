@@ -11,8 +11,7 @@ namespace controls {
 
 bool ProgressBar::Create(HWND parent, int id, const RECT& r) {
     static const ClassSpec spec{L"QeshProgressBar"};
-    return Window::Create(spec, 0, WS_CHILD | WS_VISIBLE, L"", r.left, r.top, r.right - r.left,
-                          r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    return Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, L"", r, parent, id});
 }
 
 void ProgressBar::SetValue(int percent) {

@@ -29,75 +29,37 @@ bool IsRepeat(LPARAM lParam) {
 
 }  // namespace
 
-// The list box that shows the rows. Its own messages come here first: header rows take
-// no selection, a press and release on one row is a click, hover is tracked. It is
-// subclassed directly through GWLP_WNDPROC rather than with window properties: under
-// Wine every property read is a round trip to the server, and a batch of a thousand
-// entries sends the list box several thousand messages.
-class Sidebar::List {
+// The list box that shows the rows, a standard list box wrapped by the window base. Its
+// own messages come here first: header rows take no selection, a press and release on
+// one row is a click, hover is tracked. The sidebar itself draws and measures the rows
+// (it hears WM_DRAWITEM and WM_MEASUREITEM as the list's parent).
+class Sidebar::List : public Window {
   public:
     explicit List(Sidebar& owner) : owner_(owner) {}
-    ~List() {
-        if (hwnd_)
-            DestroyWindow(hwnd_);
-    }
-    List(const List&) = delete;
-    List& operator=(const List&) = delete;
+    ~List() override { Destroy(); }
 
     bool Create(HWND parent, const RECT& r) {
-        hwnd_ = CreateWindowExW(0, L"LISTBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_OWNERDRAWVARIABLE |
-                                    LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                                r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
-                                GetModuleHandleW(nullptr), nullptr);
-        if (!hwnd_)
-            return false;
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        previous_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&List::Procedure)));
-        return previous_ != nullptr;
+        return Window::Create({Standard(L"LISTBOX"), 0,
+                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_OWNERDRAWVARIABLE |
+                                   LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                               L"", r, parent, kListId});
     }
 
-    HWND hwnd() const { return hwnd_; }
-    int CurrentRow() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)); }
+    int CurrentRow() const { return static_cast<int>(SendMessageW(hwnd(), LB_GETCURSEL, 0, 0)); }
     void ForgetPointer() {
         hot_ = -1;
         pressed_ = -1;
     }
     void InvalidateRow(int row) {
         RECT rect{};
-        if (row >= 0 && SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(row),
+        if (row >= 0 && SendMessageW(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(row),
                                      reinterpret_cast<LPARAM>(&rect)) != LB_ERR)
-            InvalidateRect(hwnd_, &rect, FALSE);
+            InvalidateRect(hwnd(), &rect, FALSE);
     }
     int HotRow() const { return hot_; }
 
-  private:
-    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-        auto* self = reinterpret_cast<List*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (!self)
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        if (message == WM_NCDESTROY) {
-            const WNDPROC previous = self->previous_;
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            self->hwnd_ = nullptr;
-            return CallWindowProcW(previous, hwnd, message, wParam, lParam);
-        }
-        try {
-            return self->HandleMessage(message, wParam, lParam);
-        } catch (...) {
-            // No exception may cross into the system; the message gets its default.
-            return self->Default(message, wParam, lParam);
-        }
-    }
-
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
-        return CallWindowProcW(previous_, hwnd_, message, wParam, lParam);
-    }
-
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_ERASEBKGND:
                 // Rows paint themselves; only the space below the last one is erased.
@@ -110,7 +72,7 @@ class Sidebar::List {
                 if (!tool || !tool->IsEnabled()) {
                     // Headers and disabled entries take no selection.
                     pressed_ = -1;
-                    SetFocus(hwnd_);
+                    SetFocus(hwnd());
                     return 0;
                 }
                 // The second press of a double click is no new click.
@@ -118,7 +80,7 @@ class Sidebar::List {
                 break;
             }
             case WM_LBUTTONUP: {
-                const LRESULT result = Default(message, wParam, lParam);
+                const LRESULT result = DefaultProc(message, wParam, lParam);
                 const int pressed = std::exchange(pressed_, -1);
                 if (pressed >= 0 && RowAt(lParam) == pressed)
                     owner_.ClickRow(pressed);
@@ -126,22 +88,19 @@ class Sidebar::List {
             }
             case WM_MOUSEMOVE:
                 Hover(RowAt(lParam));
-                if (!tracking_) {
-                    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
-                    tracking_ = TrackMouseEvent(&track) != FALSE;
-                }
+                pointer_.Enter(hwnd());
                 break;
             case WM_MOUSELEAVE:
-                tracking_ = false;
+                pointer_.Leave();
                 Hover(-1);
                 break;
             case WM_MOUSEWHEEL: {
-                const LRESULT result = Default(message, wParam, lParam);
+                const LRESULT result = DefaultProc(message, wParam, lParam);
                 POINT cursor{};
                 GetCursorPos(&cursor);
-                ScreenToClient(hwnd_, &cursor);
+                ScreenToClient(hwnd(), &cursor);
                 RECT client{};
-                GetClientRect(hwnd_, &client);
+                GetClientRect(hwnd(), &client);
                 Hover(PtInRect(&client, cursor) ? RowAt(MAKELPARAM(cursor.x, cursor.y)) : -1);
                 return result;
             }
@@ -152,7 +111,7 @@ class Sidebar::List {
                     return 0;
                 }
                 const int before = CurrentRow();
-                const LRESULT result = Default(message, wParam, lParam);
+                const LRESULT result = DefaultProc(message, wParam, lParam);
                 SkipHeaders(before);
                 return result;
             }
@@ -160,18 +119,18 @@ class Sidebar::List {
                 if (wParam == L' ' || wParam == L'\r')
                     return 0;  // handled as keys
                 const int before = CurrentRow();
-                const LRESULT result = Default(message, wParam, lParam);
+                const LRESULT result = DefaultProc(message, wParam, lParam);
                 SkipHeaders(before);
                 return result;
             }
             case WM_GETOBJECT:
                 // The sidebar answers for its list: the system's object does not know
                 // which rows are headers.
-                if (const LRESULT answer = AnswerGetObject(hwnd_, owner_, wParam, lParam))
+                if (const LRESULT answer = AnswerGetObject(hwnd(), owner_, wParam, lParam))
                     return answer;
                 break;
             case WM_GETDLGCODE: {
-                LRESULT code = Default(message, wParam, lParam);
+                LRESULT code = DefaultProc(message, wParam, lParam);
                 const auto* msg = reinterpret_cast<const MSG*>(lParam);
                 if (msg && msg->message == WM_KEYDOWN &&
                     (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE))
@@ -181,12 +140,12 @@ class Sidebar::List {
             default:
                 break;
         }
-        return Default(message, wParam, lParam);
+        return DefaultProc(message, wParam, lParam);
     }
 
   private:
     int RowAt(LPARAM point) const {
-        const LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, point);
+        const LRESULT hit = SendMessageW(hwnd(), LB_ITEMFROMPOINT, 0, point);
         if (HIWORD(hit) != 0)
             return -1;  // outside every row
         return static_cast<int>(LOWORD(hit));
@@ -210,25 +169,23 @@ class Sidebar::List {
             return;
         if (const SidebarTool* tool = owner_.ToolAtRow(row); tool && tool->IsEnabled())
             return;
-        const int count = static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0));
+        const int count = static_cast<int>(SendMessageW(hwnd(), LB_GETCOUNT, 0, 0));
         const int step = row > before ? 1 : -1;
         for (int direction : {step, -step}) {
             for (int r = row + direction; r >= 0 && r < count; r += direction) {
                 if (const SidebarTool* tool = owner_.ToolAtRow(r); tool && tool->IsEnabled()) {
-                    SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(r), 0);
+                    SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(r), 0);
                     return;
                 }
             }
         }
-        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+        SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(before), 0);
     }
 
     Sidebar& owner_;
-    HWND hwnd_ = nullptr;
-    WNDPROC previous_ = nullptr;
     int hot_ = -1;
     int pressed_ = -1;
-    bool tracking_ = false;
+    HoverTracker pointer_;
 };
 
 // --- model ---------------------------------------------------------------------------
@@ -326,15 +283,13 @@ SidebarChildBand& SidebarBand::AddChildBand(const std::wstring& name, const std:
 Sidebar::Sidebar() : back_(SkinEngine::Instance().Color(SkinBrush::Window)) {}
 
 Sidebar::~Sidebar() {
-    if (hwnd())
-        DestroyWindow(hwnd());
+    // The list reports to the sidebar's members while it goes.
+    Destroy();
 }
 
 bool Sidebar::Create(HWND parent, int id, const RECT& r) {
     const ClassSpec spec{L"QeshSidebar"};
-    if (!Window::Create(spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r.left,
-                        r.top, r.right - r.left, r.bottom - r.top, parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id))))
+    if (!Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r, parent, id}))
         return false;
     auto list = std::make_unique<List>(*this);
     if (!list->Create(hwnd(), RECT{0, 0, 0, 0}))
@@ -821,14 +776,16 @@ LRESULT Sidebar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Layout();
             break;
-        case kDpiChangedAfterParent:
-            Layout();
-            Remeasure();
-            break;
         default:
             break;
     }
     return Window::HandleMessage(message, wParam, lParam);
+}
+
+bool Sidebar::OnDpiChanged(const DpiChange& /*change*/) {
+    Layout();
+    Remeasure();
+    return true;
 }
 
 }  // namespace controls

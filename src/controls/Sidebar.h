@@ -220,6 +220,7 @@ class Sidebar : public Window, public AccessibleSource {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& change) override;
     bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
 

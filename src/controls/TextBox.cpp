@@ -11,8 +11,8 @@
 namespace controls {
 
 bool TextBox::Create(HWND parent, int id, const RECT& r) {
-    if (!CreateStandard(L"EDIT", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, L"",
-                        r.left, r.top, r.right - r.left, r.bottom - r.top, parent, id))
+    if (!Window::Create(
+            {Standard(L"EDIT"), 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, L"", r, parent, id}))
         return false;
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
     // The frame was measured while the edit was created, before our insets applied.
@@ -65,7 +65,7 @@ void TextBox::PaintFrame() {
         outline = MixColor(outline, skin.Color(SkinBrush::Window), 120);
     else if (GetFocus() == hwnd())
         outline = skin.Color(SkinBrush::Accent);
-    else if (hot_)
+    else if (hover_.Inside())
         outline = MixColor(outline, skin.Color(SkinBrush::Accent), 140);
 
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
@@ -126,30 +126,27 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case WM_MOUSEMOVE:
-            if (!hot_) {
-                hot_ = true;
-                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd(), 0};
-                TrackMouseEvent(&track);
+            if (hover_.Enter(hwnd()))
                 PaintFrame();
-            }
             break;
         case WM_MOUSELEAVE:
-            hot_ = false;
+            hover_.Leave();
             PaintFrame();
             break;
         case WM_GETOBJECT:
             if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
                 return answer;
             break;
-        case kDpiChangedAfterParent:
-            SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
-            SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
-                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            return 0;
         default:
             break;
     }
     return Window::HandleMessage(message, wParam, lParam);
+}
+
+bool TextBox::OnDpiChanged(const DpiChange& change) {
+    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(change.dpi)), FALSE);
+    SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 }  // namespace controls

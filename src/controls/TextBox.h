@@ -31,13 +31,14 @@ class TextBox : public Window, public AccessibleSource {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnDpiChanged(const DpiChange& change) override;
 
   private:
     // Space between the window's edge and the edit area: the outline and the padding.
     RECT Insets(int windowHeight) const;
     void PaintFrame();
 
-    bool hot_ = false;
+    HoverTracker hover_;
     std::wstring accessibleName_;
     std::wstring accessibleDescription_;
 };

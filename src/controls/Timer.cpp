@@ -12,7 +12,7 @@ class Timer::Sink : public Window {
     explicit Sink(Timer& owner) : owner_(owner) {}
     bool Create() {
         static const ClassSpec spec{L"QeshTimerSink"};
-        return Window::Create(spec, 0, 0, L"", 0, 0, 0, 0, HWND_MESSAGE, nullptr);
+        return Window::Create({spec, 0, 0, L"", {}, HWND_MESSAGE});
     }
 
   protected:

@@ -32,14 +32,11 @@ void Raise(const Handler& handler, Args... args) {
 class TrayIcon::Sink : public Window {
   public:
     explicit Sink(TrayIcon& tray) : tray_(tray) {}
-    ~Sink() override {
-        if (hwnd())
-            DestroyWindow(hwnd());
-    }
+    ~Sink() override { Destroy(); }
     bool Create() {
         // A hidden top-level window: broadcasts reach it, the taskbar never lists it.
         const ClassSpec spec{L"QeshTrayWindow"};
-        return Window::Create(spec, WS_EX_TOOLWINDOW, WS_POPUP, L"qesh tray", 0, 0, 0, 0, nullptr, nullptr);
+        return Window::Create({spec, WS_EX_TOOLWINDOW, WS_POPUP, L"qesh tray"});
     }
 
   protected:

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "controls/DrawKit.h"
 #include "core/Layout.h"
@@ -50,12 +51,21 @@ HBRUSH ReflectCtlColor(HWND child, HDC dc) {
 }  // namespace
 
 Window::~Window() {
+    // The parts of a derived class are gone by now, so the window must not reach its
+    // hooks: it goes as a window without an object. Classes whose OnDestroy matters call
+    // Destroy() from their own destructor first.
     if (hwnd_) {
         HWND hwnd = hwnd_;
+        const WNDPROC standard = standardProc_;
+        Detach();
+        if (standard) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standard));
+        // A window of another thread cannot be destroyed here; it no longer knows us.
         DestroyWindow(hwnd);
-        // WM_NCDESTROY clears hwnd_; a window of another thread cannot be destroyed here.
-        hwnd_ = nullptr;
     }
+}
+
+void Window::Destroy() {
+    if (hwnd_) DestroyWindow(hwnd_);  // WM_NCDESTROY detaches us
 }
 
 Window* Window::FromHandle(HWND hwnd) {
@@ -64,9 +74,34 @@ Window* Window::FromHandle(HWND hwnd) {
     return Objects().Find(hwnd);
 }
 
-bool Window::Create(const ClassSpec& spec, DWORD exStyle, DWORD style, const std::wstring& text, int x, int y,
-                    int width, int height, HWND parent, HMENU menuOrId) {
+void Window::Attach(HWND hwnd) {
+    hwnd_ = hwnd;
+    Objects().Add(hwnd, this);
+    SetWindowLongPtrW(hwnd, dialog_ ? DWLP_USER : GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void Window::Detach() {
+    Objects().Remove(hwnd_);
+    SetWindowLongPtrW(hwnd_, dialog_ ? DWLP_USER : GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+}
+
+bool Window::Create(const CreateArgs& args) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const ClassSpec& spec = args.windowClass;
+    const int width = args.rect.right - args.rect.left, height = args.rect.bottom - args.rect.top;
+    const HMENU menuOrId =
+        args.menu ? args.menu : reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id));
+    if (spec.standard) {
+        HWND hwnd = CreateWindowExW(args.exStyle, spec.name, args.text.c_str(), args.style, args.rect.left,
+                                    args.rect.top, width, height, args.parent, menuOrId, instance, nullptr);
+        if (!hwnd)
+            return false;
+        Attach(hwnd);
+        standardProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StandardProc)));
+        return standardProc_ != nullptr;
+    }
     WNDCLASSEXW wc{sizeof(wc)};
     if (!GetClassInfoExW(instance, spec.name, &wc)) {
         wc = WNDCLASSEXW{sizeof(wc)};
@@ -81,45 +116,35 @@ bool Window::Create(const ClassSpec& spec, DWORD exStyle, DWORD style, const std
         if (!RegisterClassExW(&wc))
             return false;
     }
-    return CreateWindowExW(exStyle, spec.name, text.c_str(), style, x, y, width, height, parent, menuOrId,
-                           instance, this) != nullptr;
+    return CreateWindowExW(args.exStyle, spec.name, args.text.c_str(), args.style, args.rect.left, args.rect.top,
+                           width, height, args.parent, menuOrId, instance, this) != nullptr;
 }
 
-bool Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const std::wstring& text,
-                            int x, int y, int width, int height, HWND parent, int id) {
-    HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                nullptr);
-    if (!hwnd)
-        return false;
-    hwnd_ = hwnd;
-    Objects().Add(hwnd, this);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    standardProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StandardProc)));
-    return standardProc_ != nullptr;
+INT_PTR Window::ShowModalDialog(const DLGTEMPLATE& dialogTemplate, HWND owner) {
+    dialog_ = true;
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate, owner, DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+}
+
+bool Window::CreateDialogWindow(HINSTANCE instance, const wchar_t* resource, HWND owner) {
+    dialog_ = true;
+    return CreateDialogParamW(instance, resource, owner, DialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     Window* self = nullptr;
     if (message == WM_NCCREATE) {
         self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        Objects().Add(hwnd, self);
+        self->Attach(hwnd);
     } else {
         self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self)
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        const LRESULT result = self->Dispatch(message, wParam, lParam);
-        Objects().Remove(hwnd);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return result;
-    }
-    return self->Dispatch(message, wParam, lParam);
+    const LRESULT result = self->Dispatch(message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        self->Detach();
+    return result;
 }
 
 LRESULT CALLBACK Window::StandardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -130,24 +155,65 @@ LRESULT CALLBACK Window::StandardProc(HWND hwnd, UINT message, WPARAM wParam, LP
         // The procedure stays in place (others may have subclassed on top of it); the
         // control's own procedure ends the window.
         const WNDPROC standard = self->standardProc_;
-        Objects().Remove(hwnd);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
+        self->Detach();
         return CallWindowProcW(standard, hwnd, message, wParam, lParam);
     }
     return self->Dispatch(message, wParam, lParam);
 }
 
-LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    try {
-        return HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // No exception may cross into the system; the message gets its default.
-        return DefaultProc(message, wParam, lParam);
+INT_PTR CALLBACK Window::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    Window* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<Window*>(lParam);
+        self->Attach(hwnd);
+    } else {
+        self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
+    if (!self)
+        return FALSE;
+    // A handler may send the dialog further messages; each keeps its own answer.
+    const bool outer = std::exchange(self->defaulted_, false);
+    const LRESULT result = self->Dispatch(message, wParam, lParam);
+    const bool handled = !std::exchange(self->defaulted_, outer);
+    if (message == WM_NCDESTROY)
+        self->Detach();
+    if (!handled)
+        return FALSE;
+    switch (message) {
+        // These answer through the procedure's own result.
+        case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
+            return static_cast<INT_PTR>(result);
+        default:
+            SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+            return TRUE;
     }
 }
 
+LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return Guarded([&] { return HandleMessage(message, wParam, lParam); },
+                   [&]() noexcept { return OnHandlerFailed(message, wParam, lParam); });
+}
+
+LRESULT Window::OnHandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return DefaultProc(message, wParam, lParam);
+}
+
 LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (dialog_) {
+        defaulted_ = true;  // the dialog manager handles it
+        return 0;
+    }
     return standardProc_ ? CallWindowProcW(standardProc_, hwnd_, message, wParam, lParam)
                          : DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -155,7 +221,7 @@ LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            if (standardProc_)
+            if (standardProc_ || dialog_)
                 break;
             return OnCreate() ? 0 : -1;
         case WM_DESTROY:
@@ -189,9 +255,16 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_TIMER:
             OnTimer(wParam);
+            if (standardProc_)
+                break;  // a standard control may run timers of its own
             return 0;
         case WM_DPICHANGED:
-            if (const auto change = ReadDpiChange(wParam, lParam)) OnDpiChanged(change->dpi);
+            if (const auto change = ReadDpiChange(wParam, lParam); change && OnDpiChanged(*change))
+                return 0;
+            break;
+        case kDpiChangedAfterParent:
+            if (OnDpiChanged(DpiChange{Dpi(), std::nullopt}))
+                return 0;
             break;
         case WM_COMMAND:
             if (lParam) {
@@ -248,8 +321,14 @@ bool Window::IsEnabled() const {
 }
 
 std::wstring Window::Text() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+    return WindowText(hwnd_);
+}
+
+std::wstring WindowText(HWND hwnd) {
+    if (!hwnd)
+        return {};
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -279,18 +358,27 @@ int DpiOf(HWND hwnd) {
     return dpi > 0 ? dpi : 96;
 }
 
-int Twips(int twips, int dpi) {
-    return core::TwipsToPixels(twips, dpi);
-}
-
 RECT TwipsToPixels(const core::TwipRect& twips, int dpi) {
-    const int left = Twips(twips.left, dpi), top = Twips(twips.top, dpi);
-    return {left, top, left + Twips(twips.width, dpi), top + Twips(twips.height, dpi)};
+    const int left = core::TwipsToPixels(twips.left, dpi), top = core::TwipsToPixels(twips.top, dpi);
+    return {left, top, left + core::TwipsToPixels(twips.width, dpi), top + core::TwipsToPixels(twips.height, dpi)};
 }
 
 void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi) {
     const RECT r = TwipsToPixels(twips, dpi);
     child.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+bool HoverTracker::Enter(HWND hwnd) {
+    if (!tracking_) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
+        tracking_ = TrackMouseEvent(&track) != FALSE;
+    }
+    return !std::exchange(inside_, true);
+}
+
+bool HoverTracker::Leave() {
+    tracking_ = false;
+    return std::exchange(inside_, false);
 }
 
 std::optional<DpiChange> ReadDpiChange(WPARAM wParam, LPARAM lParam) {

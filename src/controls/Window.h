@@ -1,8 +1,11 @@
-// The window base every window and custom control derives from: registers its class
-// once, keeps `this` in GWLP_USERDATA from WM_NCCREATE to WM_NCDESTROY and dispatches to
-// virtual hooks. Standard controls (button, list box, edit) that we wrap are subclassed
-// through GWLP_WNDPROC the same way. Every such window is known to the process, so a
-// parent can reflect WM_COMMAND, WM_DRAWITEM and WM_CTLCOLOR* to the child object.
+// The window base every window, custom control, wrapped standard control and dialog of
+// ours derives from: registers its class once, keeps `this` with the window from its
+// first message to WM_NCDESTROY and dispatches every message through one procedure that
+// lets no exception out, to HandleMessage and the typed hooks. Standard controls
+// (button, list box, edit) that we wrap are subclassed through GWLP_WNDPROC; dialogs
+// take their messages from the dialog manager. Every such window is known to the
+// process, so a parent can reflect WM_COMMAND, WM_DRAWITEM and WM_CTLCOLOR* to the
+// child object.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +17,24 @@
 
 namespace controls {
 
+// Runs a handler of a window message so that no exception crosses into the system: the
+// one boundary every window procedure of the program goes through. `fallback` answers
+// the message when the handler throws.
+template <class Handler, class Fallback>
+LRESULT Guarded(Handler&& handler, Fallback&& fallback) noexcept {
+    try {
+        return handler();
+    } catch (...) {
+        return fallback();
+    }
+}
+
+// A move of a window to another DPI.
+struct DpiChange {
+    int dpi;
+    std::optional<RECT> suggested;
+};
+
 class Window {
   public:
     Window() = default;
@@ -24,8 +45,7 @@ class Window {
     HWND hwnd() const { return hwnd_; }
     explicit operator bool() const { return hwnd_ != nullptr; }
 
-    // The object behind a window created by this base or wrapped by CreateStandard; null for
-    // other windows.
+    // The object behind a window created or wrapped by this base; null for other windows.
     static Window* FromHandle(HWND hwnd);
 
     void Show(bool visible);
@@ -45,6 +65,11 @@ class Window {
     // Colour and brush for WM_CTLCOLOR*; null to leave the message to the default.
     virtual HBRUSH OnReflectedCtlColor(HDC /*dc*/) { return nullptr; }
 
+    // Destroys the window now, while the whole object is there to hear it: OnDestroy and
+    // every other hook run. A class whose hooks use its own members calls this from its
+    // destructor, because the base's destructor runs when those members are gone.
+    void Destroy();
+
   protected:
     struct ClassSpec {
         const wchar_t* name;
@@ -53,45 +78,97 @@ class Window {
         HICON smallIcon = nullptr;
         HCURSOR cursor = nullptr;  // arrow when null
         HBRUSH background = nullptr;
+        // A standard control (BUTTON, LISTBOX, EDIT, ...): made by the system's own class
+        // and subclassed, so its messages reach HandleMessage and its notifications can
+        // be reflected to us.
+        bool standard = false;
     };
-    // Creates a window of our own registered class.
-    bool Create(const ClassSpec& spec, DWORD exStyle, DWORD style, const std::wstring& text, int x, int y,
-                int width, int height, HWND parent, HMENU menuOrId);
-    // Creates a standard control (BUTTON, LISTBOX, EDIT, ...) and subclasses it so its
-    // messages reach HandleMessage and its notifications can be reflected to us.
-    bool CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const std::wstring& text, int x,
-                        int y, int width, int height, HWND parent, int id);
+    static ClassSpec Standard(const wchar_t* className) {
+        ClassSpec spec{className};
+        spec.standard = true;
+        return spec;
+    }
+    // Everything a window is made from.
+    struct CreateArgs {
+        ClassSpec windowClass;
+        DWORD exStyle = 0;
+        DWORD style = 0;
+        std::wstring text;
+        RECT rect{};  // pixels of the parent's client area, of the screen for a top-level window
+        HWND parent = nullptr;
+        int id = 0;             // a child's control id
+        HMENU menu = nullptr;   // a top-level window's menu bar
+    };
+    bool Create(const CreateArgs& args);
+
+    // Dialogs from a template, their messages dispatched like any window's: a modal one
+    // (the result of EndDialog, -1 when it could not be shown) and a modeless one.
+    INT_PTR ShowModalDialog(const DLGTEMPLATE& dialogTemplate, HWND owner);
+    bool CreateDialogWindow(HINSTANCE instance, const wchar_t* resource, HWND owner);
 
     // Every message of the window; the default dispatches to the hooks below and
     // reflects child notifications. Never lets an exception out.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // The procedure the window would use without us (DefWindowProcW or the standard
-    // control's own procedure).
+    // The procedure the window would use without us (DefWindowProcW, the standard
+    // control's own procedure, or the dialog manager's handling).
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // A handler threw: what the message answers instead. The default gives it its
+    // default handling.
+    virtual LRESULT OnHandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
+    // WM_CREATE; for a dialog, WM_INITDIALOG goes to HandleMessage as it is.
     virtual bool OnCreate() { return true; }
+    // WM_DESTROY, once, for every kind of window: our own classes, wrapped standard
+    // controls and dialogs, destroyed by the user, by their parent or by Destroy().
     virtual void OnDestroy() {}
     // Paints the whole client area into a memory DC (no flicker).
     virtual void OnPaint(HDC /*dc*/, const RECT& /*client*/) {}
     virtual bool HasPaint() const { return false; }
     virtual void OnTimer(UINT_PTR /*id*/) {}
     virtual bool OnCommand(WORD /*id*/, WORD /*code*/, HWND /*control*/) { return false; }
-    virtual void OnDpiChanged(int /*dpi*/) {}
+    // The window moved to another DPI: a checked WM_DPICHANGED of a top-level window (with
+    // the system's suggested rectangle when it is usable), or the notice a child gets
+    // after its top-level window moved (no rectangle; the DPI is the window's new one).
+    // True when the window has laid itself out; false leaves the message to the default
+    // handling (a dialog's own rescaling, for one).
+    virtual bool OnDpiChanged(const DpiChange& /*change*/) { return false; }
 
   private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     static LRESULT CALLBACK StandardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    void Attach(HWND hwnd);
+    void Detach();
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     HWND hwnd_ = nullptr;
     WNDPROC standardProc_ = nullptr;  // the standard control's own procedure, when subclassed
+    bool dialog_ = false;
+    bool defaulted_ = false;  // a dialog's message was left to the dialog manager
 };
 
+// Whether the pointer is over a window, with the WM_MOUSELEAVE notice asked for once per
+// stay.
+class HoverTracker {
+  public:
+    // On WM_MOUSEMOVE: true when the pointer has just come in.
+    bool Enter(HWND hwnd);
+    // On WM_MOUSELEAVE: true when the pointer was in.
+    bool Leave();
+    // The window was disabled: not hot, though the notice stays asked for.
+    void Forget() { inside_ = false; }
+    bool Inside() const { return inside_; }
+
+  private:
+    bool inside_ = false;
+    bool tracking_ = false;
+};
+
+// The text of any window (its caption, a control's content); empty for none.
+std::wstring WindowText(HWND hwnd);
 // The DPI of a window (GetDpiForWindow where the system has it), else of the screen.
 int DpiOf(HWND hwnd);
-// Pixels for a length in twips at a DPI.
-int Twips(int twips, int dpi);
-// A rectangle given in twips, in pixels at a DPI.
+// A rectangle given in twips, in pixels at a DPI (lengths go through core::TwipsToPixels).
 RECT TwipsToPixels(const core::TwipRect& twips, int dpi);
 // Moves a child to a rectangle given in twips of its parent's client area.
 void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi);
@@ -99,10 +176,6 @@ void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi);
 // A WM_DPICHANGED as it arrived, checked: any process can send one. No value when the
 // DPI is not one Windows uses (below 24 or above 2400); no suggested rectangle when the
 // pointer is null or the rectangle empty, inverted or beyond any screen.
-struct DpiChange {
-    int dpi;
-    std::optional<RECT> suggested;
-};
 std::optional<DpiChange> ReadDpiChange(WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

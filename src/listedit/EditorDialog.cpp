@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/DrawKit.h"
 #include "platform/Bitmaps.h"
 #include "IconExport.h"
 #include "SingleEditor.h"
@@ -90,52 +91,35 @@ EditorDialog::EditorDialog(std::filesystem::path programFolder)
       iconFolder_(programFolder_ / L"icon") {}
 
 EditorDialog::~EditorDialog() {
-    if (hwnd_) DestroyWindow(hwnd_);
+    // OnDestroy uses the members: the window goes while they are here.
+    Destroy();
     if (entryImages_) ImageLists().destroy(entryImages_);
 }
 
 bool EditorDialog::Create(HINSTANCE instance) {
-    return CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_LISTEDIT), nullptr, DialogProc,
-                              reinterpret_cast<LPARAM>(this)) != nullptr;
+    return CreateDialogWindow(instance, MAKEINTRESOURCEW(IDD_LISTEDIT), nullptr);
 }
 
-INT_PTR CALLBACK EditorDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    auto* self = reinterpret_cast<EditorDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<EditorDialog*>(lParam);
-        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        self->hwnd_ = hwnd;
-    }
-    if (!self) return FALSE;
-    INT_PTR result = FALSE;
-    try {
-        result = self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // Out of memory in a handler: the edit is lost, the window and the files stay.
-        result = FALSE;
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-        self->hwnd_ = nullptr;
-    }
-    return result;
+void EditorDialog::OnDestroy() {
+    preview_.Reset();
+    if (quitWhenClosed_) PostQuitMessage(0);
 }
 
-INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             OnInit();
             return TRUE;
         case WM_COMMAND:
-            OnCommand(LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
+            OnControl(LOWORD(wParam), HIWORD(wParam));
+            return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->idFrom == IDC_ENTRY_LIST && header->code == LVN_ITEMCHANGED) {
                 OnEntryListChanged(*reinterpret_cast<const NMLISTVIEW*>(lParam));
-                return TRUE;
+                return 0;
             }
-            return FALSE;
+            break;
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -143,16 +127,16 @@ INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 OnDrawCategory(*item);
                 return TRUE;
             }
-            if (item->CtlID != IDC_ENTRY_PREVIEW) return FALSE;
+            if (item->CtlID != IDC_ENTRY_PREVIEW) break;
             OnDrawPreview(*item);
             return TRUE;
         }
         case kShowLoadProblem:
             Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
-            return TRUE;
+            return 0;
         case kShowRecovery:
             Ask(recoveryDone_, MB_OK | MB_ICONINFORMATION);
-            return TRUE;
+            return 0;
         case WM_DROPFILES: {
             // Files dropped on the window go to the category shown, in the order given.
             const auto drop = reinterpret_cast<HDROP>(wParam);
@@ -165,12 +149,12 @@ INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             }
             DragFinish(drop);
             if (!paths.empty()) AddFiles(paths, -1, true);
-            return TRUE;
+            return 0;
         }
         case WM_COPYDATA: {
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-            if (!request) return FALSE;
+            if (!request) break;
             const bool hadChanges = modified_;
             const AddOutcome outcome = AddFiles({request->path}, request->category - 1, false);
             ExitCode code = outcome.code;
@@ -178,48 +162,44 @@ INT_PTR EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 // Unsaved edits of the user's are not saved behind their back.
                 code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
             }
-            SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, static_cast<LONG_PTR>(code) + 1);
-            return TRUE;
+            return static_cast<LRESULT>(code) + 1;
         }
         case WM_CLOSE:
             Close();
-            return TRUE;
-        case WM_DESTROY:
-            preview_.Reset();
-            if (quitWhenClosed_) PostQuitMessage(0);
-            return FALSE;
+            return 0;
         default:
-            return FALSE;
+            break;
     }
+    return Window::HandleMessage(message, wParam, lParam);
 }
 
 void EditorDialog::OnInit() {
-    const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
+    const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd(), GWLP_HINSTANCE));
     // Shared icons are freed with the module; nothing to destroy.
     const auto icon = [&](int metricX, int metricY) {
         return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_LISTEDIT), IMAGE_ICON,
                                                    GetSystemMetrics(metricX), GetSystemMetrics(metricY),
                                                    LR_SHARED));
     };
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
-    DragAcceptFiles(hwnd_, TRUE);
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
+    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
+    DragAcceptFiles(hwnd(), TRUE);
 
-    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
     // Pictures in the lists at the size of the shell's small pictures, for this screen.
     {
-        const HDC screen = GetDC(hwnd_);
-        listPictureSide_ = MulDiv(16, GetDeviceCaps(screen, LOGPIXELSY), 96);
-        ReleaseDC(hwnd_, screen);
+        const HDC screen = GetDC(hwnd());
+        listPictureSide_ = controls::ScaleForDpi(16, GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(hwnd(), screen);
     }
     if (ImageLists().create)
         entryImages_ = ImageLists().create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0);
     ListView_SetImageList(list, entryImages_, LVSIL_SMALL);
     {
-        const HWND categories = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
+        const HWND categories = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
         const HDC dc = GetDC(categories);
-        const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+        const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
         SelectObject(dc, oldFont);
@@ -234,7 +214,7 @@ void EditorDialog::OnInit() {
     const Column columns[] = {{L"位置", 46}, {L"名称", 80}, {L"路径", 118}, {L"状态", 48}};
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
         RECT size{0, 0, columns[i].width, 0};
-        MapDialogRect(hwnd_, &size);
+        MapDialogRect(hwnd(), &size);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<wchar_t*>(columns[i].title);
@@ -253,12 +233,12 @@ void EditorDialog::OnInit() {
     Reload(0, 0);
     if (!recoveryDone_.empty()) {
         ShowStatus(recoveryDone_);
-        PostMessageW(hwnd_, kShowRecovery, 0, 0);
+        PostMessageW(hwnd(), kShowRecovery, 0, 0);
     }
-    if (ReadOnly()) PostMessageW(hwnd_, kShowLoadProblem, 0, 0);
+    if (ReadOnly()) PostMessageW(hwnd(), kShowLoadProblem, 0, 0);
 }
 
-void EditorDialog::OnCommand(WORD id, WORD code) {
+void EditorDialog::OnControl(WORD id, WORD code) {
     if (code == EN_CHANGE) {
         if (!filling_) OnFieldEdited(id);
         return;
@@ -266,7 +246,7 @@ void EditorDialog::OnCommand(WORD id, WORD code) {
     if (id == IDC_CATEGORY_LIST) {
         if (code == LBN_SELCHANGE) {
             const auto index =
-                static_cast<int>(SendDlgItemMessageW(hwnd_, IDC_CATEGORY_LIST, LB_GETCURSEL, 0, 0));
+                static_cast<int>(SendDlgItemMessageW(hwnd(), IDC_CATEGORY_LIST, LB_GETCURSEL, 0, 0));
             if (index >= 0 && index != category_) SelectCategory(index);
         }
         return;
@@ -342,7 +322,7 @@ void EditorDialog::OnFieldEdited(WORD id) {
     const std::wstring text = entryField ? core::StorableRunField(typed) : core::StorableCategoryField(typed);
     if (text != typed) {
         // Take the character out where it was typed and say why.
-        const HWND edit = GetDlgItem(hwnd_, id);
+        const HWND edit = GetDlgItem(hwnd(), id);
         DWORD caret = 0;
         SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
         filling_ = true;
@@ -363,7 +343,7 @@ void EditorDialog::OnFieldEdited(WORD id) {
                            L"请填写 icon 文件夹中的文件名，或用“选择...”按钮选择图片：它会被复制到 icon 文件夹。"
                            L"指向其他文件夹、驱动器或网络的名称不能保存。",
                            TTI_WARNING};
-        Edit_ShowBalloonTip(GetDlgItem(hwnd_, id), &tip);
+        Edit_ShowBalloonTip(GetDlgItem(hwnd(), id), &tip);
     }
 
     if (entryField) {
@@ -379,9 +359,9 @@ void EditorDialog::OnFieldEdited(WORD id) {
             id == IDC_CATEGORY_CAPTION ? core::CategoryField::kCaption : core::CategoryField::kPicture;
         loaded_.catalogue.SetCategoryField(category_, field, text);
         if (field == core::CategoryField::kPicture)
-            InvalidateRect(GetDlgItem(hwnd_, IDC_CATEGORY_LIST), nullptr, TRUE);
+            InvalidateRect(GetDlgItem(hwnd(), IDC_CATEGORY_LIST), nullptr, TRUE);
         if (field == core::CategoryField::kCaption) {
-            const HWND list = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
+            const HWND list = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
             const std::wstring display = CategoryDisplay(loaded_.catalogue.Category(category_));
             SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(category_), 0);
             SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(category_),
@@ -397,7 +377,7 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
     DrawEdge(item.hDC, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     // The shell shows button pictures 32 pixels wide at 96 DPI.
-    const int side = MulDiv(32, GetDeviceCaps(item.hDC, LOGPIXELSY), 96);
+    const int side = controls::ScaleForDpi(32, GetDeviceCaps(item.hDC, LOGPIXELSY));
     if (!preview_.Empty()) {
         preview_.Draw(item.hDC, box, side);
         return;
@@ -407,7 +387,7 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
     const HGDIOBJ oldFont =
-        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, L"无法显示", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(item.hDC, oldFont);
 }
@@ -460,10 +440,10 @@ bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
     const int side = listPictureSide_;
     BITMAPINFO info = platform::TopDownBitmapInfo(side, side);
     void* bits = nullptr;
-    const HDC screen = GetDC(hwnd_);
+    const HDC screen = GetDC(hwnd());
     platform::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     platform::UniqueMemoryDc dc(CreateCompatibleDC(screen));
-    ReleaseDC(hwnd_, screen);
+    ReleaseDC(hwnd(), screen);
     if (!bitmap || !bits || !dc) return false;
     {
         platform::SelectRestorer select(dc.get(), bitmap.get());
@@ -506,7 +486,7 @@ void EditorDialog::Reload(int category, int slot) {
 }
 
 void EditorDialog::FillCategories() {
-    const HWND list = GetDlgItem(hwnd_, IDC_CATEGORY_LIST);
+    const HWND list = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (int i = 0; i < loaded_.catalogue.Count(); ++i) {
@@ -518,7 +498,7 @@ void EditorDialog::FillCategories() {
 }
 
 void EditorDialog::FillEntries() {
-    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     filling_ = true;
     ListView_DeleteAllItems(list);
     if (entryImages_) ImageLists().remove(entryImages_, -1);
@@ -541,7 +521,7 @@ void EditorDialog::FillEntries() {
 
 void EditorDialog::FillEntryRow(int slot) {
     if (category_ < 0) return;
-    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     const core::RunList& run = loaded_.catalogue.Run(category_);
     const auto entry = run.Entry(slot);
     std::wstring caption = entry ? entry->caption : L"（空）";
@@ -582,7 +562,7 @@ void EditorDialog::FillEntryFields() {
 
 void EditorDialog::SelectCategory(int index) {
     category_ = index;
-    SendDlgItemMessageW(hwnd_, IDC_CATEGORY_LIST, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendDlgItemMessageW(hwnd(), IDC_CATEGORY_LIST, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     FillCategoryFields();
     FillEntries();
     slot_ = -1;
@@ -595,7 +575,7 @@ void EditorDialog::SelectCategory(int index) {
 }
 
 void EditorDialog::SelectSlot(int slot) {
-    const HWND list = GetDlgItem(hwnd_, IDC_ENTRY_LIST);
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     slot_ = slot;
     filling_ = true;
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
@@ -613,7 +593,7 @@ void EditorDialog::UpdatePreview() {
         // A name that leaves the icon folder is never opened; the preview says it cannot show it.
         if (core::IsIconFolderName(image)) preview_.Load(iconFolder_ / image);
     }
-    InvalidateRect(GetDlgItem(hwnd_, IDC_ENTRY_PREVIEW), nullptr, TRUE);
+    InvalidateRect(GetDlgItem(hwnd(), IDC_ENTRY_PREVIEW), nullptr, TRUE);
 }
 
 void EditorDialog::UpdatePathState() {
@@ -653,7 +633,7 @@ void EditorDialog::UpdateControls() {
             }
         }
     }
-    const auto enable = [&](int id, bool on) { EnableWindow(GetDlgItem(hwnd_, id), on); };
+    const auto enable = [&](int id, bool on) { EnableWindow(GetDlgItem(hwnd(), id), on); };
     enable(IDC_CATEGORY_ADD, editable && catalogue.Count() < core::kMaxCategories);
     enable(IDC_CATEGORY_REMOVE, editable && hasCategory);
     enable(IDC_CATEGORY_UP, editable && hasCategory && category_ > 0);
@@ -672,11 +652,11 @@ void EditorDialog::UpdateControls() {
     // Fields stay readable (and their text can be copied) in a read-only catalogue.
     for (const int id : kCategoryEdits) {
         enable(id, hasCategory);
-        SendDlgItemMessageW(hwnd_, id, EM_SETREADONLY, !editable, 0);
+        SendDlgItemMessageW(hwnd(), id, EM_SETREADONLY, !editable, 0);
     }
     for (const EntryFieldControl& control : kEntryFields) {
         enable(control.id, hasSlot);
-        SendDlgItemMessageW(hwnd_, control.id, EM_SETREADONLY, !editable, 0);
+        SendDlgItemMessageW(hwnd(), control.id, EM_SETREADONLY, !editable, 0);
     }
     std::wstring title = kTitle;
     if (ReadOnly()) {
@@ -684,7 +664,7 @@ void EditorDialog::UpdateControls() {
     } else if (modified_) {
         title += L" *";
     }
-    SetWindowTextW(hwnd_, title.c_str());
+    SetWindowTextW(hwnd(), title.c_str());
 }
 
 void EditorDialog::MarkModified() {
@@ -700,8 +680,8 @@ void EditorDialog::AddCategory() {
     FillCategories();
     SelectCategory(loaded_.catalogue.Count() - 1);
     MarkModified();
-    const HWND edit = GetDlgItem(hwnd_, IDC_CATEGORY_CAPTION);
-    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    const HWND edit = GetDlgItem(hwnd(), IDC_CATEGORY_CAPTION);
+    SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
 }
 
 void EditorDialog::RemoveCategory() {
@@ -734,7 +714,7 @@ void EditorDialog::AddEntry() {
     FillEntryRow(*slot);
     SelectSlot(*slot);
     MarkModified();
-    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_ENTRY_CAPTION)), TRUE);
+    SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd(), IDC_ENTRY_CAPTION)), TRUE);
 }
 
 void EditorDialog::RemoveEntry() {
@@ -764,7 +744,7 @@ void EditorDialog::PickPicture(WORD editId) {
     const std::wstring folder = iconFolder_.wstring();
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = hwnd_;
+    dialog.hwndOwner = hwnd();
     dialog.lpstrFilter =
         L"图片 (*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg)\0"
         L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg\0所有文件 (*.*)\0*.*\0";
@@ -817,7 +797,7 @@ void EditorDialog::BrowsePath() {
     std::copy_n(current.begin(), std::min(current.size(), file.size() - 1), file.begin());
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = hwnd_;
+    dialog.hwndOwner = hwnd();
     dialog.lpstrFilter = L"程序 (*.exe;*.com;*.bat;*.cmd)\0*.exe;*.com;*.bat;*.cmd\0所有文件 (*.*)\0*.*\0";
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
@@ -923,9 +903,9 @@ void EditorDialog::ChooseVersion() {
         AppendMenuW(menu, MF_STRING, kFirstHistoryItem + i, text.c_str());
     }
     RECT button{};
-    GetWindowRect(GetDlgItem(hwnd_, IDC_HISTORY), &button);
+    GetWindowRect(GetDlgItem(hwnd(), IDC_HISTORY), &button);
     const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
-                                                         button.left, button.top, 0, hwnd_, nullptr));
+                                                         button.left, button.top, 0, hwnd(), nullptr));
     DestroyMenu(menu);
     if (chosen >= kFirstHistoryItem && chosen < kFirstHistoryItem + versions.size()) {
         const HistoryVersion& version = versions[chosen - kFirstHistoryItem];
@@ -1014,7 +994,7 @@ bool EditorDialog::RestoreVersion(const std::wstring& folder) {
 }
 
 void EditorDialog::Close() {
-    if (ConfirmDiscard()) DestroyWindow(hwnd_);
+    if (ConfirmDiscard()) DestroyWindow(hwnd());
 }
 
 bool EditorDialog::ConfirmDiscard() {
@@ -1031,18 +1011,14 @@ bool EditorDialog::ConfirmDiscard() {
 }
 
 std::wstring EditorDialog::ItemText(int id) const {
-    const HWND item = GetDlgItem(hwnd_, id);
-    const int length = GetWindowTextLengthW(item);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(item, text.data(), length + 1)));
-    return text;
+    return controls::WindowText(GetDlgItem(hwnd(), id));
 }
 
-void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd_, id, text.c_str()); }
+void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd(), id, text.c_str()); }
 
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
-    if (prompt_) return prompt_(hwnd_, text, flags);
-    return MessageBoxW(hwnd_, text.c_str(), kTitle, flags);
+    if (prompt_) return prompt_(hwnd(), text, flags);
+    return MessageBoxW(hwnd(), text.c_str(), kTitle, flags);
 }
 
 }  // namespace listedit

@@ -15,23 +15,24 @@
 #include "CatalogueStore.h"
 #include "Pictures.h"
 #include "controls/PictureCache.h"
+#include "controls/Window.h"
 
 namespace listedit {
 
-class EditorDialog {
+// A dialog of the window base: its messages pass the same exception boundary as every
+// window of ours (a handler that runs out of memory loses the edit; the window and the
+// files stay).
+class EditorDialog : public controls::Window {
 public:
     // A message box; tests answer it instead of a user.
     using Prompt = std::function<int(HWND owner, const std::wstring& text, UINT flags)>;
 
     // `programFolder` holds the `ini` and `icon` folders.
     explicit EditorDialog(std::filesystem::path programFolder);
-    ~EditorDialog();
-    EditorDialog(const EditorDialog&) = delete;
-    EditorDialog& operator=(const EditorDialog&) = delete;
+    ~EditorDialog() override;
 
     // Creates the window hidden and loads the lists; the caller shows it.
     bool Create(HINSTANCE instance);
-    HWND hwnd() const { return hwnd_; }
 
     void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
     void SetFileWriter(FileWriter& writer) { writer_ = &writer; }
@@ -70,12 +71,13 @@ public:
     // where the shell is normally started).
     bool PathExists(const std::wstring& path) const;
 
-private:
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
 
+private:
     void OnInit();
-    void OnCommand(WORD id, WORD code);
+    void OnControl(WORD id, WORD code);
     void OnEntryListChanged(const NMLISTVIEW& change);
     void OnFieldEdited(WORD id);
     void OnDrawPreview(const DRAWITEMSTRUCT& item);
@@ -122,7 +124,6 @@ private:
     std::filesystem::path programFolder_;
     std::filesystem::path iniFolder_;
     std::filesystem::path iconFolder_;
-    HWND hwnd_ = nullptr;
     LoadedCatalogue loaded_;
     std::wstring readOnlyReason_;
     std::wstring recoveryProblem_;  // the lists on disk are not known to be whole

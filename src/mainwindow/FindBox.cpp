@@ -8,8 +8,7 @@
 namespace mainwindow {
 
 bool FindBox::Create(HWND parent, int id, const RECT& r) {
-    if (!CreateStandard(L"EDIT", 0, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, L"", r.left, r.top, r.right - r.left,
-                        r.bottom - r.top, parent, id))
+    if (!Window::Create({Standard(L"EDIT"), 0, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, L"", r, parent, id}))
         return false;
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(controls::SongTiFont(Dpi())), FALSE);
     SendMessageW(hwnd(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(kName));

@@ -1,5 +1,6 @@
 #include "mainwindow/HotKey.h"
 
+#include "controls/Window.h"
 #include "mainwindow/MainWindow.h"
 
 namespace mainwindow {
@@ -10,12 +11,19 @@ int HotKeyModifiers = 0;
 int HotKeyVKey = 0;
 bool HotKeyRegistered = false;
 
-LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&
-        static_cast<short>(HIWORD(lParam)) == HotKeyVKey && static_cast<short>(LOWORD(lParam)) == HotKeyModifiers) {
-        if (MainWindow* form = MainWindow::Existing()) form->ShowMain();
-    }
-    return CallWindowProcW(OldWndProc, hwnd, message, wParam, lParam);
+LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const auto passOn = [&]() noexcept { return CallWindowProcW(OldWndProc, hwnd, message, wParam, lParam); };
+    return controls::Guarded(
+        [&] {
+            if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&
+                static_cast<short>(HIWORD(lParam)) == HotKeyVKey &&
+                static_cast<short>(LOWORD(lParam)) == HotKeyModifiers) {
+                if (MainWindow* form = MainWindow::Existing()) form->ShowMain();
+            }
+            return passOn();
+        },
+        // Showing failed: the message still reaches the window's own procedure.
+        passOn);
 }
 
 bool InstallHotKey(HWND window) {

@@ -14,8 +14,9 @@ extern int HotKeyVKey;
 // Whether our registration of the hot key succeeded: only then is it ours to release.
 extern bool HotKeyRegistered;
 
-// Shows the main window on our hot key; every message then goes on to OldWndProc.
-LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows the main window on our hot key; every message then goes on to OldWndProc. No
+// exception leaves it.
+LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 // Installs HotKeyWndProc in front of the window's procedure and registers the hot key.
 // False when the registration failed (another program holds the combination).

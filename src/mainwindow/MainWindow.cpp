@@ -44,7 +44,7 @@ constexpr wchar_t kNoListEditor[] = L"没有找到列表编辑器文件\r\n请�
 constexpr wchar_t kNotSupported[] = L"暂不支持此功能！";
 
 RECT WindowRectForClient(int dpi) {
-    RECT r{0, 0, controls::Twips(kClientWidth, dpi), controls::Twips(kClientHeight, dpi)};
+    RECT r{0, 0, core::TwipsToPixels(kClientWidth, dpi), core::TwipsToPixels(kClientHeight, dpi)};
     using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
     static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
@@ -170,8 +170,8 @@ bool MainWindow::CreateWindowAndControls() {
     ClassSpec spec{core::kShellWindowClass};
     spec.icon = icon_.get();
     spec.smallIcon = smallIcon_.get();
-    return Create(spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft", x, y, width,
-                  height, nullptr, nullptr);
+    return Create({spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft",
+                   {x, y, x + width, y + height}});
 }
 
 bool MainWindow::OnCreate() {
@@ -570,15 +570,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
-        case WM_DPICHANGED: {
-            const auto change = controls::ReadDpiChange(wParam, lParam);
-            if (!change) return 0;
-            if (const auto& r = change->suggested)
-                SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
-            Layout(change->dpi);
-            return 0;
-        }
+        case WM_DPICHANGED:
+            // A DPI Windows never uses is ignored; a usable one reaches OnDpiChanged.
+            if (!controls::ReadDpiChange(wParam, lParam)) return 0;
+            return Window::HandleMessage(message, wParam, lParam);
         default:
             // Any process may ask; a restart only reloads this catalogue, so nothing is checked.
             if (message == restartMessage_ && restartMessage_ != 0) {
@@ -587,6 +582,14 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return Window::HandleMessage(message, wParam, lParam);
     }
+}
+
+bool MainWindow::OnDpiChanged(const controls::DpiChange& change) {
+    if (const auto& r = change.suggested)
+        SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout(change.dpi);
+    return true;
 }
 
 void MainWindow::Restart() {

@@ -140,6 +140,7 @@ protected:
     bool HasPaint() const override { return true; }
     void OnPaint(HDC dc, const RECT& client) override;
     bool OnCommand(WORD id, WORD code, HWND control) override;
+    bool OnDpiChanged(const controls::DpiChange& change) override;
 
 private:
     explicit MainWindow(Effects effects);

@@ -27,8 +27,7 @@ constexpr core::TwipRect kCommand1Rect{3240, 2100, 1335, 285};
 bool LoadingWindow::Create() {
     static const ClassSpec spec{L"QeshLoadingWindow"};
     // No border, no task-bar button; its own caption is never visible.
-    return Window::Create(spec, WS_EX_TOOLWINDOW, WS_POPUP | WS_CLIPCHILDREN, L"Form2", 0, 0, 1, 1, nullptr,
-                          nullptr);
+    return Window::Create({spec, WS_EX_TOOLWINDOW, WS_POPUP | WS_CLIPCHILDREN, L"Form2", {0, 0, 1, 1}});
 }
 
 bool LoadingWindow::OnCreate() {
@@ -101,7 +100,7 @@ void LoadingWindow::loadlb() {
 }
 
 void LoadingWindow::Unload() {
-    DestroyWindow(hwnd());
+    Destroy();
 }
 
 }  // namespace startup

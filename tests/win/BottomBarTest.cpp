@@ -41,7 +41,7 @@ TEST_F(BottomBarTest, ModeSetterShowsAndHidesTheSearchBox) {
     EXPECT_FALSE(bar.vkTextBox1().IsVisible());
     EXPECT_FALSE(bar.Image1().IsVisible());
     GetWindowRect(bar.Picture1().hwnd(), &text);
-    EXPECT_EQ(search.left - text.left, controls::Twips(3780, bar.Dpi()));
+    EXPECT_EQ(search.left - text.left, core::TwipsToPixels(3780, bar.Dpi()));
 
     bar.显示内容(2);  // stored, nothing else changes
     EXPECT_EQ(bar.显示内容(), 2);

@@ -21,8 +21,8 @@ using testing_support::HostWindow;
 class SpeakingButton : public controls::Window, public controls::AccessibleSource {
   public:
     bool Create(HWND parent) {
-        return CreateStandard(L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, L"记事本", 0, 0, 80,
-                              60, parent, 100);
+        return Window::Create({Standard(L"BUTTON"), 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, L"记事本",
+                               {0, 0, 80, 60}, parent, 100});
     }
     std::wstring description = L"编辑纯文本";
     std::vector<std::wstring> rows;

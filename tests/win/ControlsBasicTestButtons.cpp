@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "ControlsBasicTestSupport.h"
 #include "controls/CommandButton.h"
+#include "controls/GraphicButton.h"
 #include "controls/OptionButton.h"
 #include "controls/PlainFrame.h"
 #include "controls/SkinEngine.h"
@@ -40,7 +43,8 @@ const std::array<Press, 4> kPresses{{
      }},
     {"double click",
      [](HWND b) {
-         // Down, up, down-as-double-click, up: two presses.
+         // Down, up, down-as-double-click, up: one click, so a hurried double click
+         // starts a program once.
          SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
          SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
          SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
@@ -50,10 +54,6 @@ const std::array<Press, 4> kPresses{{
 
 void PrintTo(const Press& p, std::ostream* os) {
     *os << p.name;
-}
-
-int PressesOf(const Press& p) {
-    return std::string(p.name) == "double click" ? 2 : 1;
 }
 
 class ButtonPress : public testing::TestWithParam<Press> {};
@@ -67,7 +67,7 @@ TEST_P(ButtonPress, EnabledCommandButtonClicksAndDisabledDoesNot) {
     button.onClick = [&] { ++clicks; };
 
     GetParam().press(button.hwnd());
-    EXPECT_EQ(clicks, PressesOf(GetParam()));
+    EXPECT_EQ(clicks, 1);
 
     clicks = 0;
     button.Enable(false);
@@ -91,12 +91,12 @@ TEST_P(ButtonPress, UserChoiceOfAnOptionChoosesItAndRaisesClick) {
     GetParam().press(second.hwnd());
     EXPECT_TRUE(second.Value());
     EXPECT_FALSE(first.Value());
-    EXPECT_EQ(secondClicks, PressesOf(GetParam()));
+    EXPECT_EQ(secondClicks, 1);
     EXPECT_EQ(firstClicks, 0);
 
     // Already chosen: the click is raised again.
     GetParam().press(second.hwnd());
-    EXPECT_EQ(secondClicks, 2 * PressesOf(GetParam()));
+    EXPECT_EQ(secondClicks, 2);
     EXPECT_TRUE(second.Value());
 
     first.Enable(false);
@@ -111,6 +111,127 @@ INSTANTIATE_TEST_SUITE_P(Controls, ButtonPress, testing::ValuesIn(kPresses),
                              std::string name = param.param.name;
                              for (char& c : name)
                                  if (c == ' ' || c == '_')
+                                     c = 'X';
+                             return name;
+                         });
+
+// The click rule of every skinned button, for both families: the push buttons of the
+// bars and panels and the launchers with pictures.
+struct ButtonKind {
+    const char* name;
+    // A button of this kind on `parent` whose clicks count into `clicks`.
+    std::unique_ptr<controls::Window> (*make)(HWND parent, int& clicks);
+};
+
+const std::array<ButtonKind, 2> kButtonKinds{{
+    {"command",
+     [](HWND parent, int& clicks) -> std::unique_ptr<controls::Window> {
+         auto button = std::make_unique<controls::CommandButton>();
+         if (!button->Create(parent, 20, L"搜 索", Rect(10, 10, 90, 24))) return nullptr;
+         button->onClick = [&clicks] { ++clicks; };
+         return button;
+     }},
+    {"graphic",
+     [](HWND parent, int& clicks) -> std::unique_ptr<controls::Window> {
+         auto button = std::make_unique<controls::GraphicButton>();
+         if (!button->Create(parent, 20, Rect(10, 10, 81, 57), 3)) return nullptr;
+         button->SetCaption(L"记事本");
+         button->onClick = [&clicks](int index) { clicks += index == 3 ? 1 : 100; };
+         return button;
+     }},
+}};
+
+struct ClickCase {
+    const char* name;
+    void (*act)(HWND button, HWND parent);
+    int clicks;
+};
+
+void SendClick(HWND b) {
+    SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
+// Everything that could pass for a click while clicking is not allowed.
+void EveryPress(HWND b, HWND parent) {
+    SendMessageW(b, BM_CLICK, 0, 0);
+    PostMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump(30);
+    SendMessageW(b, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    SendMessageW(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
+    SendMessageW(b, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    // The notification itself, as the button window would send it.
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(20, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+}
+
+const std::array<ClickCase, 5> kClickCases{{
+    {"click", [](HWND b, HWND) { SendClick(b); }, 1},
+    {"double click",
+     [](HWND b, HWND) {
+         SendClick(b);
+         SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+         SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+     },
+     1},
+    {"posted double click",
+     [](HWND b, HWND) {
+         PostMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+         PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+         PostMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+         PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+         Pump(30);
+     },
+     1},
+    {"disabled button",
+     [](HWND b, HWND parent) {
+         EnableWindow(b, FALSE);
+         EveryPress(b, parent);
+     },
+     0},
+    {"disabled parent",
+     [](HWND b, HWND parent) {
+         EnableWindow(parent, FALSE);
+         EveryPress(b, parent);
+     },
+     0},
+}};
+
+void PrintTo(const ButtonKind& kind, std::ostream* os) {
+    *os << kind.name;
+}
+void PrintTo(const ClickCase& action, std::ostream* os) {
+    *os << action.name;
+}
+
+class ClickRule : public testing::TestWithParam<std::tuple<ButtonKind, ClickCase>> {};
+
+TEST_P(ClickRule, OneRuleForEveryKindOfButton) {
+    const auto& [kind, action] = GetParam();
+    Host host;
+    ASSERT_TRUE(host.Create());
+    // The button lies in a frame inside the host, so a disabled parent is not its top-level window.
+    controls::PlainFrame frame;
+    ASSERT_TRUE(frame.Create(host.hwnd(), 30, L"", Rect(5, 5, 200, 100), RGB(251, 251, 251)));
+    int clicks = 0;
+    const auto button = kind.make(frame.hwnd(), clicks);
+    ASSERT_TRUE(button);
+    action.act(button->hwnd(), frame.hwnd());
+    EXPECT_EQ(clicks, action.clicks);
+    // The enabled button still clicks afterwards, once.
+    EnableWindow(frame.hwnd(), TRUE);
+    EnableWindow(button->hwnd(), TRUE);
+    clicks = 0;
+    SendClick(button->hwnd());
+    EXPECT_EQ(clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ClickRule, testing::Combine(testing::ValuesIn(kButtonKinds), testing::ValuesIn(kClickCases)),
+                         [](const testing::TestParamInfo<std::tuple<ButtonKind, ClickCase>>& param) {
+                             std::string name = std::string(std::get<0>(param.param).name) + "_" +
+                                                std::get<1>(param.param).name;
+                             for (char& c : name)
+                                 if (c == ' ')
                                      c = 'X';
                              return name;
                          });

@@ -28,13 +28,13 @@ class Host : public controls::Window {
     explicit Host(COLORREF back = RGB(12, 200, 40)) : back_(back) {}
     bool Create(int width = 520, int height = 380) {
         static const ClassSpec spec{L"QeshControlsTestHost"};
-        return Window::Create(spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", 0, 0,
-                              width, height, Stage(), nullptr);
+        return Window::Create(
+            {spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", {0, 0, width, height}, Stage()});
     }
     bool CreateTopLevel(const wchar_t* caption, int width = 520, int height = 380) {
         static const ClassSpec spec{L"QeshControlsTestHost"};
-        return Window::Create(spec, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, caption, 20, 20,
-                              width, height, nullptr, nullptr);
+        return Window::Create(
+            {spec, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, caption, {20, 20, 20 + width, 20 + height}});
     }
     COLORREF back() const { return back_; }
     // Commands that reached the host itself, after reflection to the controls.

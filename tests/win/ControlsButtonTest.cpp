@@ -89,14 +89,6 @@ TEST_F(GraphicButtonTest, DisabledRaisesNoClickWhateverArrives) {
     EXPECT_EQ(clicks, std::vector<int>{7});
 }
 
-TEST_F(GraphicButtonTest, DoubleClickCountsOnce) {
-    Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    Post(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-    Post(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
-    Post(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-    EXPECT_EQ(clicks, std::vector<int>{7});
-}
-
 TEST_F(GraphicButtonTest, TagAndTooltipRoundTrip) {
     button.SetTag(L"C:\\Windows\\notepad.exe  a.txt");
     EXPECT_EQ(button.Tag(), L"C:\\Windows\\notepad.exe  a.txt");

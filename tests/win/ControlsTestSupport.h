@@ -27,8 +27,7 @@ class HostWindow : public controls::Window {
     bool Create(COLORREF back = RGB(200, 210, 220), int width = 640, int height = 480) {
         back_ = back;
         const ClassSpec spec{L"QeshControlsTestHost"};
-        if (!Window::Create(spec, 0, WS_POPUP | WS_CLIPCHILDREN, L"host", 0, 0, width, height, nullptr,
-                            nullptr))
+        if (!Window::Create({spec, 0, WS_POPUP | WS_CLIPCHILDREN, L"host", {0, 0, width, height}}))
             return false;
         // Shown without activation: under Wine without a window manager, hiding an
         // activated window waits two seconds for a manager that never answers.
