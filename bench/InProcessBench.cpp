@@ -141,7 +141,28 @@ class InProcessBench : public AppFixture {
 
 TEST_F(InProcessBench, Interactions) {
     Catalogue({RunText(1, true), RunText(2, true), RunText(3, false), RunText(4, false)});
-    auto& form = Load();
+    // The search button to the browser's process created. The process is made as the
+    // program makes it, but suspended and ended at once: it must not open anything.
+    // Timed from the click to the process made.
+    int created = 0;
+    LARGE_INTEGER begin{}, madeAt{};
+    auto effects = Recording();
+    effects.runCommand = [&](const std::wstring& line, int, const std::wstring& explorer) {
+        std::wstring buffer = line;
+        STARTUPINFOW startup{sizeof(startup)};
+        PROCESS_INFORMATION process{};
+        const bool ok = CreateProcessW(explorer.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                                       nullptr, nullptr, &startup, &process) != FALSE;
+        if (ok) {
+            ++created;
+            TerminateProcess(process.hProcess, 0);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        QueryPerformanceCounter(&madeAt);
+        return ok;
+    };
+    auto& form = Open(effects);
     form.ShowMain();
     HWND main = form.hwnd();
     PaintNow(main);
@@ -159,31 +180,7 @@ TEST_F(InProcessBench, Interactions) {
           kRuns);
     ASSERT_TRUE(IsWindowVisible(main));
 
-    // The search button to the browser's process created. The process is made as the
-    // program makes it, but suspended and ended at once: it must not open anything.
-    int created = 0;
-    form.DTool().runCommand = [&](const std::wstring& line, int, const std::wstring& explorer) {
-        std::wstring buffer = line;
-        STARTUPINFOW startup{sizeof(startup)};
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(explorer.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                            nullptr, &startup, &process))
-            return false;
-        ++created;
-        TerminateProcess(process.hProcess, 0);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return true;
-    };
     form.DTool().vkTextBox1().SetText(L"天气 预报");
-    // Timed from the click to the process made.
-    LARGE_INTEGER begin{}, madeAt{};
-    auto make = form.DTool().runCommand;
-    form.DTool().runCommand = [&](const std::wstring& line, int style, const std::wstring& application) {
-        const bool ok = make(line, style, application);
-        QueryPerformanceCounter(&madeAt);
-        return ok;
-    };
     constexpr int kSearches = 10;
     std::vector<double> searchMs;
     for (int i = 0; i < kSearches; ++i) {
@@ -241,11 +238,12 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     if (catalogue.empty())
         GTEST_SKIP() << "QESH_BENCH_CATALOGUE is not set";
     mainmod::SetProgramFolder(catalogue);
-    RecordEffects();
+    Close();
     startup::LoadingWindow loading;
-    ASSERT_TRUE(loading.Create());
-    loading.loadlb();
-    auto& form = mainwindow::MainWindow::Instance();
+    ASSERT_TRUE(loading.Create(Recording()));
+    form_ = loading.loadlb();
+    ASSERT_TRUE(form_);
+    auto& form = *form_;
     form.ShowMain();
     HWND main = form.hwnd();
     PaintNow(main);
@@ -410,7 +408,7 @@ TEST_F(InProcessBench, CatalogueLoader) {
             runs, [&](int) { loading->loadlb(); },
             [&](int) {
                 loading.reset();
-                mainwindow::MainWindow::DestroyForTests();
+                Close();
                 controls::PictureCache::Shared().Clear();
                 Load();
                 loading = std::make_unique<startup::LoadingWindow>();

@@ -57,8 +57,9 @@ int wmain(int argc, wchar_t** argv) {
     mainwindow::MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.endProgram = [] {};
-    mainwindow::MainWindow::SetEffectsForNextInstance(std::move(effects));
-    auto& form = mainwindow::MainWindow::Instance();
+    const auto opened = mainwindow::MainWindow::Open(std::move(effects));
+    if (!opened) return 1;
+    auto& form = *opened;
     const auto lines = core::SplitLines(mainmod::ItemListText);
     std::vector<std::wstring_view> categories(static_cast<std::size_t>(count));
     for (std::size_t k = 1; k < lines.size() && k <= categories.size(); ++k) categories[k - 1] = lines[k];

@@ -44,6 +44,7 @@ constexpr core::TwipRect kListBox{2040, 600, 1335, 1935};
 
 bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     host_ = std::move(host);
+    owner_ = parent;
     if (!qhtool_.Create(parent, kQHToolId, L"快速切换", r, kWhite))
         return false;
     qhtool_.Show(false);
@@ -125,17 +126,18 @@ void QuickSwitchPanel::ChooseEngine(int index) {
 }
 
 void QuickSwitchPanel::Help() {
-    host_.message(L"选择搜索选项对应的搜索引擎\r\n自定义搜索引擎可以指定搜索地址。");
+    host_.effects.message(owner_, L"选择搜索选项对应的搜索引擎\r\n自定义搜索引擎可以指定搜索地址。", host_.messageCaption,
+                          MB_OK);
 }
 
 void QuickSwitchPanel::InputText() {
     const std::wstring current = host_.bar->文本信息();
-    host_.bar->文本信息(host_.inputBox(L"请输入底栏显示的文本内容：", current));
+    host_.bar->文本信息(host_.effects.inputBox(owner_, L"请输入底栏显示的文本内容：", current));
 }
 
 void QuickSwitchPanel::InputAddress() {
     const std::wstring current = host_.bar->搜索地址();
-    host_.bar->搜索地址(host_.inputBox(L"请输入搜索调用地址：", current));
+    host_.bar->搜索地址(host_.effects.inputBox(owner_, L"请输入搜索调用地址：", current));
 }
 
 void QuickSwitchPanel::ChooseSkin(int position) {

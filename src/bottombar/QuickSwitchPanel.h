@@ -8,6 +8,7 @@
 
 #include "bottombar/XTool.h"
 #include "controls/CommandButton.h"
+#include "controls/Effects.h"
 #include "controls/PlainFrame.h"
 #include "controls/SkinnedFrame.h"
 #include "controls/Label.h"
@@ -23,10 +24,10 @@ public:
         // Gives the window's colour, as the applied skin left it, to the sidebar and the
         // button area.
         std::function<void()> copyBackColor;
-        // Modal input box: the typed text, or empty when cancelled.
-        std::function<std::wstring(const std::wstring& prompt, const std::wstring& defaultAnswer)> inputBox;
-        // Message box with OK and no icon.
-        std::function<void(const std::wstring& text)> message;
+        // The input box and the message box (OK, no icon) of the window that holds the
+        // panel, over that window, with the caption of its message boxes.
+        controls::Effects effects;
+        std::wstring messageCaption;
     };
 
     // Creates the panel hidden, at r (pixels of the parent's client area).
@@ -55,6 +56,7 @@ public:
 
 private:
     Host host_;
+    HWND owner_ = nullptr;
     controls::SkinnedFrame qhtool_;
     controls::OptionButton optWBMS_;
     controls::OptionButton optSSMS_;

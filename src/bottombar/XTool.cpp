@@ -4,7 +4,7 @@
 #include "controls/DrawKit.h"
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
-#include "sysapi/CommandRunner.h"
+#include "platform/CommandRunner.h"
 #include "sysapi/qeshapi.h"
 
 namespace bottombar {
@@ -21,26 +21,15 @@ constexpr core::TwipRect kImageTwips{0, 0, 240, 240};
 constexpr int kSearchPictureLeftTwips = 3780;
 constexpr UINT kClockIntervalMs = 1000;
 
-core::ClockTime SystemNow() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
 }  // namespace
 
-bool XTool::Create(HWND parent, int id, const RECT& r) {
+bool XTool::Create(HWND parent, int id, const RECT& r, controls::Effects effects) {
+    effects_ = controls::SystemEffects(std::move(effects));
     static const ClassSpec spec{L"QeshBottomBar"};
     return Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r, parent, id});
 }
 
 bool XTool::OnCreate() {
-    if (!runCommand)
-        runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
-            return sysapi::RunCommand(line, style, application);
-        };
-    if (!now)
-        now = SystemNow;
     const int dpi = Dpi();
     const RECT none{0, 0, 1, 1};
     yqcmd_.Create(hwnd(), kYQcmd, L"引擎选择", none);
@@ -105,7 +94,7 @@ void XTool::Tick() {
         return;
     }
     missedTick_ = false;
-    const core::ClockTime t = now();
+    const core::ClockTime t = effects_.now();
     const std::wstring line = mode_ == 0 ? core::TextModeLine(text_, t) : core::SearchModeClock(t);
     // Cleared and printed in one step. x 10 and y 3 are pixels at 96 DPI; scaled so the
     // line sits alike at every DPI.
@@ -124,7 +113,7 @@ void XTool::CatchUp() {
 
 std::wstring XTool::Search() {
     const std::wstring commandLine = core::SearchCommandLine(address_, textBox_.Text());
-    runCommand(commandLine, 1, sysapi::WindowsProgram(L"explorer.exe"));
+    effects_.runCommand(commandLine, 1, platform::WindowsProgram(L"explorer.exe"));
     return commandLine;
 }
 

@@ -2,10 +2,10 @@
 // with the user's text followed by the date and time (mode 0).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "controls/CommandButton.h"
+#include "controls/Effects.h"
 #include "controls/ImageBox.h"
 #include "controls/PictureBox.h"
 #include "controls/TextBox.h"
@@ -20,8 +20,10 @@ public:
     // What screen readers call the search box; its description is the engine's name.
     static constexpr wchar_t kSearchBoxName[] = L"搜索";
 
-    // Creating the bar initialises it from the settings "dtool" and "ssyq".
-    bool Create(HWND parent, int id, const RECT& r);
+    // Creating the bar initialises it from the settings "dtool" and "ssyq". The search
+    // starts its page and the clock reads the time through `effects` (empty members act
+    // on the system).
+    bool Create(HWND parent, int id, const RECT& r, controls::Effects effects = {});
 
     int 显示内容() const { return mode_; }
     // 0 text and clock, 1 search box; any other value is stored and changes nothing else.
@@ -44,12 +46,6 @@ public:
     // line it ran.
     std::wstring Search();
 
-    // Starts a command line with a window style and the program it runs; replaced by tests.
-    std::function<bool(const std::wstring& commandLine, int windowStyle, const std::wstring& application)>
-        runCommand;
-    // The present time; replaced by tests.
-    std::function<core::ClockTime()> now;
-
     controls::PictureBox& Picture1() { return picture1_; }
     controls::TextBox& vkTextBox1() { return textBox_; }
     controls::CommandButton& submit() { return submit_; }
@@ -66,6 +62,7 @@ protected:
     void OnPaint(HDC dc, const RECT& client) override;
 
 private:
+    controls::Effects effects_;
     int mode_ = 0;
     bool missedTick_ = false;  // a tick came while hidden
     int engine_ = 0;

@@ -85,10 +85,11 @@ bool IsEntryField(int id) {
 
 }  // namespace
 
-EditorDialog::EditorDialog(std::filesystem::path programFolder)
+EditorDialog::EditorDialog(std::filesystem::path programFolder, controls::Effects effects)
     : programFolder_(std::move(programFolder)),
       iniFolder_(programFolder_ / L"ini"),
-      iconFolder_(programFolder_ / L"icon") {}
+      iconFolder_(programFolder_ / L"icon"),
+      effects_(controls::SystemEffects(std::move(effects))) {}
 
 EditorDialog::~EditorDialog() {
     // OnDestroy uses the members: the window goes while they are here.
@@ -1017,8 +1018,7 @@ std::wstring EditorDialog::ItemText(int id) const {
 void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd(), id, text.c_str()); }
 
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
-    if (prompt_) return prompt_(hwnd(), text, flags);
-    return MessageBoxW(hwnd(), text.c_str(), kTitle, flags);
+    return effects_.message(hwnd(), text, kTitle, flags);
 }
 
 }  // namespace listedit

@@ -14,6 +14,7 @@
 #include "Adding.h"
 #include "CatalogueStore.h"
 #include "Pictures.h"
+#include "controls/Effects.h"
 #include "controls/PictureCache.h"
 #include "controls/Window.h"
 
@@ -24,17 +25,15 @@ namespace listedit {
 // files stay).
 class EditorDialog : public controls::Window {
 public:
-    // A message box; tests answer it instead of a user.
-    using Prompt = std::function<int(HWND owner, const std::wstring& text, UINT flags)>;
-
-    // `programFolder` holds the `ini` and `icon` folders.
-    explicit EditorDialog(std::filesystem::path programFolder);
+    // `programFolder` holds the `ini` and `icon` folders. The window asks its questions
+    // through the message box of `effects` (empty members act on the system), so tests
+    // answer them instead of a user.
+    explicit EditorDialog(std::filesystem::path programFolder, controls::Effects effects = {});
     ~EditorDialog() override;
 
     // Creates the window hidden and loads the lists; the caller shows it.
     bool Create(HINSTANCE instance);
 
-    void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
     void SetFileWriter(FileWriter& writer) { writer_ = &writer; }
     // How the lists are read; tests make it fail. Set before Create.
     using Loader = std::function<LoadedCatalogue(const std::filesystem::path& iniFolder)>;
@@ -140,7 +139,7 @@ private:
     // One image per button place (row i shows image i); the list shares it, this window owns it.
     HIMAGELIST entryImages_ = nullptr;
     std::vector<std::wstring> writtenIcons_;
-    Prompt prompt_;
+    controls::Effects effects_;
     FileWriter* writer_ = &SystemFileWriter();
     Loader loader_ = LoadCatalogue;
 };

@@ -1,6 +1,5 @@
 #include "mainwindow/MainWindow.h"
 
-#include "controls/InputBox.h"
 #include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/Layout.h"
@@ -10,14 +9,14 @@
 #include "mainmod/mainmod.h"
 #include "mainwindow/HotKey.h"
 #include "resource.h"
-#include "sysapi/CommandRunner.h"
+#include "platform/CommandRunner.h"
 #include "sysapi/qeshapi.h"
 
 namespace mainwindow {
 namespace {
 
-std::unique_ptr<MainWindow> g_instance;
-MainWindow::Effects g_nextEffects;
+// The open main window, for the hot key and the message loop; the owner keeps it alive.
+MainWindow* g_open = nullptr;
 
 enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kFindBoxId, kShellA0Id = 400 };
 
@@ -89,23 +88,9 @@ std::vector<core::MonitorArea> SystemMonitors() {
     return monitors;
 }
 
-MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
-    if (!effects.runCommand)
-        effects.runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
-            return sysapi::RunCommand(line, style, application);
-        };
-    if (!effects.message)
-        effects.message = [](const std::wstring& text, UINT flags) {
-            MainWindow* form = MainWindow::Existing();
-            MessageBoxW(form ? form->hwnd() : nullptr, text.c_str(), mainmod::kProgramTitle, flags);
-        };
-    if (!effects.inputBox)
-        effects.inputBox = [](const std::wstring& prompt, const std::wstring& answer) {
-            MainWindow* form = MainWindow::Existing();
-            return controls::InputBox(form ? form->hwnd() : nullptr, prompt, L"", answer);
-        };
-    if (!effects.endProgram)
-        effects.endProgram = [] { ExitProcess(0); };
+MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
+    controls::Effects& common = effects;
+    common = controls::SystemEffects(common);
     if (!effects.monitors)
         effects.monitors = [] { return SystemMonitors(); };
     if (!effects.pointer)
@@ -114,43 +99,42 @@ MainWindow::Effects DefaultEffects(MainWindow::Effects effects) {
             GetCursorPos(&at);
             return at;
         };
-    if (!effects.balloon)
-        effects.balloon = [](const std::wstring& title, const std::wstring& text) {
-            if (MainWindow* form = MainWindow::Existing()) form->vkSysTray1().ShowBalloon(title, text);
-        };
     return effects;
 }
 
 }  // namespace
 
-MainWindow& MainWindow::Instance() {
-    if (!g_instance) {
-        g_instance.reset(new MainWindow(DefaultEffects(std::exchange(g_nextEffects, {}))));
-        if (g_instance->CreateWindowAndControls())
-            g_instance->Load();
-    }
-    return *g_instance;
+std::unique_ptr<MainWindow> MainWindow::Open(Effects effects) {
+    if (g_open)
+        return nullptr;
+    std::unique_ptr<MainWindow> form(new MainWindow(WithSystemEffects(std::move(effects))));
+    g_open = form.get();
+    if (form->CreateWindowAndControls())
+        form->Load();
+    return form;
 }
 
 MainWindow* MainWindow::Existing() {
-    return g_instance.get();
+    return g_open;
 }
 
-void MainWindow::SetEffectsForNextInstance(Effects effects) {
-    g_nextEffects = std::move(effects);
+MainWindow::MainWindow(Effects effects) : effects_(std::move(effects)) {
+    if (!effects_.balloon)
+        effects_.balloon = [this](const std::wstring& title, const std::wstring& text) {
+            tray_.ShowBalloon(title, text);
+        };
 }
 
-void MainWindow::DestroyForTests() {
-    if (g_instance) {
-        if (OldWndProc && g_instance->hwnd())
-            RemoveHotKey(g_instance->hwnd());
-        OldWndProc = nullptr;
-        controls::SkinEngine::Instance().SetOnApplied(nullptr);
-    }
-    g_instance.reset();
+MainWindow::~MainWindow() {
+    if (OldWndProc && hwnd())
+        RemoveHotKey(hwnd());
+    OldWndProc = nullptr;
+    controls::SkinEngine::Instance().SetOnApplied(nullptr);
+    // The children report to the window's members while they go.
+    Destroy();
+    if (g_open == this)
+        g_open = nullptr;
 }
-
-MainWindow::MainWindow(Effects effects) : effects_(std::move(effects)) {}
 
 bool MainWindow::CreateWindowAndControls() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -218,7 +202,7 @@ bool MainWindow::OnCreate() {
     find_.onChange = [this] { RefreshFind(); };
 
     // The bar initialises itself from the settings as it is created.
-    dtool_.Create(hwnd(), kDToolId, none);
+    dtool_.Create(hwnd(), kDToolId, none, effects_);
 
     niceButton1_.Create(hwnd(), kNiceButton1Id, none, 0);
     niceButton1_.SetCaption(L"快速切换");
@@ -231,10 +215,8 @@ bool MainWindow::OnCreate() {
         bl_.SetBackColor(backColor_);
         rmb_.SetBackColor(backColor_);
     };
-    host.inputBox = [this](const std::wstring& prompt, const std::wstring& answer) {
-        return effects_.inputBox(prompt, answer);
-    };
-    host.message = [this](const std::wstring& text) { ShowMessage(text, MB_OK); };
+    host.effects = effects_;
+    host.messageCaption = mainmod::kProgramTitle;
     panel_.Create(hwnd(), controls::TwipsToPixels(kQHToolRect, dpi), std::move(host));
 
     tray_.Create(hwnd(), kTrayMessage, smallIcon_.get(), L"qesh shell for windows");
@@ -538,10 +520,10 @@ void MainWindow::OnMenu(WORD id) {
             StartListEditor();
             break;
         case kOstrel菜单:
-            effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, sysapi::WindowsProgram(L"explorer.exe"));
+            effects_.runCommand(std::wstring(L"explorer ") + kHomePage, 2, platform::WindowsProgram(L"explorer.exe"));
             break;
         case k交流论坛菜单:
-            effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, sysapi::WindowsProgram(L"explorer.exe"));
+            effects_.runCommand(std::wstring(L"explorer ") + kForumPage, 2, platform::WindowsProgram(L"explorer.exe"));
             break;
         default:
             break;  // 帮助主题 and 关于 do nothing
@@ -556,7 +538,7 @@ bool MainWindow::OnCommand(WORD id, WORD code, HWND control) {
 }
 
 void MainWindow::ShowMessage(const std::wstring& text, UINT flags) {
-    effects_.message(text, flags);
+    effects_.message(hwnd(), text, mainmod::kProgramTitle, flags);
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

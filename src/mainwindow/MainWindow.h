@@ -15,6 +15,7 @@
 
 #include "bottombar/QuickSwitchPanel.h"
 #include "bottombar/XTool.h"
+#include "controls/Effects.h"
 #include "controls/GraphicButton.h"
 #include "controls/PictureBox.h"
 #include "controls/Sidebar.h"
@@ -36,14 +37,9 @@ inline constexpr int k程序设定Id = 3;
 
 class MainWindow : public controls::Window {
 public:
-    // What the window does to the world, replaced by tests.
-    struct Effects {
-        std::function<bool(const std::wstring& commandLine, int windowStyle, const std::wstring& application)>
-            runCommand;
-        std::function<void(const std::wstring& text, UINT flags)> message;
-        std::function<std::wstring(const std::wstring& prompt, const std::wstring& defaultAnswer)> inputBox;
-        // Ends the program at once (the last step of the exit routine).
-        std::function<void()> endProgram;
+    // What the window does to the world: the effects every window may have (the end of
+    // the program is the last step of the exit routine), and the main window's own.
+    struct Effects : controls::Effects {
         // The monitors with their work areas, and the mouse pointer: where the window
         // shows when it is summoned.
         std::function<std::vector<core::MonitorArea>()> monitors;
@@ -56,14 +52,13 @@ public:
     static constexpr wchar_t kHotKeyTakenText[] =
         L"快捷键 Ctrl+Shift+X 已被其他程序占用，可以从托盘图标打开本程序。";
 
-    // The main window, created and loaded on first use (its Load handler runs then).
-    static MainWindow& Instance();
-    // The main window if it exists; null before the first use.
+    // Creates and loads the main window with these effects (empty ones act on the
+    // system). There is one at a time: null while another exists. Whoever opens it owns
+    // it; destroying it releases the hot key without the exit routine.
+    static std::unique_ptr<MainWindow> Open(Effects effects = {});
+    // The main window if one is open.
     static MainWindow* Existing();
-    // Test seam: effects for the window created by the next Instance().
-    static void SetEffectsForNextInstance(Effects effects);
-    // Destroys the window without the exit routine (tests only).
-    static void DestroyForTests();
+    ~MainWindow() override;
 
     // Adds one sidebar entry per category, in catalogue order: each line is the category's
     // line of ItemList.ini (caption, picture), the first is category 1.

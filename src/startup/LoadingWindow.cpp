@@ -24,7 +24,8 @@ constexpr core::TwipRect kCommand1Rect{3240, 2100, 1335, 285};
 
 }  // namespace
 
-bool LoadingWindow::Create() {
+bool LoadingWindow::Create(mainwindow::MainWindow::Effects effects) {
+    effects_ = std::move(effects);
     static const ClassSpec spec{L"QeshLoadingWindow"};
     // No border, no task-bar button; its own caption is never visible.
     return Window::Create({spec, WS_EX_TOOLWINDOW, WS_POPUP | WS_CLIPCHILDREN, L"Form2", {0, 0, 1, 1}});
@@ -79,7 +80,7 @@ void LoadingWindow::SetProgress(int step, int overall, const std::wstring& text)
     UpdateWindow(hwnd());
 }
 
-void LoadingWindow::loadlb() {
+std::unique_ptr<mainwindow::MainWindow> LoadingWindow::loadlb() {
     mainmod::ItemListText = mainmod::ReadAnsiTextFile(mainmod::ItemListPath());
     mainmod::ShowLoadProgressRow(2);
 
@@ -94,9 +95,12 @@ void LoadingWindow::loadlb() {
     // One line per category, an empty one where the list stops short of the count.
     std::vector<std::wstring_view> categories(static_cast<std::size_t>(count));
     for (std::size_t k = 1; k < lines.size() && k <= categories.size(); ++k) categories[k - 1] = lines[k];
-    // The first touch of the main window loads it.
-    mainwindow::MainWindow::Instance().AddCategories(categories);
+    // Opening the main window loads it; one already open takes the categories as it is.
+    auto form = mainwindow::MainWindow::Open(effects_);
+    if (mainwindow::MainWindow* target = form ? form.get() : mainwindow::MainWindow::Existing())
+        target->AddCategories(categories);
     mainmod::ShowLoadProgressRow(8);
+    return form;
 }
 
 void LoadingWindow::Unload() {

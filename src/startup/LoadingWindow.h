@@ -2,22 +2,27 @@
 // runs the start-up and closes once the main window is up.
 #pragma once
 
+#include <memory>
+
 #include "controls/CommandButton.h"
 #include "controls/Label.h"
 #include "controls/ProgressBar.h"
 #include "controls/SkinnedContainer.h"
 #include "controls/Window.h"
+#include "mainwindow/MainWindow.h"
 
 namespace startup {
 
 class LoadingWindow : public controls::Window {
 public:
-    // Creates the window hidden, sized to its container and centred on the screen.
-    bool Create();
+    // Creates the window hidden, sized to its container and centred on the screen. The
+    // main window it opens takes `effects` (empty members act on the system).
+    bool Create(mainwindow::MainWindow::Effects effects = {});
     void ShowLoading();
-    // Reads the catalogue into memory, loads the main window and adds one sidebar entry
-    // per category.
-    void loadlb();
+    // Reads the catalogue into memory, opens and loads the main window and adds one
+    // sidebar entry per category. The caller owns the main window it returns; when one
+    // was open already, that one takes the categories and nothing is returned.
+    std::unique_ptr<mainwindow::MainWindow> loadlb();
     void SetProgress(int step, int overall, const std::wstring& text);
     void Unload();
 
@@ -31,6 +36,7 @@ protected:
 private:
     void Layout(int dpi);
 
+    mainwindow::MainWindow::Effects effects_;
     controls::SkinnedContainer niceFrom_;
     controls::Label label1_;
     controls::ProgressBar bar1_;

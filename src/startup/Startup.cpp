@@ -36,7 +36,7 @@ int RunProgram(const std::wstring& commandArguments) {
     mainmod::TrayEnabled = api().loadinia(L"stray") != 0;
     mainmod::ShowLoadProgressRow(1);
     api().Wait(10);
-    loading.loadlb();
+    const auto form = loading.loadlb();
     mainmod::SetProgressSink(nullptr);
     loading.Unload();
 

@@ -59,12 +59,17 @@ protected:
         OleUninitialize();
     }
 
-    void Open() {
-        editor_ = std::make_unique<EditorDialog>(dir_.path());
-        editor_->SetPrompt([this](HWND, const std::wstring& text, UINT) {
+    // Effects whose message boxes are answered with answer_, the questions kept.
+    controls::Effects Answering() {
+        controls::Effects effects;
+        effects.message = [this](HWND, const std::wstring& text, const std::wstring&, UINT) {
             prompts_.push_back(text);
             return answer_;
-        });
+        };
+        return effects;
+    }
+    void Open() {
+        editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
         ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
         Pump();
     }
@@ -396,11 +401,7 @@ namespace {
 
 TEST_F(EditorDialogTest, ListsThatFailToLoadAreNeverWritten) {
     const auto before = Snapshot(dir_ / L"ini");
-    editor_ = std::make_unique<EditorDialog>(dir_.path());
-    editor_->SetPrompt([this](HWND, const std::wstring& text, UINT) {
-        prompts_.push_back(text);
-        return answer_;
-    });
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
     editor_->SetLoader([](const std::filesystem::path&) -> listedit::LoadedCatalogue {
         throw std::runtime_error("disk gone");
     });

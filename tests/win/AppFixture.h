@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ protected:
         api().inipro(L"qeshshell");
     }
     void TearDown() override {
-        mainwindow::MainWindow::DestroyForTests();
+        form_.reset();
         mainmod::SetProgressSink(nullptr);
         SetCurrentDirectoryW(previousDirectory_);
     }
@@ -64,24 +65,34 @@ protected:
         for (auto& text : runTexts) mainmod::RunText.push_back(std::move(text));
     }
 
-    mainwindow::MainWindow& Load(bool launchSucceeds = true) {
-        RecordEffects(launchSucceeds);
-        return mainwindow::MainWindow::Instance();
+    // Opens the main window (closing the one before) with effects that record what it
+    // would do instead of doing it.
+    mainwindow::MainWindow& Load(bool launchSucceeds = true) { return Open(Recording(launchSucceeds)); }
+    mainwindow::MainWindow& Open(mainwindow::MainWindow::Effects effects) {
+        form_.reset();
+        form_ = mainwindow::MainWindow::Open(std::move(effects));
+        EXPECT_TRUE(form_);
+        return *form_;
     }
-    // The main window created next records what it would do instead of doing it.
-    void RecordEffects(bool launchSucceeds = true) {
+    // Closes the main window without the exit routine, as its owner may.
+    void Close() { form_.reset(); }
+    // Effects that record what the program would do.
+    mainwindow::MainWindow::Effects Recording(bool launchSucceeds = true) {
         mainwindow::MainWindow::Effects effects;
         effects.runCommand = [this, launchSucceeds](const std::wstring& line, int style, const std::wstring& app) {
             started_.push_back({line, style, app});
             return launchSucceeds;
         };
-        effects.message = [this](const std::wstring& text, UINT flags) { messages_.push_back({text, flags}); };
-        effects.inputBox = [this](const std::wstring& prompt, const std::wstring& answer) {
+        effects.message = [this](HWND, const std::wstring& text, const std::wstring&, UINT flags) {
+            messages_.push_back({text, flags});
+            return IDOK;
+        };
+        effects.inputBox = [this](HWND, const std::wstring& prompt, const std::wstring& answer) {
             prompts_.push_back({prompt, answer});
             return inputAnswer_;
         };
         effects.endProgram = [this] { ++ended_; };
-        mainwindow::MainWindow::SetEffectsForNextInstance(std::move(effects));
+        return effects;
     }
 
     // The captions of the shown launcher buttons, in grid order.
@@ -93,6 +104,7 @@ protected:
     }
 
     TempDir dir_;
+    std::unique_ptr<mainwindow::MainWindow> form_;
     std::vector<Started> started_;
     std::vector<std::pair<std::wstring, UINT>> messages_;
     std::vector<std::pair<std::wstring, std::wstring>> prompts_;

@@ -73,8 +73,9 @@ TEST_F(BottomBarTest, AMissingEnginePictureKeepsTheOldPicture) {
 }
 
 TEST_F(BottomBarTest, ClockLinesOfBothModes) {
-    auto& bar = Load().DTool();
-    bar.now = [] { return core::ClockTime{2009, 3, 5, 14, 7, 9}; };
+    auto effects = Recording();
+    effects.now = [] { return core::ClockTime{2009, 3, 5, 14, 7, 9}; };
+    auto& bar = Open(effects).DTool();
     bar.文本信息(L"你好");
     bar.显示内容(0);
     bar.Tick();
@@ -93,14 +94,15 @@ TEST_F(BottomBarTest, ClockLinesOfBothModes) {
 // Closed to the tray, the window is hidden: the clock's second draws and builds nothing,
 // and the line is up to date as soon as the window shows again.
 TEST_F(BottomBarTest, HiddenTheClockDrawsNothingAndCatchesUpOnShowing) {
-    auto& form = Load();
-    auto& bar = form.DTool();
     core::ClockTime time{2009, 3, 5, 14, 7, 9};
     int asked = 0;
-    bar.now = [&] {
+    auto effects = Recording();
+    effects.now = [&] {
         ++asked;
         return time;
     };
+    auto& form = Open(effects);
+    auto& bar = form.DTool();
     bar.显示内容(1);
     bar.Tick();
     EXPECT_EQ(bar.Picture1().PrintedText(), L"14:07:09");
@@ -124,14 +126,15 @@ TEST_F(BottomBarTest, HiddenTheClockDrawsNothingAndCatchesUpOnShowing) {
 }
 
 TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {
-    auto& bar = Load().DTool();
     std::vector<std::pair<std::wstring, int>> runs;
     std::vector<std::wstring> programs;
-    bar.runCommand = [&](const std::wstring& line, int style, const std::wstring& application) {
+    auto effects = Recording();
+    effects.runCommand = [&](const std::wstring& line, int style, const std::wstring& application) {
         runs.emplace_back(line, style);
         programs.push_back(application);
         return true;
     };
+    auto& bar = Open(effects).DTool();
     bar.搜索地址(L"http://s.example/?a={$url}&b={$url}");
     bar.vkTextBox1().SetText(L"中文 \"x\"");
     SendMessageW(bar.submit().hwnd(), BM_CLICK, 0, 0);
@@ -200,10 +203,11 @@ TEST_F(BottomBarAccessibleTest, TheSearchBoxIsNamedAndDescribedByItsEngine) {
 }
 
 TEST_F(BottomBarAccessibleTest, TheClockStripIsHeardByItsLineAndAnnouncesNewLinesWhileShown) {
-    auto& form = Load();
-    auto& bar = form.DTool();
     core::ClockTime time{2009, 3, 5, 14, 7, 9};
-    bar.now = [&time] { return time; };
+    auto effects = Recording();
+    effects.now = [&time] { return time; };
+    auto& form = Open(effects);
+    auto& bar = form.DTool();
     HWND strip = bar.Picture1().hwnd();
     testing_support::WinEventRecorder events(EVENT_OBJECT_NAMECHANGE);
     testing_support::AccessibleOf acc(strip);

@@ -46,11 +46,12 @@ protected:
     }
     // The start-up's loader fills the catalogue and the sidebar and brings up the window.
     MainWindow& Start() {
-        RecordEffects();
-        EXPECT_TRUE(loading_.Create());
-        loading_.loadlb();
+        Close();
+        EXPECT_TRUE(loading_.Create(Recording()));
+        form_ = loading_.loadlb();
         loading_.Unload();
-        return MainWindow::Instance();
+        EXPECT_TRUE(form_);
+        return *form_;
     }
     // A key pressed on the focused window, through the program's message loop step.
     void Press(UINT vk, bool ctrl = false, bool shift = false) {
@@ -264,10 +265,9 @@ TEST_F(KeyboardTest, EscHidesOnlyWhenTheTrayIsOn) {
     Press(VK_ESCAPE);
     EXPECT_TRUE(IsWindowVisible(form.hwnd()));
     EXPECT_EQ(ended_, 0);
-    MainWindow::DestroyForTests();
+    Close();
     mainmod::TrayEnabled = true;
-    RecordEffects();
-    auto& withTray = MainWindow::Instance();
+    auto& withTray = Load();
     withTray.ShowMain();
     withTray.FocusFirst();
     Press(VK_ESCAPE);
@@ -397,11 +397,10 @@ TEST_F(KeyboardTest, ShowsOnTheMonitorWithThePointer) {
     POINT pointer{2000, 500};
     MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
-    effects.message = [](const std::wstring&, UINT) {};
+    effects.message = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; };
     effects.monitors = [&monitors] { return monitors; };
     effects.pointer = [&pointer] { return pointer; };
-    MainWindow::SetEffectsForNextInstance(effects);
-    auto& form = MainWindow::Instance();
+    auto& form = Open(effects);
     RECT r{};
     GetWindowRect(form.hwnd(), &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -460,13 +459,12 @@ TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
     mainmod::TrayEnabled = true;
     MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
-    effects.message = [](const std::wstring&, UINT) {};
+    effects.message = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; };
     effects.endProgram = [this] { ++ended_; };
     effects.balloon = [&balloons](const std::wstring& title, const std::wstring& text) {
         balloons.emplace_back(title, text);
     };
-    MainWindow::SetEffectsForNextInstance(effects);
-    auto& form = MainWindow::Instance();
+    auto& form = Open(effects);
     EXPECT_FALSE(mainwindow::HotKeyRegistered);
     ASSERT_EQ(balloons.size(), 1u);
     EXPECT_NE(balloons[0].second.find(L"Ctrl+Shift+X"), std::wstring::npos);
@@ -487,10 +485,9 @@ TEST_F(KeyboardTest, AFreeHotKeyIsRegisteredWithoutANotice) {
     mainmod::TrayEnabled = true;
     MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
-    effects.message = [](const std::wstring&, UINT) {};
+    effects.message = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; };
     effects.balloon = [&balloons](const std::wstring&, const std::wstring& text) { balloons.push_back(text); };
-    MainWindow::SetEffectsForNextInstance(effects);
-    MainWindow::Instance();
+    Open(effects);
     EXPECT_TRUE(mainwindow::HotKeyRegistered);
     EXPECT_TRUE(balloons.empty());
 }

@@ -14,16 +14,17 @@ class LoadlbTest : public AppFixture {
 protected:
     // Runs the catalogue loader as the start-up does, recording the overall bar.
     void RunLoader() {
-        RecordEffects();
+        Close();
         mainmod::SetProgressSink([this](int, int overall, const std::wstring& text) {
             overall_.push_back(overall);
             texts_.push_back(text);
         });
-        ASSERT_TRUE(loading_.Create());
-        loading_.loadlb();
+        ASSERT_TRUE(loading_.Create(Recording()));
+        form_ = loading_.loadlb();
+        ASSERT_TRUE(form_);
     }
     controls::SidebarChildBand& Categories() {
-        return *mainwindow::MainWindow::Instance().BL().Band(L"主边栏")->ChildBand(L"类别");
+        return *form_->BL().Band(L"主边栏")->ChildBand(L"类别");
     }
     void WriteIcon(const std::wstring& name) {
         dir_.Write(L"icon\\" + name, DemoFileBytes("icon/tools.ico"));
@@ -57,7 +58,7 @@ TEST_F(LoadlbTest, TwoCategoriesWithCaptionsPicturesAndRunFiles) {
         EXPECT_EQ(tool.Member30(), 0);
         EXPECT_EQ(tool.Member74(), L"6");
     }
-    EXPECT_TRUE(IsWindowVisible(mainwindow::MainWindow::Instance().hwnd())) << "the main window shows inside loadlb";
+    EXPECT_TRUE(IsWindowVisible(form_->hwnd())) << "the main window shows inside loadlb";
     EXPECT_EQ(overall_, (std::vector<int>{12, 25, 50, 68, 80, 100, 100}));
     EXPECT_EQ(texts_.back(), L"正在处理程序命令行与加载列表...");
 }
@@ -87,7 +88,7 @@ TEST_F(LoadlbTest, NoUsableCountMeansNoCategories) {
         EXPECT_EQ(mainmod::RunText.size(), 1u);
         EXPECT_EQ(overall_.back(), 100) << "the start-up still reaches its end";
         loading_.Unload();
-        mainwindow::MainWindow::DestroyForTests();
+        Close();
         overall_.clear();
     }
 }

@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 #include "DropFiles.h"
 #include "mainmod/mainmod.h"
-#include "sysapi/CommandRunner.h"
+#include "platform/CommandRunner.h"
 #include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/StartArgument.h"
@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, LoadHandlerTakesItsSettings) {
         EXPECT_EQ(form.RMB().BackColor(), window);
         EXPECT_TRUE(IsWindowVisible(form.hwnd()));
         EXPECT_FALSE(form.Panel().QHTool().IsVisible());
-        mainwindow::MainWindow::DestroyForTests();
+        Close();
     }
     // Marking the options from code wrote nothing back.
     EXPECT_EQ(dir_.Read(L"ini\\main.ini"), platform::ToAnsi(L"[qeshshell]\r\ndtool=3\r\nRfrom=2\r\nssyq=7\r\n"));
@@ -95,19 +95,43 @@ TEST_F(MainWindowTest, FirstCategoryComesFromTheCommandLine) {
         mainmod::CommandArguments = c.arguments;
         auto& form = Load();
         EXPECT_EQ(ShownCaptions(form), c.shown);
-        mainwindow::MainWindow::DestroyForTests();
+        Close();
     }
 }
 
 TEST_F(MainWindowTest, RunsShellBatHiddenWhenPresent) {
     Load();
     EXPECT_TRUE(started_.empty());
-    mainwindow::MainWindow::DestroyForTests();
+    Close();
     dir_.Write(L"shell.bat", "@echo off\r\n");
     Load();
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0].commandLine, L".\\shell.bat");
     EXPECT_EQ(started_[0].style, 0);
+}
+
+// The main window is opened with its effects and owned by whoever opened it: one at a
+// time, and closing it (without the exit routine) gives back the hot key.
+TEST_F(MainWindowTest, OneMainWindowAtATimeAndItsOwnerEndsIt) {
+    Catalogue({L"1=记事本|||C:\\windows\\notepad.exe||"});
+    auto& form = Load();
+    EXPECT_EQ(mainwindow::MainWindow::Existing(), &form);
+    EXPECT_EQ(mainwindow::MainWindow::Open(Recording()), nullptr) << "a second one while the first is open";
+    EXPECT_TRUE(mainwindow::HotKeyRegistered);
+    const HWND hwnd = form.hwnd();
+    Close();
+    EXPECT_EQ(mainwindow::MainWindow::Existing(), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(ended_, 0) << "closing is not the exit routine";
+    EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X')) << "the hot key is free again";
+    UnregisterHotKey(nullptr, 7);
+    // The next one acts through the effects it is opened with.
+    auto& next = Load(false);
+    EXPECT_EQ(mainwindow::MainWindow::Existing(), &next);
+    next.OnShellAClick(0);
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].application, L"C:\\windows\\notepad.exe");
+    EXPECT_EQ(messages_.size(), 1u) << "the recorded start failed as asked";
 }
 
 TEST_F(MainWindowTest, LoadlistFillsTheGrid) {
@@ -367,8 +391,8 @@ TEST_F(MainWindowTest, MenusAndTheirActions) {
     EXPECT_EQ(started_[1].commandLine, started_[0].commandLine + L"bbs");
     EXPECT_EQ(started_[0].style, 2);
     for (const auto& started : started_)
-        EXPECT_EQ(started.application, sysapi::WindowsProgram(L"explorer.exe"));
-    EXPECT_TRUE(std::filesystem::path(sysapi::WindowsProgram(L"explorer.exe")).is_absolute());
+        EXPECT_EQ(started.application, platform::WindowsProgram(L"explorer.exe"));
+    EXPECT_TRUE(std::filesystem::path(platform::WindowsProgram(L"explorer.exe")).is_absolute());
 
     form.OnMenu(mainwindow::k启动设定菜单);
     ASSERT_EQ(messages_.size(), 1u);

@@ -139,14 +139,15 @@ TEST_F(SoakTest, LongUseGrowsNeitherHandlesNorPrivateBytes) {
         runTexts.push_back(text);
     }
     Catalogue(runTexts);
-    auto& form = Load();
+    int seconds = 0;
+    auto effects = Recording();
+    effects.now = [&seconds] {
+        return core::ClockTime{2009, 3, 5, (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60};
+    };
+    auto& form = Open(effects);
     form.ShowMain();
     form.Panel().Toggle();
     auto& bar = form.DTool();
-    int seconds = 0;
-    bar.now = [&seconds] {
-        return core::ClockTime{2009, 3, 5, (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60};
-    };
 
     // One round of everything first: caches of brushes, fonts and pictures fill as used.
     for (int k = 1; k <= kCategories; ++k) form.loadlist(core::kCategoryIdBase + k);

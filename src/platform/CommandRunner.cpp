@@ -1,4 +1,4 @@
-#include "sysapi/CommandRunner.h"
+#include "platform/CommandRunner.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/Handles.h"
 
-namespace sysapi {
+namespace platform {
 namespace {
 
 WORD ShowCommand(int windowStyle) {
@@ -50,4 +50,4 @@ bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wst
     return true;
 }
 
-}  // namespace sysapi
+}  // namespace platform

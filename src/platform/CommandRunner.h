@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace sysapi {
+namespace platform {
 
 // The window style is one of the show styles: 0 hidden, 1 normal, 2 minimized,
 // 3 maximized, 4 normal without focus, 6 minimized without focus. When an application
@@ -16,4 +16,4 @@ bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wst
 // directory) cannot put a planted file of the same name in its place.
 std::wstring WindowsProgram(const wchar_t* fileName);
 
-}  // namespace sysapi
+}  // namespace platform
