@@ -44,10 +44,8 @@ int RunProgram(const std::wstring& commandArguments) {
     for (;;) {
         // Idle time, one small step at a time: any message that arrives (input, a paint)
         // is handled before the next step.
-        while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            mainwindow::MainWindow* form = mainwindow::MainWindow::Existing();
+        while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
             if (!form || !form->IdleStep()) break;
-        }
         if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
         HandleUiMessage(msg);
     }
