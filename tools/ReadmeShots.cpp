@@ -46,24 +46,27 @@ class Program {
     PROCESS_INFORMATION process_{};
 };
 
+struct TitleSearch {
+    std::wstring prefix;
+    HWND found = nullptr;
+};
+
+// A named CALLBACK: the i686 build needs the stdcall convention a lambda does not have.
+BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TitleSearch*>(data);
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    if (!IsWindowVisible(window) || std::wstring(text).rfind(search->prefix, 0) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 // A shown top-level window whose title starts with `title` (the editor adds " *" while
 // its changes are unsaved).
 HWND WaitForWindow(const wchar_t* title) {
-    struct Search {
-        std::wstring prefix;
-        HWND found = nullptr;
-    } search{title};
+    TitleSearch search{title};
     for (DWORD waited = 0; waited < kPatienceMs; waited += 100) {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                wchar_t text[256] = {};
-                GetWindowTextW(window, text, 256);
-                if (!IsWindowVisible(window) || std::wstring(text).rfind(s->prefix, 0) != 0) return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(100);
     }
