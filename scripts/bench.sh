@@ -285,8 +285,8 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo
     echo "Machine: ${cpu:-unknown CPU}, $(nproc) CPUs, $(uname -sr), $(wine_exec --version 2>/dev/null | tr -d '\r'), Xvfb."
     echo "Load average (1, 5, 15 min) at the start: $loadStart; at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
-    echo "The machine is shared: other builds and tests ran meanwhile, so single runs are noisy; the"
-    echo "medians and quartiles are the figures to read."
+    echo "Under Wine on a shared virtual machine single runs are noisy, more so when the load average"
+    echo "above is high; the medians and quartiles are the figures to read."
     echo
     echo "## Goals, each against its floor in the same run"
     echo
