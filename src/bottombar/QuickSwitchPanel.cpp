@@ -141,15 +141,18 @@ void QuickSwitchPanel::InputAddress() {
 }
 
 void QuickSwitchPanel::ChooseSkin(int position) {
+    const auto skins = core::SkinList();
+    if (position < 1 || position > static_cast<int>(skins.size())) return;
+    const int stored = skins[static_cast<std::size_t>(position) - 1].stored;
     auto& engine = controls::SkinEngine::Instance();
-    if (position == 1)
+    if (stored < 0)
         engine.SelectDefaultSkin();
     else
-        engine.SelectSkin(position - 2);
-    engine.SetNumberedSetting(position == 1 ? core::kDefaultSkinMenuStyle : position - 2);
+        engine.SelectSkin(stored);
+    engine.SetNumberedSetting(stored < 0 ? core::kDefaultSkinMenuStyle : stored);
     engine.Apply();
     host_.copyBackColor();
-    api().saveini(L"skin", std::to_wstring(position - 2));
+    api().saveini(L"skin", std::to_wstring(stored));
 }
 
 }  // namespace bottombar

@@ -61,20 +61,16 @@ int CategoryCount(std::wstring_view firstLine) {
     return static_cast<int>(std::min<long long>(value, kMaxCategories));
 }
 
+CategoryLine ParseCategoryLine(std::wstring_view line) {
+    return {std::wstring(Field(line, 0)), std::wstring(Field(line, 1))};
+}
+
 CategoryLine CategoryAt(std::wstring_view itemListText, int k) {
     // Line 0 holds the count, not a category.
     if (k < 1) return {};
-    // Walk to line k without splitting the whole text: called once per category.
-    std::size_t start = 0;
-    for (int line = 0; line < k; ++line) {
-        const std::size_t end = itemListText.find(L"\r\n", start);
-        if (end == std::wstring_view::npos) return {};
-        start = end + 2;
-    }
-    std::size_t end = itemListText.find(L"\r\n", start);
-    const std::wstring_view line =
-        itemListText.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
-    return {std::wstring(Field(line, 0)), std::wstring(Field(line, 1))};
+    const auto lines = SplitLines(itemListText, static_cast<std::size_t>(k) + 1);
+    if (lines.size() <= static_cast<std::size_t>(k)) return {};
+    return ParseCategoryLine(lines[static_cast<std::size_t>(k)]);
 }
 
 std::wstring LaunchEntry::CommandLine() const { return path + L"  " + arguments; }
@@ -92,13 +88,8 @@ std::optional<LaunchEntry> ParseLaunchEntry(std::wstring_view line) {
 
 std::vector<std::optional<LaunchEntry>> LaunchEntries(std::wstring_view runText) {
     std::vector<std::optional<LaunchEntry>> entries(kButtonCount);
-    std::size_t start = 0;
-    for (int i = 0; i < kButtonCount && start != std::wstring_view::npos; ++i) {
-        const std::size_t end = runText.find(L"\r\n", start);
-        entries[i] = ParseLaunchEntry(
-            runText.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
-        start = end == std::wstring_view::npos ? end : end + 2;
-    }
+    const auto lines = SplitLines(runText, kButtonCount);
+    for (std::size_t i = 0; i < lines.size(); ++i) entries[i] = ParseLaunchEntry(lines[i]);
     return entries;
 }
 

@@ -47,6 +47,8 @@ struct CategoryLine {
     std::wstring caption;
     std::wstring picture;
 };
+// Caption and picture of one ItemList.ini line, as the sidebar shows them.
+CategoryLine ParseCategoryLine(std::wstring_view line);
 CategoryLine CategoryAt(std::wstring_view itemListText, int k);
 
 // Whether a picture name from a list names a file inside the icon folder. A name that

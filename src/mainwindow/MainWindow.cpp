@@ -139,11 +139,14 @@ MainWindow::~MainWindow() {
 bool MainWindow::CreateWindowAndControls() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const int dpi = controls::DpiOf(nullptr);
-    icon_.reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
-    smallIcon_.reset(
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    // Shared icons stay as long as the program: the window class is registered once and
+    // keeps them for every later main window, after this one is gone.
+    const auto programIcon = [instance](int width, int height) {
+        return static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(IDI_QESHSHELL), IMAGE_ICON, width, height, LR_SHARED));
+    };
+    icon_ = programIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    smallIcon_ = programIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
     const RECT r = WindowRectForClient(dpi);
     const int width = r.right - r.left, height = r.bottom - r.top;
     // Centred on the work area of the primary monitor, where it first shows.
@@ -152,8 +155,8 @@ bool MainWindow::CreateWindowAndControls() {
     const int x = work.left + std::max(0L, (work.right - work.left - width) / 2);
     const int y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
     ClassSpec spec{core::kShellWindowClass};
-    spec.icon = icon_.get();
-    spec.smallIcon = smallIcon_.get();
+    spec.icon = icon_;
+    spec.smallIcon = smallIcon_;
     return Create({spec, WS_EX_CONTROLPARENT, kStyle, L"qesh shell for windows - by qeshsoft",
                    {x, y, x + width, y + height}});
 }
@@ -219,7 +222,7 @@ bool MainWindow::OnCreate() {
     host.messageCaption = mainmod::kProgramTitle;
     panel_.Create(hwnd(), controls::TwipsToPixels(kQHToolRect, dpi), std::move(host));
 
-    tray_.Create(hwnd(), kTrayMessage, smallIcon_.get(), L"qesh shell for windows");
+    tray_.Create(hwnd(), kTrayMessage, smallIcon_, L"qesh shell for windows");
     tray_.onMouse = [this](int button, int) { OnTrayMouse(button); };
     tray_.onActivate = [this](int, int) { ShowMain(); };
 
@@ -307,14 +310,13 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     const int lbcps = api().loadinia(L"lbcps");
     bl_.BeginUpdate();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::wstring_view line = lines[i];
+        core::CategoryLine category = core::ParseCategoryLine(lines[i]);
         controls::SidebarTool& tool = categories->AddTool(1, L"tBold");
         tool.SetId(core::kCategoryIdBase + static_cast<int>(i) + 1);
-        tool.SetCaption(std::wstring(core::Field(line, 0)));
+        tool.SetCaption(std::move(category.caption));
         tool.SetMember30(0);
-        const std::wstring picture(core::Field(line, 1));
         // Decoded when the entry is first drawn: most of a long list is never seen.
-        if (const auto file = mainmod::IconPath(picture))
+        if (const auto file = mainmod::IconPath(category.picture))
             tool.SetPictureFile(file->wstring());
         tool.SetMember22(3);
         tool.SetMember24(lbcps);

@@ -178,8 +178,8 @@ private:
     bottombar::QuickSwitchPanel panel_;
     FindBox find_;
     controls::TrayIcon tray_;
-    platform::UniqueIcon icon_;
-    platform::UniqueIcon smallIcon_;
+    HICON icon_ = nullptr;       // shared: the system frees it with the program
+    HICON smallIcon_ = nullptr;
 };
 
 }  // namespace mainwindow

@@ -33,18 +33,18 @@ bool LoadingWindow::Create(mainwindow::MainWindow::Effects effects) {
 
 bool LoadingWindow::OnCreate() {
     const int dpi = Dpi();
+    // Made anywhere, then placed once by Layout, which a DPI change runs again.
+    constexpr RECT kUnplaced{0, 0, 1, 1};
     const core::ProgressRow& initial = core::Progress(0);
-    niceFrom_.Create(hwnd(), kNiceFrom, L"qesh Shell For Windows - 正在加载...",
-                     controls::TwipsToPixels(kNiceFromRect, dpi));
+    niceFrom_.Create(hwnd(), kNiceFrom, L"qesh Shell For Windows - 正在加载...", kUnplaced);
     const HWND frame = niceFrom_.hwnd();
-    label1_.Create(frame, kLabel1, std::wstring(initial.text), controls::TwipsToPixels(kLabel1Rect, dpi),
-                   true);
-    bar1_.Create(frame, kBar1, controls::TwipsToPixels(kBar1Rect, dpi));
+    label1_.Create(frame, kLabel1, std::wstring(initial.text), kUnplaced, true);
+    bar1_.Create(frame, kBar1, kUnplaced);
     bar1_.SetValue(initial.step);
-    label2_.Create(frame, kLabel2, L"总体进度：", controls::TwipsToPixels(kLabel2Rect, dpi), false);
-    bar2_.Create(frame, kBar2, controls::TwipsToPixels(kBar2Rect, dpi));
+    label2_.Create(frame, kLabel2, L"总体进度：", kUnplaced, false);
+    bar2_.Create(frame, kBar2, kUnplaced);
     bar2_.SetValue(initial.overall);
-    command1_.Create(frame, kCommand1, L"技术支持", controls::TwipsToPixels(kCommand1Rect, dpi));
+    command1_.Create(frame, kCommand1, L"技术支持", kUnplaced);
     Layout(dpi);
     return true;
 }

@@ -134,6 +134,22 @@ TEST_F(MainWindowTest, OneMainWindowAtATimeAndItsOwnerEndsIt) {
     EXPECT_EQ(messages_.size(), 1u) << "the recorded start failed as asked";
 }
 
+TEST_F(MainWindowTest, TheWindowClassIconsOutliveTheFirstMainWindow) {
+    Catalogue({L""});
+    Load();
+    Close();
+    // The class is registered once, by the first window: its icons must still be icons.
+    auto& next = Load();
+    for (const int which : {GCLP_HICON, GCLP_HICONSM}) {
+        const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(next.hwnd(), which));
+        ASSERT_NE(icon, nullptr) << which;
+        ICONINFO info{};
+        EXPECT_TRUE(GetIconInfo(icon, &info)) << which;
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+}
+
 TEST_F(MainWindowTest, LoadlistFillsTheGrid) {
     const std::wstring notepad = L"C:\\windows\\notepad.exe";
     std::wstring many;
