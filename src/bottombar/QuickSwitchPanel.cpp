@@ -84,15 +84,16 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
 }
 
 void QuickSwitchPanel::Layout(int dpi) {
-    controls::PlaceInTwips(optWBMS_, kOptWBMS, dpi);
-    controls::PlaceInTwips(optSSMS_, kOptSSMS, dpi);
-    controls::PlaceInTwips(cmdInputWB_, kCmdInputWB, dpi);
-    controls::PlaceInTwips(cmdHelpSS_, kCmdHelpSS, dpi);
-    controls::PlaceInTwips(frame1_, kFrame1, dpi);
+    controls::PlaceInTwips({{optWBMS_, kOptWBMS},
+                            {optSSMS_, kOptSSMS},
+                            {cmdInputWB_, kCmdInputWB},
+                            {cmdHelpSS_, kCmdHelpSS},
+                            {frame1_, kFrame1},
+                            {cmdInputZD_, kCmdInputZD},
+                            {lbl_, kLbl},
+                            {listBox_, kListBox}},
+                           dpi);
     for (std::size_t i = 0; i < optSSYQ_.size(); ++i) controls::PlaceInTwips(optSSYQ_[i], kOptSSYQ[i], dpi);
-    controls::PlaceInTwips(cmdInputZD_, kCmdInputZD, dpi);
-    controls::PlaceInTwips(lbl_, kLbl, dpi);
-    controls::PlaceInTwips(listBox_, kListBox, dpi);
 }
 
 void QuickSwitchPanel::Toggle() {

@@ -53,11 +53,12 @@ bool XTool::OnCreate() {
 }
 
 void XTool::Layout(int dpi) {
-    controls::PlaceInTwips(yqcmd_, kYQcmdTwips, dpi);
-    controls::PlaceInTwips(submit_, kSubmitTwips, dpi);
-    controls::PlaceInTwips(textBox_, kTextBoxTwips, dpi);
-    controls::PlaceInTwips(image1_, kImageTwips, dpi);
-    controls::PlaceInTwips(picture1_, {pictureLeftTwips_, 0, kPictureWidthTwips, kPictureHeightTwips}, dpi);
+    controls::PlaceInTwips({{yqcmd_, kYQcmdTwips},
+                            {submit_, kSubmitTwips},
+                            {textBox_, kTextBoxTwips},
+                            {image1_, kImageTwips},
+                            {picture1_, {pictureLeftTwips_, 0, kPictureWidthTwips, kPictureHeightTwips}}},
+                           dpi);
 }
 
 void XTool::显示内容(int m) {

@@ -368,6 +368,10 @@ void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi) {
     child.Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+void PlaceInTwips(std::initializer_list<TwipPlace> places, int dpi) {
+    for (const TwipPlace& place : places) PlaceInTwips(place.child, place.twips, dpi);
+}
+
 bool HoverTracker::Enter(HWND hwnd) {
     if (!tracking_) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};

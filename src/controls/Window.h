@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -172,6 +173,12 @@ int DpiOf(HWND hwnd);
 RECT TwipsToPixels(const core::TwipRect& twips, int dpi);
 // Moves a child to a rectangle given in twips of its parent's client area.
 void PlaceInTwips(Window& child, const core::TwipRect& twips, int dpi);
+// A window's layout as a table: each child with its rectangle in twips.
+struct TwipPlace {
+    Window& child;
+    core::TwipRect twips;
+};
+void PlaceInTwips(std::initializer_list<TwipPlace> places, int dpi);
 
 // A WM_DPICHANGED as it arrived, checked: any process can send one. No value when the
 // DPI is not one Windows uses (below 24 or above 2400); no suggested rectangle when the

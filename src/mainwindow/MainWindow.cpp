@@ -231,16 +231,17 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::Layout(int dpi) {
-    controls::PlaceInTwips(bl_, {0, 0, kSidebarWidth, kClientHeight}, dpi);
-    controls::PlaceInTwips(rmb_, kRMB, dpi);
-    for (int i = 0; i < core::kButtonCount; ++i) {
+    controls::PlaceInTwips({{bl_, {0, 0, kSidebarWidth, kClientHeight}},
+                            {rmb_, kRMB},
+                            {dtool_, kDToolRect},
+                            {find_, kFindBoxRect},
+                            {niceButton1_, kNiceButton1Rect},
+                            {panel_.QHTool(), kQHToolRect}},
+                           dpi);
+    for (int i = 0; i < core::kButtonCount; ++i)
         controls::PlaceInTwips(shellA_[static_cast<std::size_t>(i)], core::LauncherButtonRect(i), dpi);
-    }
-    controls::PlaceInTwips(dtool_, kDToolRect, dpi);
+    // The bar and the panel lay out their own children.
     dtool_.Layout(dpi);
-    controls::PlaceInTwips(find_, kFindBoxRect, dpi);
-    controls::PlaceInTwips(niceButton1_, kNiceButton1Rect, dpi);
-    controls::PlaceInTwips(panel_.QHTool(), kQHToolRect, dpi);
     panel_.Layout(dpi);
 }
 

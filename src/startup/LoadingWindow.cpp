@@ -50,12 +50,13 @@ bool LoadingWindow::OnCreate() {
 }
 
 void LoadingWindow::Layout(int dpi) {
-    controls::PlaceInTwips(niceFrom_, kNiceFromRect, dpi);
-    controls::PlaceInTwips(label1_, kLabel1Rect, dpi);
-    controls::PlaceInTwips(bar1_, kBar1Rect, dpi);
-    controls::PlaceInTwips(label2_, kLabel2Rect, dpi);
-    controls::PlaceInTwips(bar2_, kBar2Rect, dpi);
-    controls::PlaceInTwips(command1_, kCommand1Rect, dpi);
+    controls::PlaceInTwips({{niceFrom_, kNiceFromRect},
+                            {label1_, kLabel1Rect},
+                            {bar1_, kBar1Rect},
+                            {label2_, kLabel2Rect},
+                            {bar2_, kBar2Rect},
+                            {command1_, kCommand1Rect}},
+                           dpi);
     // The window takes the container's size: height first, then width.
     RECT frame;
     GetWindowRect(niceFrom_.hwnd(), &frame);

@@ -2,6 +2,31 @@
 
 namespace ui {
 
+namespace {
+
+// The cursor is where it was sent: under load Wine can lag behind SetCursorPos, and a
+// press sent before the cursor arrives lands where it was.
+bool CursorAt(POINT point) {
+    for (int waited = 0; waited < 2000; waited += 20) {
+        POINT now{};
+        if (GetCursorPos(&now) && now.x == point.x && now.y == point.y) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ClickAt(POINT point) {
+    SetCursorPos(point.x, point.y);
+    if (!CursorAt(point)) return false;
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, clicks, sizeof(INPUT)) == 2;
+}
+
 bool ClickListItem(HWND list, int index) {
     RECT client{};
     GetClientRect(list, &client);
@@ -20,12 +45,16 @@ bool ClickListItem(HWND list, int index) {
     POINT point{x, (top + bottom) / 2};
     ClientToScreen(list, &point);
     SetForegroundWindow(GetAncestor(list, GA_ROOT));
-    SetCursorPos(point.x, point.y);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return SendInput(2, clicks, sizeof(INPUT)) == 2;
+    // A click the platform drops under load (the list never hears it) is given again; a
+    // list that hears the click and ignores it still fails.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!ClickAt(point)) continue;
+        for (int waited = 0; waited < 1500; waited += 50) {
+            if (SendMessageW(list, LB_GETCURSEL, 0, 0) == index) return true;
+            Sleep(50);
+        }
+    }
+    return false;
 }
 
 }  // namespace ui

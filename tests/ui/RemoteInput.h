@@ -5,8 +5,11 @@
 
 namespace ui {
 
-// A real click on item `index` of a list box of another process: the cursor is set there
-// and the button pressed (Wine ignores the moves of SendInput, not SetCursorPos).
+// A real click at a point of the screen: the cursor is set there and, once it is there,
+// the button pressed (Wine ignores the moves of SendInput, not SetCursorPos).
+bool ClickAt(POINT point);
+// A real click on item `index` of a list box of another process, until the list shows
+// that item selected (at most three clicks, for clicks the platform drops under load).
 bool ClickListItem(HWND list, int index);
 
 }  // namespace ui

@@ -265,20 +265,11 @@ TEST_F(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
 namespace {
 
 // A real mouse click: Wine ignores moves sent with SendInput, so the cursor is set first.
-void ClickAt(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
 void ClickWindow(HWND window) {
     RECT r;
     GetWindowRect(window, &r);
     SetForegroundWindow(GetAncestor(window, GA_ROOT));
-    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ui::ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 TEST_F(ShellUi, TheQuickSwitchPanelChangesModeEngineAndSkin) {
