@@ -8,8 +8,6 @@
 
 namespace {
 
-bool g_failWaitTimers = false;
-
 std::wstring TrimBlanks(std::wstring text) {
     const auto first = text.find_first_not_of(L' ');
     if (first == std::wstring::npos) return {};
@@ -87,7 +85,7 @@ void qeshapi::Wait(std::int32_t Seconds) {
     // An unnamed timer: a named one would be shared with every pause of any process
     // that happened to pick the same name.
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(Seconds);
-    hTimer_.reset(g_failWaitTimers ? nullptr : CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    hTimer_.reset(makeTimer_ ? makeTimer_() : CreateWaitableTimerW(nullptr, TRUE, nullptr));
     HANDLE timer = hTimer_.get();
     LARGE_INTEGER due;
     due.QuadPart = -10000LL * Seconds;
@@ -110,7 +108,3 @@ qeshapi& api() {
     static qeshapi instance;
     return instance;
 }
-
-namespace sysapi::testing {
-void FailWaitTimers(bool fail) { g_failWaitTimers = fail; }
-}  // namespace sysapi::testing

@@ -28,6 +28,10 @@
 class qeshapi {
 public:
     qeshapi() = default;
+    // Where Wait gets its timer from: the system, unless the maker given here says
+    // otherwise (a test of a timer that cannot be made gives one that fails).
+    using TimerMaker = HANDLE (*)();
+    explicit qeshapi(TimerMaker makeTimer) : makeTimer_(makeTimer) {}
     ~qeshapi();
     qeshapi(const qeshapi&) = delete;
     qeshapi& operator=(const qeshapi&) = delete;
@@ -159,13 +163,9 @@ private:
     BYTE PatBits_[16] = {};
     platform::UniqueBitmap hPatBmp_;
     platform::UniqueBrush hPatBrush_;
+    TimerMaker makeTimer_ = nullptr;
 };
 
 // The shared instance, created on first use; one per process, never destroyed before
 // the program ends.
 qeshapi& api();
-
-namespace sysapi::testing {
-// Makes Wait's timer creation fail, to prove a pause still ends on time.
-void FailWaitTimers(bool fail);
-}  // namespace sysapi::testing

@@ -73,12 +73,10 @@ TEST(Wait, ZeroAndNegativeDispatchOnceAndReturn) {
 }
 
 TEST(Wait, EndsOnTimeWhenTheTimerCannotBeCreated) {
-    sysapi::testing::FailWaitTimers(true);
-    qeshapi api;
+    qeshapi api([]() -> HANDLE { return nullptr; });
     const auto start = Now();
     api.Wait(30);
     const double elapsed = MillisecondsSince(start);
-    sysapi::testing::FailWaitTimers(false);
     EXPECT_GE(elapsed, 29.0);
     EXPECT_LT(elapsed, 1000.0);
 }
