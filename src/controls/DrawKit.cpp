@@ -42,19 +42,9 @@ double Luminance(COLORREF color) {
 
 }  // namespace
 
-void DrawFocusFrame(HDC dc, const RECT& rect, COLORREF face) {
+COLORREF ContrastingInk(COLORREF face) {
     // Black and white stand out equally at a luminance of about 0.18.
-    const COLORREF ink = Luminance(face) > 0.179 ? RGB(0, 0, 0) : RGB(255, 255, 255);
-    if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
-    // Every other pixel, as the system's focus rectangle, starting at the top left.
-    for (LONG x = rect.left; x < rect.right; x += 2) {
-        SetPixelV(dc, x, rect.top, ink);
-        SetPixelV(dc, x, rect.bottom - 1, ink);
-    }
-    for (LONG y = rect.top; y < rect.bottom; y += 2) {
-        SetPixelV(dc, rect.left, y, ink);
-        SetPixelV(dc, rect.right - 1, y, ink);
-    }
+    return Luminance(face) > 0.179 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {

@@ -25,10 +25,9 @@ int Brightness(COLORREF color);
 COLORREF ReadableTextColor(COLORREF back, COLORREF preferred);
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
-// The keyboard focus as a dotted one-pixel frame just inside `rect`, in black or white,
-// whichever stands out more on `face`. Unlike DrawFocusRect, which inverts, it stays
-// visible on mid-tone faces.
-void DrawFocusFrame(HDC dc, const RECT& rect, COLORREF face);
+// Black or white, whichever stands out more on `face` (by contrast ratio): for marks that
+// must show in every skin, where inverting (DrawFocusRect) is lost on mid-tone faces.
+COLORREF ContrastingInk(COLORREF face);
 // Filled rectangle with rounded corners and an outline of `penWidth` pixels; outside
 // the corners the DC keeps what it had.
 void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline, int penWidth);

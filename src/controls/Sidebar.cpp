@@ -8,6 +8,7 @@
 #include "controls/DrawKit.h"
 #include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
+#include "controls/SkinPaint.h"
 
 namespace controls {
 namespace {
@@ -581,7 +582,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     // The keyboard's place is framed on every kind of row, in the ink that stands out
     // on the row's face, so that it shows in every skin.
     const auto frameFocus = [&](const RECT& frame, COLORREF face) {
-        if (ShowsFocus(item)) DrawFocusFrame(dc, frame, face);
+        if (ShowsFocus(item)) DrawDottedFrame(dc, frame, ContrastingInk(face));
     };
 
     if (node->NodeKind() == SidebarNode::Kind::Band) {

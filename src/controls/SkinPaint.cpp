@@ -97,16 +97,19 @@ void DrawOptionMark(HDC dc, const RECT& box, COLORREF back, COLORREF ring, COLOR
     BitBlt(dc, box.left, box.top, size, size, memory.get(), 0, 0, SRCCOPY);
 }
 
-void DrawFocusFrame(HDC dc, const RECT& r, COLORREF text, COLORREF back) {
-    const COLORREF color = MixColor(back, text, 190);
+void DrawDottedFrame(HDC dc, const RECT& r, COLORREF ink) {
     for (int x = r.left; x < r.right; x += 2) {
-        SetPixelV(dc, x, r.top, color);
-        SetPixelV(dc, x, r.bottom - 1, color);
+        SetPixelV(dc, x, r.top, ink);
+        SetPixelV(dc, x, r.bottom - 1, ink);
     }
     for (int y = r.top; y < r.bottom; y += 2) {
-        SetPixelV(dc, r.left, y, color);
-        SetPixelV(dc, r.right - 1, y, color);
+        SetPixelV(dc, r.left, y, ink);
+        SetPixelV(dc, r.right - 1, y, ink);
     }
+}
+
+void DrawFocusFrame(HDC dc, const RECT& r, COLORREF text, COLORREF back) {
+    DrawDottedFrame(dc, r, MixColor(back, text, 190));
 }
 
 int CaptionBarHeight(int dpi, int padding) {

@@ -30,6 +30,9 @@ void FillVerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom);
 // chosen; back is the colour around the circle.
 void DrawOptionMark(HDC dc, const RECT& box, COLORREF back, COLORREF ring, COLORREF fill, COLORREF dot,
                     bool chosen);
+// The dotted focus rectangle (every other pixel of a one-pixel frame just inside r), in
+// one ink.
+void DrawDottedFrame(HDC dc, const RECT& r, COLORREF ink);
 // The dotted focus rectangle, in the colours of the text on back.
 void DrawFocusFrame(HDC dc, const RECT& r, COLORREF text, COLORREF back);
 

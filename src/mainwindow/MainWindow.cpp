@@ -351,6 +351,8 @@ void MainWindow::loadlist(int starts) {
 }
 
 bool MainWindow::IdleStep() {
+    // Called whenever the queue runs empty: nothing left to do costs no system call.
+    if (idlePlanned_ && idlePictures_.empty()) return false;
     if (!hwnd() || !IsWindowVisible(hwnd()) || IsIconic(hwnd())) return false;
     if (!idlePlanned_) {
         PlanIdleDecoding();

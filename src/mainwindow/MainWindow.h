@@ -148,6 +148,8 @@ private:
     void PlaceOnPointerMonitor();
     void RefreshFind();
     void Choose(int result);
+    // The launcher button that is this window, or -1.
+    int LauncherOf(HWND window) const;
     int FocusedLauncher() const;
     std::array<bool, core::kButtonCount> Focusable() const;
     // A launcher button or the sidebar: where typing opens the find box.

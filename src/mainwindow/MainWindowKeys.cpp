@@ -98,18 +98,17 @@ bool MainWindow::PreTranslateKey(const MSG& msg) {
     return false;
 }
 
-int MainWindow::FocusedLauncher() const {
-    const HWND focus = GetFocus();
+int MainWindow::LauncherOf(HWND window) const {
     for (int i = 0; i < core::kButtonCount; ++i)
-        if (shellA_[static_cast<std::size_t>(i)].hwnd() == focus && focus) return i;
+        if (shellA_[static_cast<std::size_t>(i)].hwnd() == window && window) return i;
     return -1;
 }
 
+int MainWindow::FocusedLauncher() const { return LauncherOf(GetFocus()); }
+
 bool MainWindow::InGridOrSidebar(HWND window) const {
-    if (!window) return false;
-    for (const auto& button : shellA_)
-        if (button.hwnd() == window) return true;
-    return window == bl_.ListWindow() || window == bl_.hwnd() || window == rmb_.hwnd();
+    return window && (LauncherOf(window) >= 0 || window == bl_.ListWindow() || window == bl_.hwnd() ||
+                      window == rmb_.hwnd());
 }
 
 void MainWindow::FocusLauncher(int index) {

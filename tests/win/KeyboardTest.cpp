@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "ControlsBasicTestSupport.h"
 #include "controls/SkinEngine.h"
 #include "mainwindow/HotKey.h"
-#include "platform/Bitmaps.h"
 #include "startup/LoadingWindow.h"
 #include "startup/Startup.h"
 
@@ -85,43 +85,14 @@ protected:
     startup::LoadingWindow loading_;
 };
 
-// What a control shows on the screen after a repaint, as 0xRRGGBB values.
-std::vector<std::uint32_t> Shown(HWND hwnd, int& width, int& height) {
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    width = client.right;
-    height = client.bottom;
-    std::vector<std::uint32_t> pixels;
-    if (width <= 0 || height <= 0) return pixels;
-    const BITMAPINFO info = platform::TopDownBitmapInfo(width, height);
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    HDC window = GetDC(hwnd);
-    BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-    ReleaseDC(hwnd, window);
-    GdiFlush();
-    const auto* raw = static_cast<const std::uint32_t*>(bits);
-    pixels.assign(raw, raw + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    for (auto& p : pixels) p &= 0xFFFFFFu;
-    return pixels;
-}
-
 // WCAG's contrast ratio of two sRGB colours (1 to 21).
-double Contrast(std::uint32_t a, std::uint32_t b) {
-    const auto luminance = [](std::uint32_t rgb) {
-        const auto channel = [](std::uint32_t v) {
-            const double c = static_cast<double>(v & 0xFF) / 255.0;
+double Contrast(COLORREF a, COLORREF b) {
+    const auto luminance = [](COLORREF rgb) {
+        const auto channel = [](int v) {
+            const double c = v / 255.0;
             return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
         };
-        return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+        return 0.2126 * channel(GetRValue(rgb)) + 0.7152 * channel(GetGValue(rgb)) + 0.0722 * channel(GetBValue(rgb));
     };
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
@@ -129,11 +100,11 @@ double Contrast(std::uint32_t a, std::uint32_t b) {
 
 // Pixels whose colour changes by at least 3:1 contrast between two paintings of a
 // control: how much of a focus indicator someone with low vision can see.
-int VisiblyChanged(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after) {
-    EXPECT_EQ(before.size(), after.size());
+int VisiblyChanged(const controls_test::Pixels& before, const controls_test::Pixels& after) {
+    EXPECT_EQ(before.data.size(), after.data.size());
     int changed = 0;
-    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-        if (Contrast(before[i], after[i]) >= 3.0) ++changed;
+    for (std::size_t i = 0; i < before.data.size() && i < after.data.size(); ++i)
+        if (Contrast(before.data[i], after.data[i]) >= 3.0) ++changed;
     return changed;
 }
 
@@ -169,21 +140,19 @@ TEST_F(KeyboardTest, TheFocusIsSeenInEverySkin) {
         // A launcher with and without the focus, then the sidebar's current row.
         Press(VK_HOME);
         ASSERT_EQ(Focused(form), 0);
-        int width = 0, height = 0;
-        const auto focused = Shown(button, width, height);
+        const auto focused = controls_test::Capture(button);
         SetFocus(list);
         Loop();
-        const auto plain = Shown(button, width, height);
+        const auto plain = controls_test::Capture(button);
         // A dotted one-pixel frame inside the face changes about width + height pixels;
         // most of that at least, or a changed outline.
-        EXPECT_GE(VisiblyChanged(plain, focused), (width + height) * 3 / 4) << "launcher, skin " << skin;
-        int listWidth = 0, listHeight = 0;
-        const auto listFocused = Shown(list, listWidth, listHeight);
+        EXPECT_GE(VisiblyChanged(plain, focused), (plain.width + plain.height) * 3 / 4) << "launcher, skin " << skin;
+        const auto listFocused = controls_test::Capture(list);
         SetFocus(button);
         Loop();
-        const auto listPlain = Shown(list, listWidth, listHeight);
+        const auto listPlain = controls_test::Capture(list);
         const int rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-        EXPECT_GE(VisiblyChanged(listPlain, listFocused), listWidth / 2 + rowHeight / 2)
+        EXPECT_GE(VisiblyChanged(listPlain, listFocused), listPlain.width / 2 + rowHeight / 2)
             << "sidebar, skin " << skin;
     }
     skins.SelectDefaultSkin();
