@@ -129,3 +129,8 @@ write('fuzz_find', [
     find(2, 'q音' + FIND_RUN), find(3, 'ｊｓｂ' + FIND_RUN), find(1, ' ' + FIND_RUN), find(0, FIND_RUN),
     find(3, '记事本' + FIND_RUN, GBK), find(2, 'ppx=PowerPoint|||a.exe||', BYTES), find(5, '\ud842\udfb7x=\ud842\udfb7|'),
 ])
+
+
+# JPEG seeds: the core tests' fixtures, every frame kind read and two that are not.
+write('fuzz_jpeg_eighth', [p.read_bytes() for p in
+                           sorted((CORPUS.parent.parent / 'tests' / 'core' / 'jpeg').glob('*.jpg'))])

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "platform/Bitmaps.h"
@@ -14,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
 #include "controls/WicSourceTransform.h"
+#include "core/JpegEighth.h"
 
 namespace controls {
 namespace {
@@ -28,8 +30,9 @@ constexpr unsigned long long kMaxFileBytes = 32ull << 20;
 // Very large pictures are first scaled by the decoder to a few times the wanted size,
 // then averaged down here for a smooth result.
 constexpr int kDecoderOversample = 4;
-// Files up to this size are read whole and decoded from memory (icon files excepted);
-// of every file the first kHeadBytes are read first, to tell what it is.
+// Files up to this size are read whole and decoded from memory (icon files excepted; JPEG
+// files are read whole up to kMaxFileBytes); of every file the first kHeadBytes are read
+// first, to tell what it is.
 constexpr unsigned long long kReadWholeLimit = 1ull << 20;
 constexpr std::size_t kHeadBytes = 4096;
 
@@ -60,6 +63,10 @@ struct IconEntry {
     int bitCount;
     std::size_t offset, size;
 };
+
+bool LooksLikeJpeg(const std::vector<BYTE>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
 
 bool LooksLikeIcon(const std::vector<BYTE>& bytes) {
     return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
@@ -237,22 +244,9 @@ std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head) {
                     height < 0 ? 0u - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height));
     }
     if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
-        // JPEG: the markers up to the frame header, which holds the height and width.
-        std::size_t at = 2;
-        while (at + 4 <= n && head[at] == 0xFF) {
-            const BYTE marker = head[at + 1];
-            if (marker == 0xFF) {  // fill byte
-                ++at;
-                continue;
-            }
-            const std::size_t length = big(at + 2, 2);
-            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (frame)
-                return at + 9 <= n ? size(big(at + 7, 2), big(at + 5, 2)) : std::nullopt;
-            if (length < 2)
-                return std::nullopt;
-            at += 2 + length;
-        }
+        const auto frame = core::JpegFrameSize(std::string_view(reinterpret_cast<const char*>(head.data()), n));
+        return frame ? size(static_cast<std::uint32_t>(frame->width), static_cast<std::uint32_t>(frame->height))
+                     : std::nullopt;
     }
     return std::nullopt;
 }
@@ -404,6 +398,28 @@ std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const B
     return FromSource(factory, frame.get(), maxSide);
 }
 
+// A photo drawn at an eighth of its size or less needs only its blocks' means, read
+// straight from the compressed data: no decoder holds the whole frame, whatever the
+// platform's decoder can do. Other JPEG pictures, and kinds not read that way, go to it.
+std::optional<Picture> Picture::FromJpeg(IWICImagingFactory* factory, const std::vector<BYTE>& data,
+                                         int maxSide) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (const auto frame = core::JpegFrameSize(bytes)) {
+        const SIZE full{frame->width, frame->height};
+        if (!WithinLimits(full))
+            return std::nullopt;
+        const SIZE wanted = NoLargerThan(full, maxSide);
+        if ((full.cx + 7) / 8 >= wanted.cx && (full.cy + 7) / 8 >= wanted.cy)
+            if (auto eighth = core::DecodeJpegEighth(bytes)) {
+                const SIZE from{eighth->width, eighth->height};
+                if (from.cx == wanted.cx && from.cy == wanted.cy)
+                    return Picture(wanted, std::move(eighth->pixels));
+                return Picture(wanted, ResamplePixels(eighth->pixels, from, wanted));
+            }
+    }
+    return FromEncoded(factory, data.data(), data.size(), maxSide);
+}
+
 std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, HANDLE file,
                                              const std::vector<BYTE>& head, unsigned long long fileSize,
                                              int maxSide) {
@@ -473,6 +489,11 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
             return std::nullopt;
         if (LooksLikeIcon(head))
             return FromIconFile(factory, file.get(), head, size, maxSide);
+        if (LooksLikeJpeg(head)) {
+            if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
+                return std::nullopt;
+            return FromJpeg(factory, head, maxSide);
+        }
         // Sizes beyond the limits are refused on the header's word, before a decoder
         // (some decode the whole frame as soon as it is opened) is even made.
         if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))

@@ -21,8 +21,8 @@ class Picture {
     // file's contents. Of an icon file the largest image no larger than maxSide is
     // taken (the smallest one when all are larger), and only its bytes are read.
     // Pictures larger than maxSide are scaled down while they are decoded (by the decoder
-    // itself where it can, as JPEG at 1/2, 1/4 or 1/8), so a huge file never sits in
-    // memory whole. Missing, empty, truncated or unreadable files give nullopt, and so
+    // itself where it can; a JPEG drawn at an eighth of its size or less is read from
+    // its blocks' means alone), so a huge picture is never decoded whole. Missing, empty, truncated or unreadable files give nullopt, and so
     // do files over 32 MiB and pictures over 16384 pixels a side or 2^26 pixels in all
     // (told by the header, before anything is decoded), and pictures that find no memory.
     static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
@@ -54,6 +54,7 @@ class Picture {
                                              int maxSide);
     static std::optional<Picture> FromEncoded(IWICImagingFactory* factory, const BYTE* data, std::size_t size,
                                               int maxSide);
+    static std::optional<Picture> FromJpeg(IWICImagingFactory* factory, const std::vector<BYTE>& data, int maxSide);
     static std::optional<Picture> FromIconFile(IWICImagingFactory* factory, HANDLE file,
                                                const std::vector<BYTE>& head, unsigned long long fileSize,
                                                int maxSide);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -241,6 +243,71 @@ bool WriteTwoColourJpeg(const std::wstring& path, UINT width, UINT height) {
     ok = ok && SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
     for (IUnknown* p : std::initializer_list<IUnknown*>{options, frame, encoder, stream, factory}) release(p);
     return ok;
+}
+
+// The whole frame as the imaging component decodes it, premultiplied BGRA.
+std::vector<std::uint32_t> DecodedWhole(const std::wstring& path, SIZE& size) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::vector<std::uint32_t> pixels;
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    UINT width = 0, height = 0;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&width, &height)) &&
+        SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                        WICBitmapPaletteTypeCustom))) {
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
+                                         reinterpret_cast<BYTE*>(pixels.data()))))
+            pixels.clear();
+    }
+    for (IUnknown* p : std::initializer_list<IUnknown*>{converter, frame, decoder, factory})
+        if (p)
+            p->Release();
+    size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+    return pixels;
+}
+
+// A photo drawn at an eighth of its size or less is read from its blocks' means; what
+// shows is what averaging the whole decoded frame down to that size gives.
+TEST(Picture, APhotoDrawnSmallLooksAsTheWholeFrameAveragedDown) {
+    const std::wstring photo = Fixture(L"plasma-400x240.jpg").wstring();
+    SIZE full{};
+    const auto whole = DecodedWhole(photo, full);
+    ASSERT_EQ(full.cx, 400);
+    ASSERT_EQ(full.cy, 240);
+    ASSERT_EQ(whole.size(), 400u * 240u);
+    for (const int side : {48, 50, 37}) {
+        SCOPED_TRACE("drawn at " + std::to_string(side));
+        const auto picture = Picture::Load(photo, side);
+        ASSERT_TRUE(picture);
+        const SIZE wanted = controls::FitSize(full, side, side);
+        ASSERT_EQ(picture->Size().cx, wanted.cx);
+        ASSERT_EQ(picture->Size().cy, wanted.cy);
+        const auto reference = controls::ResamplePixels(whole, full, wanted);
+        // Brightness matches closely. Colour less so: with its colour halved both ways
+        // the photo keeps colour for every second block only, and in between it is
+        // interpolated.
+        const auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+        const auto luma = [&](std::uint32_t p) {
+            return 0.299 * channel(p, 16) + 0.587 * channel(p, 8) + 0.114 * channel(p, 0);
+        };
+        double lumaTotal = 0, colourTotal = 0;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            const std::uint32_t got = picture->Pixels()[i], want = reference[i];
+            lumaTotal += std::abs(luma(got) - luma(want));
+            for (const int shift : {0, 8, 16}) colourTotal += std::abs(channel(got, shift) - channel(want, shift));
+        }
+        const auto n = static_cast<double>(reference.size());
+        EXPECT_LT(lumaTotal / n, 1.5) << "mean difference in brightness";
+        EXPECT_LT(colourTotal / (3 * n), 5.0) << "mean difference a channel";
+    }
 }
 
 // Pictures far larger than drawn are decoded at the size drawn; beyond the stated limits

@@ -1,0 +1,22 @@
+// JPEG pictures at an eighth of their size: any bytes give nothing or a picture of the
+// size the frame header tells, eighths rounded up, every pixel opaque.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzInput.h"
+#include "core/JpegEighth.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto image = core::DecodeJpegEighth(bytes);
+    if (!image)
+        return 0;
+    const auto frame = core::JpegFrameSize(bytes);
+    FUZZ_CHECK(frame.has_value());
+    FUZZ_CHECK(image->width == (frame->width + 7) / 8 && image->height == (frame->height + 7) / 8);
+    FUZZ_CHECK(static_cast<long long>(frame->width) * frame->height <= core::kJpegEighthMaxPixels);
+    FUZZ_CHECK(image->pixels.size() == static_cast<std::size_t>(image->width) * image->height);
+    for (const std::uint32_t pixel : image->pixels) FUZZ_CHECK(pixel >> 24 == 0xFF);
+    return 0;
+}
