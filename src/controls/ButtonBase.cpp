@@ -16,6 +16,13 @@ bool ButtonBase::CreateButton(HWND parent, int id, const std::wstring& caption, 
     return true;
 }
 
+bool ButtonBase::HasFrame() const {
+    constexpr LONG_PTR kFrameStyles = WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_HSCROLL | WS_VSCROLL;
+    constexpr LONG_PTR kFrameExStyles = WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME;
+    return (GetWindowLongPtrW(hwnd(), GWL_STYLE) & kFrameStyles) != 0 ||
+           (GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & kFrameExStyles) != 0;
+}
+
 bool ButtonBase::CanClick() const {
     for (HWND h = hwnd(); h; h = GetParent(h)) {
         if (!IsWindowEnabled(h))
@@ -66,6 +73,12 @@ LRESULT ButtonBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
             return TRUE;  // the face covers every pixel
+        case WM_NCPAINT:
+            // Without a border there is no frame to draw, and the default handling
+            // still fetches a window DC for it.
+            if (!HasFrame())
+                return 0;
+            break;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_LBUTTONUP:

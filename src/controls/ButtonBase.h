@@ -61,6 +61,9 @@ class ButtonBase : public Window, public AccessibleSource {
     HoverTracker hover_;
 
   private:
+    // Whether the window has a non-client frame (border, edge or scroll bar) to paint.
+    bool HasFrame() const;
+
     std::wstring accessibleName_;
 };
 

@@ -61,23 +61,91 @@ void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF
     RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
 }
 
-BufferedPaint::BufferedPaint(HDC target, const RECT& area)
-    : target_(target),
-      area_(area),
-      memory_(CreateCompatibleDC(target)),
-      bitmap_(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top)) {
-    if (memory_ && bitmap_) {
-        previous_ = SelectObject(memory_.get(), bitmap_.get());
-        SetWindowOrgEx(memory_.get(), area.left, area.top, nullptr);
+namespace {
+
+// The memory DC and bitmap painting goes through, kept by each thread between paints:
+// under Wine making them costs more than drawing a whole button face. Only the outermost
+// paint of a thread uses it; a paint within a paint makes its own.
+struct KeptBuffer {
+    platform::UniqueMemoryDc memory;
+    platform::UniqueBitmap bitmap;
+    SIZE size{0, 0};
+    HGDIOBJ previous = nullptr;
+    bool busy = false;
+
+    KeptBuffer() = default;
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+    ~KeptBuffer() {
+        if (memory && previous)
+            SelectObject(memory.get(), previous);
     }
+
+    // Ready for an area of width x height, or false when the system refused.
+    bool Fit(HDC target, int width, int height) {
+        if (!memory) {
+            memory.reset(CreateCompatibleDC(target));
+            if (!memory)
+                return false;
+        }
+        if (bitmap && width <= size.cx && height <= size.cy)
+            return true;
+        // Grown to the largest area asked for yet, so it settles after the first paints.
+        const SIZE grown{std::max<LONG>(width, size.cx), std::max<LONG>(height, size.cy)};
+        platform::UniqueBitmap larger(CreateCompatibleBitmap(target, grown.cx, grown.cy));
+        if (!larger)
+            return false;
+        const HGDIOBJ was = SelectObject(memory.get(), larger.get());
+        if (!previous)
+            previous = was;
+        bitmap = std::move(larger);
+        size = grown;
+        return true;
+    }
+};
+
+KeptBuffer& ThreadBuffer() {
+    thread_local KeptBuffer buffer;
+    return buffer;
+}
+
+}  // namespace
+
+BufferedPaint::BufferedPaint(HDC target, const RECT& area) : target_(target), area_(area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    // A memory target (a capture, WM_PRINTCLIENT) may have another pixel format than the
+    // screen: the buffer is made for it as before.
+    KeptBuffer& kept = ThreadBuffer();
+    if (!kept.busy && GetObjectType(target) == OBJ_DC && kept.Fit(target, width, height)) {
+        kept.busy = true;
+        kept_ = true;
+        dc_ = kept.memory.get();
+        saved_ = SaveDC(dc_);
+        // The same start as a new bitmap: black, whatever the last paint left.
+        PatBlt(dc_, 0, 0, width, height, BLACKNESS);
+    } else {
+        memory_.reset(CreateCompatibleDC(target));
+        bitmap_.reset(CreateCompatibleBitmap(target, width, height));
+        if (!memory_ || !bitmap_)
+            return;
+        previous_ = SelectObject(memory_.get(), bitmap_.get());
+        dc_ = memory_.get();
+    }
+    SetWindowOrgEx(dc_, area.left, area.top, nullptr);
 }
 
 BufferedPaint::~BufferedPaint() {
-    if (!memory_ || !bitmap_)
+    if (!dc_)
         return;
-    BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(),
-           area_.left, area_.top, SRCCOPY);
-    SelectObject(memory_.get(), previous_);
+    BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, dc_, area_.left,
+           area_.top, SRCCOPY);
+    if (kept_) {
+        // Colours, modes, objects and origin as the next paint expects a new DC to have.
+        RestoreDC(dc_, saved_);
+        ThreadBuffer().busy = false;
+    } else {
+        SelectObject(memory_.get(), previous_);
+    }
 }
 
 }  // namespace controls

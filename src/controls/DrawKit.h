@@ -33,7 +33,7 @@ COLORREF ContrastingInk(COLORREF face);
 void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline, int penWidth);
 
 // Draws into a memory bitmap and copies it to the target on destruction: flicker-free
-// painting for the custom-drawn controls.
+// painting for the custom-drawn controls. The bitmap starts black, as a new one does.
 class BufferedPaint {
 public:
     BufferedPaint(HDC target, const RECT& area);
@@ -41,11 +41,14 @@ public:
     BufferedPaint(const BufferedPaint&) = delete;
     BufferedPaint& operator=(const BufferedPaint&) = delete;
     // The memory DC, or the target itself when no buffer could be made.
-    HDC dc() const { return memory_ && bitmap_ ? memory_.get() : target_; }
+    HDC dc() const { return dc_ ? dc_ : target_; }
 
 private:
     HDC target_;
     RECT area_;
+    HDC dc_ = nullptr;    // the memory DC drawn into, kept or our own
+    bool kept_ = false;   // the thread's kept buffer, restored to its saved state after
+    int saved_ = 0;
     platform::UniqueMemoryDc memory_;
     platform::UniqueBitmap bitmap_;
     HGDIOBJ previous_ = nullptr;

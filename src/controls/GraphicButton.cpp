@@ -169,13 +169,19 @@ void GraphicButton::DrawFace(HDC dc, const RECT& rect, UINT state) {
     const bool pressed = !disabled && (state & ODS_SELECTED) != 0;
     const bool hot = !disabled && IsHot();
 
-    // Corners outside the rounded face show the parent.
-    FillSolid(dc, rect, skin.Color(SkinBrush::Window));
-    RECT parentArea = rect;
-    using DrawThemeParentBackgroundFn = HRESULT(WINAPI*)(HWND, HDC, const RECT*);
-    static const auto drawParent =
-        platform::SystemFunction<DrawThemeParentBackgroundFn>(L"uxtheme.dll", "DrawThemeParentBackground");
-    if (drawParent) drawParent(hwnd(), dc, &parentArea);
+    // Corners outside the rounded face show the parent. A parent of one colour is
+    // simply that colour; having it paint into this DC costs a paint of the parent.
+    const Window* parent = FromHandle(GetParent(hwnd()));
+    if (const auto plain = parent ? parent->PlainBackground() : std::nullopt) {
+        FillSolid(dc, rect, *plain);
+    } else {
+        FillSolid(dc, rect, skin.Color(SkinBrush::Window));
+        RECT parentArea = rect;
+        using DrawThemeParentBackgroundFn = HRESULT(WINAPI*)(HWND, HDC, const RECT*);
+        static const auto drawParent = platform::SystemFunction<DrawThemeParentBackgroundFn>(
+            L"uxtheme.dll", "DrawThemeParentBackground");
+        if (drawParent) drawParent(hwnd(), dc, &parentArea);
+    }
 
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     COLORREF border = MixColor(face, skin.Color(SkinBrush::Border), 170);

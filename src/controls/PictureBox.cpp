@@ -163,6 +163,12 @@ void PictureBox::OnPaint(HDC dc, const RECT& client) {
            client.left, client.top, SRCCOPY);
 }
 
+std::optional<COLORREF> PictureBox::PlainBackground() const {
+    if (!printed_.empty())
+        return std::nullopt;
+    return BackColor();
+}
+
 std::optional<std::wstring> PictureBox::AccessibleName() const {
     if (printed_.empty())
         return std::nullopt;

@@ -39,6 +39,8 @@ class PictureBox : public Window, public AccessibleSource {
 
     std::optional<std::wstring> AccessibleName() const override;
     std::optional<long> AccessibleRole() const override;
+    // The back colour while nothing is printed.
+    std::optional<COLORREF> PlainBackground() const override;
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -65,6 +65,10 @@ class Window {
     virtual bool OnReflectedMeasureItem(MEASUREITEMSTRUCT& /*item*/) { return false; }
     // Colour and brush for WM_CTLCOLOR*; null to leave the message to the default.
     virtual HBRUSH OnReflectedCtlColor(HDC /*dc*/) { return nullptr; }
+    // The one colour the whole client area paints in, when it is one: a child showing its
+    // parent through its corners fills with it instead of having the parent paint into
+    // the child's DC. Nullopt (the default): the parent paints.
+    virtual std::optional<COLORREF> PlainBackground() const { return std::nullopt; }
 
     // Destroys the window now, while the whole object is there to hear it: OnDestroy and
     // every other hook run. A class whose hooks use its own members calls this from its

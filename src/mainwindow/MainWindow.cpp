@@ -469,6 +469,10 @@ void MainWindow::PlaceOnPointerMonitor() {
     const RECT r = WindowRectForClient(monitor.dpi);
     const int width = r.right - r.left, height = r.bottom - r.top;
     const core::ScreenPoint at = places_.Place(monitor, width, height);
+    RECT now{};
+    GetWindowRect(hwnd(), &now);
+    if (now.left == at.x && now.top == at.y && now.right - now.left == width && now.bottom - now.top == height)
+        return;
     SetWindowPos(hwnd(), nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

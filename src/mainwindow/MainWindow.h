@@ -128,6 +128,7 @@ public:
     HMENU 程序菜单() const { return GetSubMenu(menuBar_, 0); }
     int RunWindowStyle() const { return runWindowStyle_; }
     COLORREF BackColor() const { return backColor_; }
+    std::optional<COLORREF> PlainBackground() const override { return backColor_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -9,6 +9,7 @@
 
 #include "ControlsTestSupport.h"
 #include "controls/GraphicButton.h"
+#include "controls/PictureBox.h"
 #include "platform/Handles.h"
 
 namespace {
@@ -201,6 +202,26 @@ TEST_F(GraphicButtonTest, ImageSitsTopCentreAboveTheCaption) {
     button.SetShowImage(false);
     EXPECT_FALSE(Near(Canvas::ScreenPixel(button.hwnd(), width / 2, 20), RGB(255, 0, 0), 60))
         << "no image when the button shows none";
+}
+
+TEST_F(GraphicButtonTest, CornersShowTheParentWhetherItIsOneColourOrNot) {
+    // The host paints itself (no plain colour to tell): its colour shows in the corner.
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(button.hwnd(), 0, 0), RGB(200, 210, 220)));
+
+    controls::PictureBox box;
+    ASSERT_TRUE(box.Create(host.hwnd(), 300, {200, 20, 400, 200}));
+    box.SetBackColor(RGB(10, 120, 30));
+    GraphicButton onBox;
+    ASSERT_TRUE(onBox.Create(box.hwnd(), 301, {0, 0, 81, 57}, 0));
+    EXPECT_EQ(box.PlainBackground(), RGB(10, 120, 30));
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(onBox.hwnd(), 0, 0), RGB(10, 120, 30)));
+
+    // Printed text makes the box more than one colour: it paints under the button itself.
+    box.PrintAt(L"字", 0, 0, RGB(0, 0, 0));
+    EXPECT_EQ(box.PlainBackground(), std::nullopt);
+    box.SetBackColor(RGB(150, 20, 90));
+    InvalidateRect(onBox.hwnd(), nullptr, FALSE);
+    EXPECT_TRUE(Near(Canvas::ScreenPixel(onBox.hwnd(), 0, 0), RGB(150, 20, 90)));
 }
 
 }  // namespace

@@ -211,4 +211,48 @@ TEST(WindowBase, AWindowOutlivingItsObjectNoLongerReachesIt) {
     }
 }
 
+TEST(BufferedPaint, EachPaintStartsBlackWithTheStateOfANewDc) {
+    Host host;
+    ASSERT_TRUE(host.Create());
+    UpdateWindow(host.hwnd());
+    HDC window = GetDC(host.hwnd());
+    const RECT area{10, 10, 50, 40};
+    {
+        // A paint that leaves its DC changed.
+        controls::BufferedPaint first(window, area);
+        HDC dc = first.dc();
+        ASSERT_NE(dc, window);
+        SetTextColor(dc, RGB(255, 0, 0));
+        SetBkColor(dc, RGB(0, 255, 0));
+        SetBkMode(dc, TRANSPARENT);
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        controls::FillSolid(dc, area, RGB(1, 2, 3));
+    }
+    EXPECT_EQ(GetPixel(window, 20, 20), RGB(1, 2, 3));
+    {
+        controls::BufferedPaint second(window, area);
+        HDC dc = second.dc();
+        EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+        EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+        EXPECT_EQ(GetBkMode(dc), OPAQUE);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+        POINT origin{};
+        GetWindowOrgEx(dc, &origin);
+        EXPECT_EQ(origin.x, 10);
+        EXPECT_EQ(origin.y, 10);
+        EXPECT_EQ(GetPixel(dc, 20, 20), RGB(0, 0, 0)) << "nothing of the last paint shows through";
+        {
+            // A paint within a paint has a buffer of its own.
+            const RECT inside{60, 10, 80, 30};
+            controls::BufferedPaint inner(window, inside);
+            EXPECT_NE(inner.dc(), dc);
+            controls::FillSolid(inner.dc(), inside, RGB(4, 5, 6));
+        }
+        EXPECT_EQ(GetPixel(dc, 20, 20), RGB(0, 0, 0));
+    }
+    EXPECT_EQ(GetPixel(window, 70, 20), RGB(4, 5, 6));
+    EXPECT_EQ(GetPixel(window, 20, 20), RGB(0, 0, 0));
+    ReleaseDC(host.hwnd(), window);
+}
+
 }  // namespace

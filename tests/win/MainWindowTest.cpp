@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 
 #include "AppFixture.h"
 #include "DropFiles.h"
@@ -191,6 +192,81 @@ TEST_F(MainWindowTest, LoadlistFillsTheGrid) {
         form.loadlist(id);
         EXPECT_TRUE(ShownCaptions(form).empty()) << id;
     }
+}
+
+// Paints and hides of windows of this thread, seen through message hooks: WM_PAINT
+// both sent (UpdateWindow, RedrawWindow) and taken from the queue.
+struct WindowTraffic {
+    std::map<HWND, int> paints;
+    std::map<HWND, int> hides;
+};
+WindowTraffic* g_traffic = nullptr;
+
+LRESULT CALLBACK CountSent(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && g_traffic) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (sent->message == WM_PAINT) ++g_traffic->paints[sent->hwnd];
+        if (sent->message == WM_SHOWWINDOW && !sent->wParam) ++g_traffic->hides[sent->hwnd];
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK CountTaken(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && g_traffic && wParam == PM_REMOVE) {
+        const auto* taken = reinterpret_cast<const MSG*>(lParam);
+        if (taken->message == WM_PAINT) ++g_traffic->paints[taken->hwnd];
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Every message handled and every window painted, as the message loop leaves them.
+void PaintEverything(HWND top) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+TEST_F(MainWindowTest, ARefillPaintsEachShownButtonOnceAndHidesOnlyThoseLeftEmpty) {
+    const auto category = [](int k, int count) {
+        std::wstring text;
+        for (int i = 1; i <= count; ++i)
+            text += std::to_wstring(i) + L"=按钮" + std::to_wstring(k) + L"-" + std::to_wstring(i) +
+                    L"|||C:\\windows\\notepad.exe||提示" + std::to_wstring(k) + L"\r\n";
+        return text;
+    };
+    Catalogue({category(1, 24), category(2, 24), category(3, 3)});
+    auto& form = Load();
+    form.loadlist(core::kCategoryIdBase + 1);
+    PaintEverything(form.hwnd());
+
+    WindowTraffic traffic;
+    g_traffic = &traffic;
+    HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId());
+    HHOOK taken = SetWindowsHookExW(WH_GETMESSAGE, CountTaken, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(sent && taken);
+    form.loadlist(core::kCategoryIdBase + 2);
+    PaintEverything(form.hwnd());
+    for (int i = 0; i < core::kButtonCount; ++i) {
+        HWND button = form.ShellA(i).hwnd();
+        EXPECT_EQ(traffic.paints[button], 1) << "button " << i;
+        EXPECT_EQ(traffic.hides[button], 0) << "button " << i;
+    }
+
+    traffic = {};
+    form.loadlist(core::kCategoryIdBase + 3);
+    PaintEverything(form.hwnd());
+    UnhookWindowsHookEx(taken);
+    UnhookWindowsHookEx(sent);
+    g_traffic = nullptr;
+    for (int i = 0; i < core::kButtonCount; ++i) {
+        HWND button = form.ShellA(i).hwnd();
+        EXPECT_EQ(traffic.paints[button], i < 3 ? 1 : 0) << "button " << i;
+        EXPECT_EQ(traffic.hides[button], i < 3 ? 0 : 1) << "button " << i;
+    }
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"按钮3-1", L"按钮3-2", L"按钮3-3"}));
 }
 
 TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnlyWhileShown) {
