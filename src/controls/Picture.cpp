@@ -219,6 +219,50 @@ bool ReducedByDecoder(IWICImagingFactory* factory, IWICBitmapSource* frame, SIZE
                                                      pixels.data(), out.put()));
 }
 
+// The bitmap pictures are blended from, kept by each thread and grown to the largest
+// picture drawn: making a DIB section and a DC for every draw costs more under Wine than
+// the blend itself, and a thousand pictures must not hold a thousand bitmaps.
+struct Scratch {
+    platform::UniqueMemoryDc memory;
+    platform::UniqueBitmap bitmap;
+    std::uint32_t* bits = nullptr;
+    SIZE size{0, 0};
+    HGDIOBJ previous = nullptr;
+
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (memory && previous)
+            SelectObject(memory.get(), previous);
+    }
+
+    bool Fit(HDC dc, SIZE wanted) {
+        if (!memory && !(memory = platform::UniqueMemoryDc(CreateCompatibleDC(dc))))
+            return false;
+        if (bitmap && wanted.cx <= size.cx && wanted.cy <= size.cy)
+            return true;
+        const SIZE grown{std::max(wanted.cx, size.cx), std::max(wanted.cy, size.cy)};
+        const BITMAPINFO info = platform::TopDownBitmapInfo(grown.cx, grown.cy);
+        void* pixels = nullptr;
+        platform::UniqueBitmap larger(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+        if (!larger || !pixels)
+            return false;
+        const HGDIOBJ was = SelectObject(memory.get(), larger.get());
+        if (!previous)
+            previous = was;
+        bitmap = std::move(larger);
+        bits = static_cast<std::uint32_t*>(pixels);
+        size = grown;
+        return true;
+    }
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head) {
@@ -551,30 +595,29 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
     if (pixels.empty())
         return;
 
-    const BITMAPINFO info = platform::TopDownBitmapInfo(fit.cx, fit.cy);
-    void* bits = nullptr;
-    platform::UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits)
+    Scratch& scratch = ThreadScratch();
+    if (!scratch.Fit(dc, fit))
         return;
-    auto* out = static_cast<std::uint32_t*>(bits);
-    if (!disabled) {
-        std::memcpy(out, pixels.data(), pixels.size() * sizeof(std::uint32_t));
-    } else {
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const std::uint32_t p = pixels[i];
+    const auto stride = static_cast<std::size_t>(scratch.size.cx);
+    for (int y = 0; y < fit.cy; ++y) {
+        const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.cx);
+        std::uint32_t* out = scratch.bits + static_cast<std::size_t>(y) * stride;
+        if (!disabled) {
+            std::memcpy(out, in, static_cast<std::size_t>(fit.cx) * sizeof(std::uint32_t));
+            continue;
+        }
+        for (int x = 0; x < fit.cx; ++x) {
+            const std::uint32_t p = in[x];
             const std::uint32_t grey = ((p >> 16 & 0xFF) * 77 + (p >> 8 & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
             // Half the coverage: faded, and still premultiplied.
             const std::uint32_t g = grey / 2, a = (p >> 24) / 2;
-            out[i] = g | (g << 8) | (g << 16) | (a << 24);
+            out[x] = g | (g << 8) | (g << 16) | (a << 24);
         }
     }
-    platform::UniqueMemoryDc memory(CreateCompatibleDC(dc));
-    if (!memory)
-        return;
-    platform::SelectRestorer select(memory.get(), bitmap.get());
+    GdiFlush();  // the pixels are in place before the blend reads them
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     GdiAlphaBlend(dc, target.left + (width - fit.cx) / 2, target.top + (height - fit.cy) / 2, fit.cx, fit.cy,
-                  memory.get(), 0, 0, fit.cx, fit.cy, blend);
+                  scratch.memory.get(), 0, 0, fit.cx, fit.cy, blend);
 }
 
 }  // namespace controls
