@@ -4,7 +4,8 @@
 // catalogue loader for 10, 100 and 1,000 categories with the floor of its file reading,
 // and the interactions people repeat, each to the window painted: the hot key, a sidebar
 // click (warm, and cold on 24 pictures never decoded before), the search button to the
-// browser's process created, a skin switch and the panel toggle. The cold refill and
+// browser's process created, a skin switch and the panel toggle; and the floors of the
+// refill and the hot key, made with plain windows. The cold refill and
 // the picture timings on generated icons need QESH_BENCH_CATALOGUE, a generated
 // catalogue folder (scripts/bench.sh makes one). Prints "[bench] name median runs min
 // max q1 q3" lines (ms) for scripts/bench.sh.
@@ -14,6 +15,7 @@
 
 #include "AppFixture.h"
 #include "controls/Picture.h"
+#include "platform/Bitmaps.h"
 #include "controls/PictureCache.h"
 #include "core/StartArgument.h"
 #include "mainmod/CatalogFiles.h"
@@ -229,6 +231,98 @@ TEST_F(InProcessBench, Interactions) {
                  }),
           kRuns);
     ASSERT_EQ(ShownCaptions(form).size(), 24u);
+}
+
+// The floors of the refill and the hot key: the platform calls any program showing the
+// same screen must make, through plain windows of a class that paints with one fill, one
+// line of text and one blended 32 x 32 picture. A window of the main window's size and
+// style with 49 children, 24 of them grid cells (as many as ours has at the first paint).
+LRESULT CALLBACK FloorCell(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND)
+        return TRUE;
+    if (message != WM_PAINT)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    static HDC pictureDc = [] {
+        const BITMAPINFO info = platform::TopDownBitmapInfo(32, 32);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        std::fill_n(static_cast<std::uint32_t*>(bits), 32 * 32, 0xC0306090u);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        return dc;
+    }();
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, (r.right - 32) / 2, 4, 32, 32, pictureDc, 0, 0, 32, 32, blend);
+    wchar_t text[64];
+    const int n = GetWindowTextW(hwnd, text, 64);
+    SetBkMode(dc, TRANSPARENT);
+    RECT line{r.left, 40, r.right, r.bottom};
+    DrawTextW(dc, text, n, &line, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+TEST_F(InProcessBench, Floors) {
+    Catalogue({RunText(1, true), RunText(2, true), RunText(3, false), RunText(4, false)});
+    auto& form = Load();
+    form.ShowMain();
+    RECT place{};
+    GetWindowRect(form.hwnd(), &place);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(form.hwnd(), GWL_STYLE));
+    ShowWindow(form.hwnd(), SW_HIDE);
+
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpfnWndProc = FloorCell;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"QeshBenchFloorCell";
+    RegisterClassExW(&wc);
+    HWND top = CreateWindowExW(0, wc.lpszClassName, L"floor", (style | WS_CLIPCHILDREN) & ~WS_VISIBLE, place.left,
+                               place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    ASSERT_NE(top, nullptr);
+    std::vector<HWND> cells;
+    for (int i = 0; i < 49; ++i) {
+        const bool cell = i < core::kButtonCount;
+        const int x = cell ? 120 + (i % 6) * 90 : 10, y = cell ? 40 + (i / 6) * 70 : 10 + (i - 24) * 12;
+        HWND child = CreateWindowExW(0, wc.lpszClassName, L"按钮", WS_CHILD | (cell ? WS_VISIBLE : 0), x, y,
+                                     cell ? 86 : 100, cell ? 66 : 10, top, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(child, nullptr);
+        if (cell)
+            cells.push_back(child);
+    }
+    constexpr int kRuns = 30;
+    ShowWindow(top, SW_SHOW);
+    PaintNow(top);
+    // A refill: 24 new captions and the cells painted.
+    Print("refill_floor_24_windows",
+          Median(kRuns,
+                 [&](int i) {
+                     for (HWND cell : cells) {
+                         SetWindowTextW(cell, i % 2 ? L"按钮一" : L"按钮二");
+                         InvalidateRect(cell, nullptr, FALSE);
+                     }
+                     PaintNow(top);
+                 }),
+          kRuns);
+    // The hot key: the hidden window shown, brought forward and painted.
+    Print("hotkey_floor",
+          Median(
+              kRuns,
+              [&](int) {
+                  ShowWindow(top, SW_SHOW);
+                  SetForegroundWindow(top);
+                  PaintNow(top);
+              },
+              [&](int) { ShowWindow(top, SW_HIDE); }),
+          kRuns);
+    DestroyWindow(top);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
 
 // Sidebar clicks on a generated catalogue of distinct pictures: each category visited

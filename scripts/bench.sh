@@ -261,7 +261,9 @@ hotFloor=$(awk '$1 == "floor_screen" && $2 == "hotkey" { print $3 }' "$hotkey")
 warm=$(inproc sidebar_click_warm_generated_to_painted)
 cold=$(inproc sidebar_click_cold_to_painted)
 loadImage=$(inproc loadimage_generated_icon)
-coldFloor=$([ -n "$loadImage" ] && calc %.1f "24 * $loadImage")
+refillFloor=$(inproc refill_floor_24_windows)
+coldFloor=$([ -n "$loadImage" ] && [ -n "$refillFloor" ] && calc %.1f "$refillFloor + 24 * $loadImage")
+hotFloorIn=$(inproc hotkey_floor)
 
 if [ -n "$build32" ] && [ -f "$build32/src/startup/qeshshell.exe" ]; then
     bytes=$(stat -c %s "$build32/src/startup/qeshshell.exe")
@@ -294,9 +296,9 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo "|---|---|---|---|---|"
     echo "| start-up, demo, to painted | $demo ms = **$demoOverScreen x** the same-screen floor | $screen ms | 1.10 x | $(verdict "$demoOverScreen" 1.10) |"
     echo "| 1,000 categories x 24 entries, every picture distinct: added to the demo's start-up | **$added ms** | the floor adds $floorAdded ms | 100 ms | $(verdict "$added" 100) |"
-    echo "| sidebar click to grid painted, warm | **$warm ms** | - | 5 ms | $(verdict "$warm" 5) |"
-    echo "| sidebar click to grid painted, cold (24 pictures never decoded) | **$cold ms** | 24 platform icon loads: ${coldFloor:-?} ms | 25 ms | $(verdict "$cold" 25) |"
-    echo "| hot key to painted, in-process | **$hotIn ms** | - | 30 ms | $(verdict "$hotIn" 30) |"
+    echo "| sidebar click to grid painted, warm | **$warm ms** | 24 plain windows repainted: ${refillFloor:-?} ms | 5 ms | $(verdict "$warm" 5) |"
+    echo "| sidebar click to grid painted, cold (24 pictures never decoded) | **$cold ms** | that + 24 platform icon loads: ${coldFloor:-?} ms | 25 ms | $(verdict "$cold" 25) |"
+    echo "| hot key to painted, in-process | **$hotIn ms** | a plain window of 49 children: ${hotFloorIn:-?} ms | 30 ms | $(verdict "$hotIn" 30) |"
     echo "| hot key to painted, from outside (real keys) | **$hotOut ms** | $hotFloor ms | 30 ms | $(verdict "$hotOut" 30) |"
     echo "| 8000 x 8000 bitmap as category 1's picture: added to start-up | **$bmpAdded ms** | - | 150 ms | $(verdict "$bmpAdded" 150) |"
     echo "| 6000 x 4000 JPEG photo as category 1's picture: added to start-up | **$jpegAdded ms** | - | 150 ms | $(verdict "$jpegAdded" 150) |"
@@ -406,6 +408,10 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo "  (24 icon files never read before); \`sidebar_click_warm_generated_to_painted\`: two visited ones alternating."
     echo "- \`loadimage_generated_icon\`: the platform's own icon loader (LoadImageW from the file, at the grid's size),"
     echo "  the floor's way; \`picture_load_generated_icon\`: ours, on the same kind of files."
+    echo "- \`refill_floor_24_windows\`, \`hotkey_floor\`: the floors of the refill and the hot key, a window of the"
+    echo "  main window's size and style with 49 plain children (24 of them shown cells), of a class that paints"
+    echo "  a fill, a line of text and a blended 32 x 32 picture: 24 captions set and the cells painted; the hidden"
+    echo "  window shown, brought forward and painted."
     echo
     echo "## Programs"
     echo
