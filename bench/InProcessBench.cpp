@@ -25,6 +25,7 @@
 namespace {
 
 using testing_support::AppFixture;
+using testing_support::PaintAll;
 
 double lastMin = 0, lastMax = 0, lastQ1 = 0, lastQ3 = 0;  // of the last Median
 
@@ -84,18 +85,6 @@ double Median(int runs, const std::function<void(int)>& work, const std::functio
 void Print(const char* name, double median, int runs) {
     std::printf("[bench] %s %.3f %d %.3f %.3f %.3f %.3f\n", name, median, runs, lastMin, lastMax, lastQ1, lastQ3);
     std::fflush(stdout);
-}
-
-// Handles every message waiting and paints every window of the tree that needs it:
-// what the message loop does before the user sees the result.
-void PaintNow(HWND top) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    GdiFlush();
 }
 
 // A press and release in the middle of a sidebar row, as the mouse gives them.
@@ -167,7 +156,7 @@ TEST_F(InProcessBench, Interactions) {
     auto& form = Open(effects);
     form.ShowMain();
     HWND main = form.hwnd();
-    PaintNow(main);
+    PaintAll(main);
     constexpr int kRuns = 30;
 
     Print("hotkey_to_painted",
@@ -176,7 +165,7 @@ TEST_F(InProcessBench, Interactions) {
               [&](int) {
                   SendMessageW(main, WM_HOTKEY, static_cast<WPARAM>(mainwindow::HotKeyId),
                                MAKELPARAM(mainwindow::HotKeyModifiers, mainwindow::HotKeyVKey));
-                  PaintNow(main);
+                  PaintAll(main);
               },
               [&](int) { ShowWindow(main, SW_HIDE); }),
           kRuns);
@@ -199,14 +188,14 @@ TEST_F(InProcessBench, Interactions) {
           Median(kRuns,
                  [&](int i) {
                      panel.ChooseSkin(2 + i % 24);
-                     PaintNow(main);
+                     PaintAll(main);
                  }),
           kRuns);
     Print("panel_toggle_to_painted",
           Median(kRuns,
                  [&](int) {
                      SendMessageW(form.NiceButton1().hwnd(), BM_CLICK, 0, 0);
-                     PaintNow(main);
+                     PaintAll(main);
                  }),
           kRuns);
 
@@ -222,12 +211,12 @@ TEST_F(InProcessBench, Interactions) {
     const int rows[2] = {form.BL().RowOf(categories->Tool(0)), form.BL().RowOf(categories->Tool(1))};
     ClickRow(list, rows[1]);
     ClickRow(list, rows[0]);
-    PaintNow(main);
+    PaintAll(main);
     Print("sidebar_click_warm_to_painted",
           Median(kRuns,
                  [&](int i) {
                      ClickRow(list, rows[(i + 1) % 2]);
-                     PaintNow(main);
+                     PaintAll(main);
                  }),
           kRuns);
     ASSERT_EQ(ShownCaptions(form).size(), 24u);
@@ -237,27 +226,21 @@ TEST_F(InProcessBench, Interactions) {
 // same screen must make, through plain windows of a class that paints with one fill, one
 // line of text and one blended 32 x 32 picture. A window of the main window's size and
 // style with 49 children, 24 of them grid cells (as many as ours has at the first paint).
+// The cells' picture, made by the test before the cells.
+HDC g_floorPicture = nullptr;
+
 LRESULT CALLBACK FloorCell(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND)
         return TRUE;
     if (message != WM_PAINT)
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    static HDC pictureDc = [] {
-        const BITMAPINFO info = platform::TopDownBitmapInfo(32, 32);
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        std::fill_n(static_cast<std::uint32_t*>(bits), 32 * 32, 0xC0306090u);
-        HDC dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, bitmap);
-        return dc;
-    }();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, (r.right - 32) / 2, 4, 32, 32, pictureDc, 0, 0, 32, 32, blend);
+    GdiAlphaBlend(dc, (r.right - 32) / 2, 4, 32, 32, g_floorPicture, 0, 0, 32, 32, blend);
     wchar_t text[64];
     const int n = GetWindowTextW(hwnd, text, 64);
     SetBkMode(dc, TRANSPARENT);
@@ -282,6 +265,13 @@ TEST_F(InProcessBench, Floors) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = L"QeshBenchFloorCell";
     RegisterClassExW(&wc);
+    const BITMAPINFO info = platform::TopDownBitmapInfo(32, 32);
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture && bits);
+    std::fill_n(static_cast<std::uint32_t*>(bits), 32 * 32, 0xC0306090u);
+    g_floorPicture = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(g_floorPicture, picture);
     HWND top = CreateWindowExW(0, wc.lpszClassName, L"floor", (style | WS_CLIPCHILDREN) & ~WS_VISIBLE, place.left,
                                place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr,
                                wc.hInstance, nullptr);
@@ -298,7 +288,7 @@ TEST_F(InProcessBench, Floors) {
     }
     constexpr int kRuns = 30;
     ShowWindow(top, SW_SHOW);
-    PaintNow(top);
+    PaintAll(top);
     // A refill: 24 new captions and the cells painted.
     Print("refill_floor_24_windows",
           Median(kRuns,
@@ -307,7 +297,7 @@ TEST_F(InProcessBench, Floors) {
                          SetWindowTextW(cell, i % 2 ? L"按钮一" : L"按钮二");
                          InvalidateRect(cell, nullptr, FALSE);
                      }
-                     PaintNow(top);
+                     PaintAll(top);
                  }),
           kRuns);
     // The hot key: the hidden window shown, brought forward and painted.
@@ -317,12 +307,16 @@ TEST_F(InProcessBench, Floors) {
               [&](int) {
                   ShowWindow(top, SW_SHOW);
                   SetForegroundWindow(top);
-                  PaintNow(top);
+                  PaintAll(top);
               },
               [&](int) { ShowWindow(top, SW_HIDE); }),
           kRuns);
     DestroyWindow(top);
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    SelectObject(g_floorPicture, previous);
+    DeleteDC(g_floorPicture);
+    g_floorPicture = nullptr;
+    DeleteObject(picture);
 }
 
 // Sidebar clicks on a generated catalogue of distinct pictures: each category visited
@@ -340,7 +334,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     auto& form = *form_;
     form.ShowMain();
     HWND main = form.hwnd();
-    PaintNow(main);
+    PaintAll(main);
     auto* categories = form.BL().Band(L"主边栏")->ChildBand(L"类别");
     ASSERT_NE(categories, nullptr);
     ASSERT_GE(categories->ToolCount(), 40u);
@@ -353,22 +347,22 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
               kRuns,
               [&](int i) {
                   ClickRow(list, rowOf(i + 2));
-                  PaintNow(main);
+                  PaintAll(main);
               },
               [&](int i) {
                   SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(i + 2)), 0);
-                  PaintNow(main);
+                  PaintAll(main);
               }),
           kRuns);
     ASSERT_GE(controls::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
         << "each cold click decodes its 24 pictures";
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(2)), 0);
-    PaintNow(main);
+    PaintAll(main);
     Print("sidebar_click_warm_generated_to_painted",
           Median(kRuns,
                  [&](int i) {
                      ClickRow(list, rowOf(2 + i % 2));
-                     PaintNow(main);
+                     PaintAll(main);
                  }),
           kRuns);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Bitmaps.h"
 #include "platform/Handles.h"
 
 namespace controls {
@@ -61,47 +62,44 @@ void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF
     RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
 }
 
+KeptSurface::~KeptSurface() {
+    if (memory_ && previous_)
+        SelectObject(memory_.get(), previous_);
+}
+
+bool KeptSurface::Fit(HDC like, int width, int height) {
+    if (!memory_) {
+        memory_.reset(CreateCompatibleDC(like));
+        if (!memory_)
+            return false;
+    }
+    if (bitmap_ && width <= size_.cx && height <= size_.cy)
+        return true;
+    // Grown to the largest size asked for yet, so it settles after the first uses.
+    const SIZE grown{std::max<LONG>(width, size_.cx), std::max<LONG>(height, size_.cy)};
+    void* bits = nullptr;
+    const BITMAPINFO info = platform::TopDownBitmapInfo(grown.cx, grown.cy);
+    platform::UniqueBitmap larger(kind_ == Kind::Dib
+                                      ? CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                                      : CreateCompatibleBitmap(like, grown.cx, grown.cy));
+    if (!larger || (kind_ == Kind::Dib && !bits))
+        return false;
+    const HGDIOBJ was = SelectObject(memory_.get(), larger.get());
+    if (!previous_)
+        previous_ = was;
+    bitmap_ = std::move(larger);
+    bits_ = static_cast<std::uint32_t*>(bits);
+    size_ = grown;
+    return true;
+}
+
 namespace {
 
-// The memory DC and bitmap painting goes through, kept by each thread between paints:
-// under Wine making them costs more than drawing a whole button face. Only the outermost
-// paint of a thread uses it; a paint within a paint makes its own.
+// The surface painting goes through, kept by each thread between paints. Only the
+// outermost paint of a thread uses it; a paint within a paint makes its own.
 struct KeptBuffer {
-    platform::UniqueMemoryDc memory;
-    platform::UniqueBitmap bitmap;
-    SIZE size{0, 0};
-    HGDIOBJ previous = nullptr;
+    KeptSurface surface{KeptSurface::Kind::Compatible};
     bool busy = false;
-
-    KeptBuffer() = default;
-    KeptBuffer(const KeptBuffer&) = delete;
-    KeptBuffer& operator=(const KeptBuffer&) = delete;
-    ~KeptBuffer() {
-        if (memory && previous)
-            SelectObject(memory.get(), previous);
-    }
-
-    // Ready for an area of width x height, or false when the system refused.
-    bool Fit(HDC target, int width, int height) {
-        if (!memory) {
-            memory.reset(CreateCompatibleDC(target));
-            if (!memory)
-                return false;
-        }
-        if (bitmap && width <= size.cx && height <= size.cy)
-            return true;
-        // Grown to the largest area asked for yet, so it settles after the first paints.
-        const SIZE grown{std::max<LONG>(width, size.cx), std::max<LONG>(height, size.cy)};
-        platform::UniqueBitmap larger(CreateCompatibleBitmap(target, grown.cx, grown.cy));
-        if (!larger)
-            return false;
-        const HGDIOBJ was = SelectObject(memory.get(), larger.get());
-        if (!previous)
-            previous = was;
-        bitmap = std::move(larger);
-        size = grown;
-        return true;
-    }
 };
 
 KeptBuffer& ThreadBuffer() {
@@ -116,10 +114,10 @@ BufferedPaint::BufferedPaint(HDC target, const RECT& area) : target_(target), ar
     // A memory target (a capture, WM_PRINTCLIENT) may have another pixel format than the
     // screen: the buffer is made for it as before.
     KeptBuffer& kept = ThreadBuffer();
-    if (!kept.busy && GetObjectType(target) == OBJ_DC && kept.Fit(target, width, height)) {
+    if (!kept.busy && GetObjectType(target) == OBJ_DC && kept.surface.Fit(target, width, height)) {
         kept.busy = true;
         kept_ = true;
-        dc_ = kept.memory.get();
+        dc_ = kept.surface.dc();
         saved_ = SaveDC(dc_);
         // The same start as a new bitmap: black, whatever the last paint left.
         PatBlt(dc_, 0, 0, width, height, BLACKNESS);

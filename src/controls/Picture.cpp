@@ -14,6 +14,7 @@
 #include "platform/Com.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "controls/DrawKit.h"
 #include "controls/WicSourceTransform.h"
 #include "core/JpegEighth.h"
 
@@ -219,47 +220,11 @@ bool ReducedByDecoder(IWICImagingFactory* factory, IWICBitmapSource* frame, SIZE
                                                      pixels.data(), out.put()));
 }
 
-// The bitmap pictures are blended from, kept by each thread and grown to the largest
-// picture drawn: making a DIB section and a DC for every draw costs more under Wine than
-// the blend itself, and a thousand pictures must not hold a thousand bitmaps.
-struct Scratch {
-    platform::UniqueMemoryDc memory;
-    platform::UniqueBitmap bitmap;
-    std::uint32_t* bits = nullptr;
-    SIZE size{0, 0};
-    HGDIOBJ previous = nullptr;
-
-    Scratch() = default;
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        if (memory && previous)
-            SelectObject(memory.get(), previous);
-    }
-
-    bool Fit(HDC dc, SIZE wanted) {
-        if (!memory && !(memory = platform::UniqueMemoryDc(CreateCompatibleDC(dc))))
-            return false;
-        if (bitmap && wanted.cx <= size.cx && wanted.cy <= size.cy)
-            return true;
-        const SIZE grown{std::max(wanted.cx, size.cx), std::max(wanted.cy, size.cy)};
-        const BITMAPINFO info = platform::TopDownBitmapInfo(grown.cx, grown.cy);
-        void* pixels = nullptr;
-        platform::UniqueBitmap larger(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-        if (!larger || !pixels)
-            return false;
-        const HGDIOBJ was = SelectObject(memory.get(), larger.get());
-        if (!previous)
-            previous = was;
-        bitmap = std::move(larger);
-        bits = static_cast<std::uint32_t*>(pixels);
-        size = grown;
-        return true;
-    }
-};
-
-Scratch& ThreadScratch() {
-    thread_local Scratch scratch;
+// The bitmap pictures are blended from, kept by each thread: a DIB section and a DC for
+// every draw cost more under Wine than the blend itself, and a thousand pictures must
+// not hold a thousand bitmaps.
+KeptSurface& ThreadScratch() {
+    thread_local KeptSurface scratch(KeptSurface::Kind::Dib);
     return scratch;
 }
 
@@ -533,15 +498,15 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
             return std::nullopt;
         if (LooksLikeIcon(head))
             return FromIconFile(factory, file.get(), head, size, maxSide);
+        // Sizes beyond the limits are refused on the header's word, before the rest is
+        // read or a decoder (some decode the whole frame as soon as it is opened) is even made.
+        if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))
+            return std::nullopt;
         if (LooksLikeJpeg(head)) {
             if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
                 return std::nullopt;
             return FromJpeg(factory, head, maxSide);
         }
-        // Sizes beyond the limits are refused on the header's word, before a decoder
-        // (some decode the whole frame as soon as it is opened) is even made.
-        if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))
-            return std::nullopt;
         if (size <= kReadWholeLimit) {
             if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
                 return std::nullopt;
@@ -595,13 +560,13 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
     if (pixels.empty())
         return;
 
-    Scratch& scratch = ThreadScratch();
-    if (!scratch.Fit(dc, fit))
+    KeptSurface& scratch = ThreadScratch();
+    if (!scratch.Fit(dc, fit.cx, fit.cy))
         return;
-    const auto stride = static_cast<std::size_t>(scratch.size.cx);
+    const auto stride = static_cast<std::size_t>(scratch.Stride());
     for (int y = 0; y < fit.cy; ++y) {
         const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.cx);
-        std::uint32_t* out = scratch.bits + static_cast<std::size_t>(y) * stride;
+        std::uint32_t* out = scratch.Bits() + static_cast<std::size_t>(y) * stride;
         if (!disabled) {
             std::memcpy(out, in, static_cast<std::size_t>(fit.cx) * sizeof(std::uint32_t));
             continue;
@@ -617,7 +582,7 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
     GdiFlush();  // the pixels are in place before the blend reads them
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     GdiAlphaBlend(dc, target.left + (width - fit.cx) / 2, target.top + (height - fit.cy) / 2, fit.cx, fit.cy,
-                  scratch.memory.get(), 0, 0, fit.cx, fit.cy, blend);
+                  scratch.dc(), 0, 0, fit.cx, fit.cy, blend);
 }
 
 }  // namespace controls

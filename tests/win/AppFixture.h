@@ -25,6 +25,18 @@ struct Started {
     std::wstring application;
 };
 
+// Every message waiting handled and every window of the tree that needs it painted: what
+// the message loop leaves before the user sees a result.
+inline void PaintAll(HWND top) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+}
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {

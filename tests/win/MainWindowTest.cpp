@@ -219,16 +219,6 @@ LRESULT CALLBACK CountTaken(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Every message handled and every window painted, as the message loop leaves them.
-void PaintEverything(HWND top) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
 TEST_F(MainWindowTest, ARefillPaintsEachShownButtonOnceAndHidesOnlyThoseLeftEmpty) {
     const auto category = [](int k, int count) {
         std::wstring text;
@@ -240,7 +230,7 @@ TEST_F(MainWindowTest, ARefillPaintsEachShownButtonOnceAndHidesOnlyThoseLeftEmpt
     Catalogue({category(1, 24), category(2, 24), category(3, 3)});
     auto& form = Load();
     form.loadlist(core::kCategoryIdBase + 1);
-    PaintEverything(form.hwnd());
+    testing_support::PaintAll(form.hwnd());
 
     WindowTraffic traffic;
     g_traffic = &traffic;
@@ -248,7 +238,7 @@ TEST_F(MainWindowTest, ARefillPaintsEachShownButtonOnceAndHidesOnlyThoseLeftEmpt
     HHOOK taken = SetWindowsHookExW(WH_GETMESSAGE, CountTaken, nullptr, GetCurrentThreadId());
     ASSERT_TRUE(sent && taken);
     form.loadlist(core::kCategoryIdBase + 2);
-    PaintEverything(form.hwnd());
+    testing_support::PaintAll(form.hwnd());
     for (int i = 0; i < core::kButtonCount; ++i) {
         HWND button = form.ShellA(i).hwnd();
         EXPECT_EQ(traffic.paints[button], 1) << "button " << i;
@@ -257,7 +247,7 @@ TEST_F(MainWindowTest, ARefillPaintsEachShownButtonOnceAndHidesOnlyThoseLeftEmpt
 
     traffic = {};
     form.loadlist(core::kCategoryIdBase + 3);
-    PaintEverything(form.hwnd());
+    testing_support::PaintAll(form.hwnd());
     UnhookWindowsHookEx(taken);
     UnhookWindowsHookEx(sent);
     g_traffic = nullptr;
