@@ -26,18 +26,119 @@ function(qesh_static_runtime target)
     endif()
 endfunction()
 
-# A GoogleTest program for Windows that embeds the program's manifest (common controls v6)
-# and is listed by ctest when it runs, so building never needs Wine.
-#   qesh_add_win_test(target source... [TIMEOUT seconds])  hang guard per test, default 300
+# Test sources build without optimisation: they are compiled far more often than they
+# run long. The code under test keeps its build type. GoogleTest, and with WINDOWS
+# <windows.h>, are precompiled once per test program.
+#   qesh_test_build_options(target [WINDOWS])
+function(qesh_test_build_options target)
+    cmake_parse_arguments(ARG "WINDOWS" "" "" ${ARGN})
+    if(NOT MSVC)
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+    endif()
+    set(headers <gtest/gtest.h>)
+    if(ARG_WINDOWS)
+        list(PREPEND headers <windows.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# The suites of GoogleTest sources: "Suite" for each TEST, TEST_F and TEST_P, and
+# "Suite.Test" for each test, in the order they appear.
+function(qesh_gtest_suites out_suites out_tests)
+    set(suites)
+    set(tests)
+    foreach(source IN LISTS ARGN)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE "${source}")
+            set(source "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+        endif()
+        # A new test in a source configures again, so ctest always knows it.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+        file(STRINGS "${source}" lines REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "^[ \t]*TEST(_F|_P)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*([A-Za-z0-9_]+)")
+                list(APPEND suites "${CMAKE_MATCH_2}")
+                list(APPEND tests "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
+            else()
+                message(FATAL_ERROR "${source}: a test whose suite and name are not on its first line: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    set(${out_suites} "${suites}" PARENT_SCOPE)
+    set(${out_tests} "${tests}" PARENT_SCOPE)
+endfunction()
+
+# A GoogleTest program for Windows that embeds the program's manifest (common controls v6),
+# with its tests registered for ctest from its sources (building never needs Wine):
+#
+#   qesh_add_win_test(target source...
+#                     [TIMEOUT seconds]           hang guard of each ctest entry, default 60
+#                     [SLOW suite=seconds...]     a longer hang guard for these suites
+#                     [FRESH suite...]            one process per test of these suites
+#                     [DESKTOP suite...|ALL])     these suites hold the "desktop" lock
+#
+# Every suite runs as one Wine process named by the suite (e.g. "Settings"), its tests
+# shuffled so that an order dependence shows. A FRESH suite runs one process per test
+# ("Suite.Test"): for tests that the hot key, the single instance or the foreground window
+# must find as in a new process. DESKTOP is for every suite that starts the shell,
+# registers the hot key, or uses the foreground window, the cursor, SendInput or the
+# screen: such tests never run beside one another under ctest -j. "<target>.EveryTestRuns"
+# fails when the program holds a test that no entry runs.
+#
+# A new test file: add it to the source list of its program's qesh_add_win_test; name its
+# suites under FRESH or DESKTOP only when they do what those say. A new program: one more
+# qesh_add_win_test call.
 function(qesh_add_win_test target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SLOW;FRESH;DESKTOP" ${ARGN})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 300)
+        set(ARG_TIMEOUT 60)
     endif()
     add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/win/test_manifest.rc)
     qesh_target_options(${target})
+    qesh_test_build_options(${target} WINDOWS)
     qesh_static_runtime(${target})
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+
+    qesh_gtest_suites(suites tests ${ARG_UNPARSED_ARGUMENTS})
+    foreach(named IN LISTS ARG_FRESH ARG_DESKTOP)
+        if(NOT named STREQUAL "ALL" AND NOT named IN_LIST suites)
+            message(FATAL_ERROR "${target}: no suite ${named} in its sources")
+        endif()
+    endforeach()
+    set(every_pattern)
+    foreach(suite IN LISTS suites)
+        set(timeout ${ARG_TIMEOUT})
+        foreach(slow IN LISTS ARG_SLOW)
+            if(slow MATCHES "^${suite}=([0-9]+)$")
+                set(timeout ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+        set(lock)
+        if("ALL" IN_LIST ARG_DESKTOP OR suite IN_LIST ARG_DESKTOP)
+            set(lock RESOURCE_LOCK desktop)
+        endif()
+        # TEST_P tests are named Instance/Suite.Test/parameter.
+        if(suite IN_LIST ARG_FRESH)
+            foreach(test IN LISTS tests)
+                if(NOT test MATCHES "^${suite}\\.")
+                    continue()
+                endif()
+                add_test(NAME ${test} COMMAND ${target} "--gtest_filter=${test}:*/${test}/*")
+                set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} ${lock}
+                                     FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+            endforeach()
+        else()
+            add_test(NAME ${suite} COMMAND ${target} "--gtest_filter=${suite}.*:*/${suite}.*" --gtest_shuffle)
+            set_tests_properties(${suite} PROPERTIES TIMEOUT ${timeout} ${lock}
+                                 FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+        endif()
+        list(APPEND every_pattern "${suite}.*" "*/${suite}.*")
+    endforeach()
+    # Lists what no entry above runs: a suite line the scan above could not read.
+    list(JOIN every_pattern ":" every_filter)
+    add_test(NAME ${target}.EveryTestRuns COMMAND ${target} --gtest_list_tests "--gtest_filter=-${every_filter}")
+    set_tests_properties(${target}.EveryTestRuns PROPERTIES TIMEOUT 60 FAIL_REGULAR_EXPRESSION "\\.[\r\n]+  ")
 endfunction()

@@ -265,8 +265,9 @@ TEST_P(BadCatalogue, ShowsTheMainWindowKeepsRunningAndChangesNoFile) {
     HWND main = shell.WaitForMainWindow(kStartGuardMs);
     ASSERT_NE(main, nullptr) << "no main window for " << hostile.name
                              << "; still running: " << shell.Running();
-    // Let the window paint and the clock tick before judging.
-    Sleep(1500);
+    // Judged once the window and every control in it (the bar's clock line included)
+    // have painted what the hostile files gave them.
+    EXPECT_TRUE(ui::WaitForPaint(main, kStartGuardMs)) << "the window paints: " << hostile.name;
     EXPECT_TRUE(shell.Running()) << hostile.name;
     EXPECT_TRUE(IsWindow(main) && IsWindowVisible(main)) << hostile.name;
     EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr), 0)
@@ -279,6 +280,8 @@ TEST_P(BadCatalogue, ShowsTheMainWindowKeepsRunningAndChangesNoFile) {
         ASSERT_NE(found, after.end()) << "removed: " << platform::ToAnsi(file);
         EXPECT_TRUE(found->second == bytes) << "changed: " << platform::ToAnsi(file);
     }
+    for (const auto& [file, bytes] : after)
+        EXPECT_TRUE(before.count(file)) << "created: " << platform::ToAnsi(file) << " for " << hostile.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, BadCatalogue, ::testing::Range<std::size_t>(0, Cases().size()),
@@ -337,7 +340,7 @@ TEST(HugeListFile, AThreeHundredMegabyteRunFileCountsAsMissing) {
     HWND main = shell.WaitForMainWindow(kStartGuardMs);
     ASSERT_NE(main, nullptr) << "no main window; still running: " << shell.Running();
     const auto shown = std::chrono::steady_clock::now();
-    Sleep(1500);
+    EXPECT_TRUE(ui::WaitForPaint(main, kStartGuardMs)) << "the window paints";
     EXPECT_TRUE(shell.Running());
     EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr), 0);
     EXPECT_EQ(ui::FindDescendant(main, L"Button", L"记事本"), nullptr) << "the 300 MB file counts as missing";
@@ -347,9 +350,8 @@ TEST(HugeListFile, AThreeHundredMegabyteRunFileCountsAsMissing) {
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()),
                 static_cast<unsigned long long>(peak / 1024));
     // Reading the file alone would commit 300 MB, and its text 600 MB more.
-    if (peak != 0) {
-        EXPECT_LT(peak, SIZE_T{200} << 20);
-    }
+    ASSERT_NE(peak, 0u) << "the system did not tell the shell's peak commit";
+    EXPECT_LT(peak, SIZE_T{200} << 20);
     shell.Kill();
 
     EXPECT_EQ(std::filesystem::file_size(stage.path() / L"ini\\run1.ini"), size) << "the file is left as it was";

@@ -53,8 +53,7 @@ bool ShellProcess::Start(const Stage& stage, const std::wstring& arguments) {
     STARTUPINFOW startup{sizeof(startup)};
     startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        stage.path().c_str(), &startup, &info))
+    if (!job_.Start(exe.c_str(), commandLine, 0, stage.path().c_str(), startup, info))
         return false;
     CloseHandle(info.hThread);
     process_ = info.hProcess;
@@ -81,11 +80,8 @@ bool ShellProcess::WaitForExit(DWORD timeoutMs) const {
 bool ShellProcess::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 void ShellProcess::Kill() {
+    job_.EndAll();
     if (!process_) return;
-    if (Running()) {
-        TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, 10000);
-    }
     CloseHandle(process_);
     process_ = nullptr;
 }
@@ -97,6 +93,25 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
         if (GetTickCount64() >= deadline) return false;
         Sleep(50);
     }
+}
+
+bool WaitForPaint(HWND window, DWORD timeoutMs) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return WaitFor(
+        [&] {
+            if (GetUpdateRect(window, nullptr, FALSE)) return false;
+            bool painted = true;
+            EnumChildWindows(
+                window,
+                [](HWND child, LPARAM lParam) -> BOOL {
+                    if (!GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+                    *reinterpret_cast<bool*>(lParam) = false;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&painted));
+            return painted;
+        },
+        timeoutMs);
 }
 
 HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& text) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessJob.h"
 #include "RemoteInput.h"
 
 namespace ui {
@@ -49,15 +50,25 @@ public:
     bool WaitForExit(DWORD timeoutMs) const;
     bool Running() const;
     DWORD Id() const { return processId_; }
+    // The program and everything it started, ended.
     void Kill();
+    // What runs in the program's job: the program and what it started (a fresh copy, a
+    // launched program), and how many were ever started there.
+    const testing_support::ProcessJob& Job() const { return job_; }
 
 private:
+    testing_support::ProcessJob job_;
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;
 };
 
 // Polls a condition until it holds or the time runs out.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
+
+// Invalidates a window of another process with all its children and waits until that
+// process has painted them: a thread paints only once the input and the posted messages
+// queued before have been handled, so this is also a round trip through its queue.
+bool WaitForPaint(HWND window, DWORD timeoutMs = 10000);
 
 // The first descendant window of a class (null for any) whose text is `text`.
 HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& text);

@@ -10,6 +10,7 @@ using ui::ShellProcess;
 using ui::Stage;
 using ui::TextOf;
 using ui::WaitFor;
+using ui::WaitForPaint;
 
 constexpr wchar_t kTitle[] = L"qesh shell for windows - by qeshsoft";
 
@@ -80,6 +81,17 @@ bool WaitForSidebarRow(HWND main, const wchar_t* caption, HWND& list, int& row) 
         5000);
 }
 
+// The full path of a process's program; empty when it has ended or cannot be asked.
+std::wstring ImageOf(DWORD processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return {};
+    wchar_t image[MAX_PATH] = L"";
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size)) image[0] = L'\0';
+    CloseHandle(process);
+    return image;
+}
+
 TEST_F(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
     HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);
@@ -132,8 +144,18 @@ TEST_F(ShellUi, AnExplorerBesideTheShellNeverRunsForASearch) {
     HWND search = FindDescendant(main, L"Button", L"搜 索");
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(IsWindowVisible(search)) << "search mode shows the button";
+    const DWORD startedBefore = shell.Job().TotalProcesses();
     SendMessageW(search, BM_CLICK, 0, 0);
-    // The probe reports within a second or two when it runs (see the launch test above).
+    // The search starts a program (in the shell's job); whatever it is, it must not be
+    // the planted one, which reports within a second or two when it runs.
+    ASSERT_TRUE(WaitFor([&] { return shell.Job().TotalProcesses() > startedBefore; }, 15000))
+        << "the search started no program";
+    const auto planted = (stage.path() / L"explorer.exe").wstring();
+    for (DWORD id : shell.Job().ProcessIds()) {
+        if (id == shell.Id()) continue;
+        const std::wstring image = ImageOf(id);
+        EXPECT_TRUE(image.empty() || _wcsicmp(image.c_str(), planted.c_str()) != 0) << "the planted explorer.exe ran";
+    }
     EXPECT_FALSE(WaitFor([&] { return std::filesystem::exists(stage.path() / L"probe.txt"); }, 5000))
         << "the planted explorer.exe ran";
 }
@@ -161,11 +183,11 @@ TEST_F(ShellUi, MessagesFromAnotherProcessCannotCrashIt) {
     for (std::size_t row = 0; row < rows; ++row)
         send(list, LB_SETITEMDATA, row, static_cast<LPARAM>(0x41414141));
     // Invalidated only: drawing now would wait on the shell's thread from here.
-    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
-    Sleep(500);
+    ASSERT_TRUE(WaitForPaint(list)) << "sidebar rows with foreign item data, drawn";
     ASSERT_TRUE(alive()) << "sidebar rows with foreign item data, drawn";
-    ui::ClickListItem(list, second);
-    Sleep(500);
+    ASSERT_TRUE(ui::ClickListItem(list, second)) << "the row never took the click";
+    // The paint after the click comes once the shell has handled the click's input.
+    ASSERT_TRUE(WaitForPaint(list)) << "sidebar rows with foreign item data, clicked";
     EXPECT_TRUE(alive()) << "sidebar rows with foreign item data, clicked";
 }
 
@@ -180,27 +202,29 @@ TEST_F(ShellUi, AskedToRestartItStartsAFreshCopyOnTheCategoryItShowed) {
 
     PostMessageW(main, RegisterWindowMessageW(L"qeshshell.restart-with-new-lists"), 0, 0);
     ASSERT_TRUE(shell.WaitForExit(20000)) << "the old copy ends";
-    // The fresh copy: another process's main window, on category 2, without the message
-    // a second copy shows.
+    // The fresh copy: the main window of another process the old one started (in the
+    // shell's job, which ends it with the test), on category 2, without the message a
+    // second copy shows.
     HWND fresh = nullptr;
     DWORD freshId = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
-            fresh = FindWindowW(L"QeshMainWindow", nullptr);
-            if (!fresh || !IsWindowVisible(fresh)) return false;
-            GetWindowThreadProcessId(fresh, &freshId);
-            return freshId != shell.Id();
+            for (DWORD id : shell.Job().ProcessIds()) {
+                if (id == shell.Id()) continue;
+                for (HWND w : ui::TopLevelWindowsOf(id)) {
+                    if (ui::ClassOf(w) != L"QeshMainWindow" || !IsWindowVisible(w)) continue;
+                    fresh = w;
+                    freshId = id;
+                    return true;
+                }
+            }
+            return false;
         },
         30000));
-    HANDLE freshProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, freshId);
-    ASSERT_NE(freshProcess, nullptr);
     EXPECT_TRUE(WaitFor([&] { return FindDescendant(fresh, L"Button", L"第二类") != nullptr; }, 5000))
         << "the category shown before";
     for (HWND window : ui::TopLevelWindowsOf(freshId))
         EXPECT_FALSE(ui::ClassOf(window) == L"#32770" && IsWindowVisible(window)) << "no message box";
-    TerminateProcess(freshProcess, 0);
-    WaitForSingleObject(freshProcess, 10000);
-    CloseHandle(freshProcess);
 }
 
 TEST_F(ShellUi, ASecondCopyShowsTheMessageAndEnds) {
@@ -237,7 +261,10 @@ TEST_F(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
     ASSERT_NE(main, nullptr);
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
-    Sleep(300);
+    // A message round trip: the shell handled the close and still answers.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0)
+        << "with the tray on, closing only hides the window";
     EXPECT_TRUE(shell.Running()) << "with the tray on, closing only hides the window";
 
     INPUT keys[6] = {};
@@ -247,7 +274,7 @@ TEST_F(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
         keys[i].ki.wVk = sequence[i];
         keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
     }
-    SendInput(6, keys, sizeof(INPUT));
+    ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Shift+X shows it again";
 }
 

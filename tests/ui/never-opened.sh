@@ -34,13 +34,16 @@ absolute="Z:$(backslashes "$work/outside/absolute.ico")"
 rooted=$(backslashes "$work/outside/rooted.ico")
 
 # Category pictures are drawn in the sidebar at once; entry pictures on the first grid.
+# Each list names a picture of the icon folder last (tools.ico, last.ico): once both have
+# been opened, the shell has been through every name before them.
+cp "$stage/icon/tools.ico" "$stage/icon/last.ico"
 printf '5\r\nA|%s\r\nB|%s\r\nC|C:%s\r\nD|..\\..\\outside\\dotdot.ico\r\nE|tools.ico\r\n' \
     "$absolute" "$rooted" "$(basename "$on_c")" >"$stage/ini/ItemList.ini"
-printf '1=a|%s||c:\\windows\\notepad.exe||\r\n2=b|%s||c:\\windows\\notepad.exe||\r\n3=c|C:%s||c:\\windows\\notepad.exe||\r\n4=d|../../outside/slash.ico||c:\\windows\\notepad.exe||\r\n5=e|..\\..\\outside\\dotdot.ico||c:\\windows\\notepad.exe||\r\n6=f|tools.ico||c:\\windows\\notepad.exe||\r\n' \
+printf '1=a|%s||c:\\windows\\notepad.exe||\r\n2=b|%s||c:\\windows\\notepad.exe||\r\n3=c|C:%s||c:\\windows\\notepad.exe||\r\n4=d|../../outside/slash.ico||c:\\windows\\notepad.exe||\r\n5=e|..\\..\\outside\\dotdot.ico||c:\\windows\\notepad.exe||\r\n6=f|last.ico||c:\\windows\\notepad.exe||\r\n' \
     "$absolute" "$rooted" "$(basename "$on_c")" >"$stage/ini/run1.ini"
 
 log=$work/opened.log
-inotifywait -m -e open --format '%w' "$work/outside/"*.ico "$on_c" "$stage/icon/tools.ico" \
+inotifywait -m -e open --format '%w' "$work/outside/"*.ico "$on_c" "$stage/icon/tools.ico" "$stage/icon/last.ico" \
     >"$log" 2>"$work/watch.err" &
 watch_pid=$!
 for _ in $(seq 1 100); do grep -q 'Watches established' "$work/watch.err" && break; sleep 0.1; done
@@ -49,16 +52,17 @@ grep -q 'Watches established' "$work/watch.err" || { cat "$work/watch.err"; exit
 (cd "$stage" && exec env LANG="$QESH_LOCALE" LC_ALL="$QESH_LOCALE" "$WINE64" "$stage/qeshshell.exe") \
     </dev/null >/dev/null 2>&1 &
 shell_pid=$!
-# The picture in the folder is opened once the window draws; give the rest time to follow.
-for _ in $(seq 1 600); do grep -q 'icon/tools.ico' "$log" && break; sleep 0.1; done
-if ! grep -q 'icon/tools.ico' "$log"; then
-    echo "FAIL: the shell never opened icon/tools.ico: the watch or the start did not work"
-    exit 1
-fi
-sleep 3
-if grep -v 'icon/tools.ico' "$log" | grep -q .; then
+# Hang guard only: the pictures are opened within a second or two of the start.
+for _ in $(seq 1 600); do grep -q 'icon/tools.ico' "$log" && grep -q 'icon/last.ico' "$log" && break; sleep 0.1; done
+for sentinel in tools.ico last.ico; do
+    if ! grep -q "icon/$sentinel" "$log"; then
+        echo "FAIL: the shell never opened icon/$sentinel: the watch or the start did not work"
+        exit 1
+    fi
+done
+if grep -v -e 'icon/tools.ico' -e 'icon/last.ico' "$log" | grep -q .; then
     echo "FAIL: files outside the icon folder were opened:"
-    grep -v 'icon/tools.ico' "$log" | sort -u
+    grep -v -e 'icon/tools.ico' -e 'icon/last.ico' "$log" | sort -u
     exit 1
 fi
 echo "PASS: no picture outside the icon folder was opened (watched: absolute, rooted, drive-relative, .., /)"
