@@ -15,7 +15,18 @@ cmake --build --preset fuzz || exit 1
 
 bin=build/fuzz/fuzz
 run=build/fuzz/run
-mapfile -t targets <"$bin/targets.txt"
+if ! [ -s "$bin/targets.txt" ]; then
+    echo "fuzz.sh: no list of fuzz targets at $bin/targets.txt: nothing would be fuzzed" >&2
+    exit 1
+fi
+mapfile -t targets < <(grep . "$bin/targets.txt")
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "fuzz.sh: the list of fuzz targets $bin/targets.txt is empty" >&2
+    exit 1
+fi
+for t in "${targets[@]}"; do
+    [ -x "$bin/$t" ] || { echo "fuzz.sh: the fuzz target $bin/$t was not built" >&2; exit 1; }
+done
 jobs=$(nproc)
 
 fuzz_one() {

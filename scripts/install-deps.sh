@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when any is missing.
 set -euo pipefail
+# Only what the test command (scripts/test-all.sh) and the run command
+# (scripts/run-demo.sh) use.
 packages=(
+    # builds: CMake and Ninja, the host compiler and GoogleTest for the core's tests
     cmake ninja-build g++ googletest
+    # the two Windows builds
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-    wine wine64 xvfb xdotool locales fonts-wqy-microhei imagemagick
-    clang libclang-rt-14-dev llvm python3 inotify-tools
-    golang-github-mozillazg-go-pinyin-dev
+    # the pinyin table made at build time: its generator and the dictionary it reads
+    python3 golang-github-mozillazg-go-pinyin-dev
+    # Wine tests and the demo: Wine, a private display, the zh_CN locale and a CJK font
+    wine wine64 xvfb locales fonts-wqy-microhei
+    # the never-opened test's file watch; the demo's screenshot
+    inotify-tools imagemagick
+    # the sanitizer and fuzz runs, and llvm-symbolizer for their reports
+    clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -48,11 +48,19 @@ _wine_env_display() {
     export DISPLAY=":$(tr -d '\n' <"$dispfile")"
 }
 
+# The prefix's settings below, versioned: a prefix made by an older rig is set up again.
+_wine_env_ready="$WINEPREFIX/.qesh-ready-2"
+
 _wine_env_prefix() {
-    [ -f "$WINEPREFIX/.qesh-ready" ] && return 0
+    [ -f "$_wine_env_ready" ] && return 0
     _wine_env_log "creating Wine prefix in $WINEPREFIX"
     # fd 8 is the setup lock: a daemon that kept it would block every later setup.
-    wine_exec wineboot -i </dev/null >/dev/null 2>&1 8>&-
+    if ! wine_exec wineboot -i </dev/null >"$QESH_RIG_DIR/wineboot.log" 2>&1 8>&- || \
+        ! [ -f "$WINEPREFIX/system.reg" ]; then
+        _wine_env_log "wineboot failed to create the prefix; its output:"
+        tail -n 20 "$QESH_RIG_DIR/wineboot.log" >&2
+        return 1
+    fi
     # Legible Chinese: map the program's font names to an installed CJK font.
     local reg="$QESH_RIG_DIR/fonts.reg"
     {
@@ -71,11 +79,35 @@ _wine_env_prefix() {
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n'
         printf '"Desktop"="Default"\r\n\r\n'
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n'
-        printf '"Default"="%s"\r\n' "${QESH_DESKTOP_SIZE:-1600x1200}"
+        printf '"Default"="%s"\r\n\r\n' "${QESH_DESKTOP_SIZE:-1600x1200}"
+        # A crash ends the program at once instead of waiting on the crash dialog until
+        # the test's time-out.
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
+        printf '"ShowCrashDialog"=dword:00000000\r\n'
     } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
-    wine_exec regedit /S "$(_wine_env_winpath "$reg")" </dev/null >/dev/null 2>&1 8>&-
+    if ! wine_exec regedit /S "$(_wine_env_winpath "$reg")" </dev/null >"$QESH_RIG_DIR/regedit.log" 2>&1 8>&-; then
+        _wine_env_log "regedit could not import $reg; its output:"
+        tail -n 20 "$QESH_RIG_DIR/regedit.log" >&2
+        return 1
+    fi
     "$WINESERVER" -w
-    touch "$WINEPREFIX/.qesh-ready"
+    # The server wrote the registry when it ended: the last value must be there.
+    if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
+        _wine_env_log "the prefix's settings did not reach $WINEPREFIX/user.reg"
+        return 1
+    fi
+    touch "$_wine_env_ready"
+}
+
+# Keeps the server, and with it Wine's own service processes, up between test processes.
+# The services are started here with null standard handles: started by a test they would
+# inherit its output pipe and keep the caller (ctest, $(...)) waiting until they end.
+# Starting them costs seconds, so only a server started now needs them.
+_wine_env_server() {
+    "$WINESERVER" -p >/dev/null 2>&1 </dev/null 8>&-
+    # 2: a server of this prefix already runs, with its services.
+    [ $? -eq 2 ] && return 0
+    wine_exec cmd /c exit >/dev/null 2>&1 </dev/null 8>&- || { _wine_env_log "Wine cannot run a program in $WINEPREFIX"; return 1; }
 }
 
 # Runs wine64 under the zh_CN locale, so Wine's ANSI code page is 936.
@@ -89,18 +121,12 @@ wine_env_require() {
     mkdir -p "$QESH_RIG_DIR" || return 1
     (
         flock 8
-        _wine_env_locale && _wine_env_display && _wine_env_prefix
+        _wine_env_locale && _wine_env_display && _wine_env_prefix && _wine_env_server
     ) 8>"$QESH_RIG_DIR/lock" || return 1
     # The subshell exported DISPLAY only for itself.
     if ! { [ "${QESH_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; }; then
         export DISPLAY=":$(tr -d '\n' <"$QESH_RIG_DIR/xvfb.display")"
     fi
-    # Keep the server, and with it Wine's own service processes, up between test
-    # processes. The services are started here with null standard handles: started by a
-    # test they would inherit its output pipe and keep the caller (ctest, $(...))
-    # waiting until they end.
-    "$WINESERVER" -p >/dev/null 2>&1 </dev/null
-    wine_exec cmd /c exit >/dev/null 2>&1 </dev/null
     return 0
 }
 
