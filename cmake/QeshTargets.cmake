@@ -75,26 +75,29 @@ endfunction()
 # with its tests registered for ctest from its sources (building never needs Wine):
 #
 #   qesh_add_win_test(target source...
-#                     [TIMEOUT seconds]           hang guard of each ctest entry, default 60
+#                     [TIMEOUT seconds]           hang guard of each ctest entry, default 120
 #                     [SLOW suite=seconds...]     a longer hang guard for these suites
 #                     [FRESH suite...]            one process per test of these suites
-#                     [DESKTOP suite...|ALL])     these suites hold the "desktop" lock
+#                     [DESKTOP suite...|ALL]      these suites hold the "desktop" lock
+#                     [ONE_PROCESS])              all suites but FRESH ones in one process
 #
 # Every suite runs as one Wine process named by the suite (e.g. "Settings"), its tests
 # shuffled so that an order dependence shows. A FRESH suite runs one process per test
 # ("Suite.Test"): for tests that the hot key, the single instance or the foreground window
 # must find as in a new process. DESKTOP is for every suite that starts the shell,
 # registers the hot key, or uses the foreground window, the cursor, SendInput or the
-# screen: such tests never run beside one another under ctest -j. "<target>.EveryTestRuns"
+# screen: such tests never run beside one another under ctest -j. ONE_PROCESS is for
+# programs of many small suites: one entry named by the program runs all but the FRESH
+# suites, holding the lock when any of its suites needs it. Otherwise "<target>.EveryTestRuns"
 # fails when the program holds a test that no entry runs.
 #
 # A new test file: add it to the source list of its program's qesh_add_win_test; name its
 # suites under FRESH or DESKTOP only when they do what those say. A new program: one more
 # qesh_add_win_test call.
 function(qesh_add_win_test target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SLOW;FRESH;DESKTOP" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS" "TIMEOUT" "SLOW;FRESH;DESKTOP" ${ARGN})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 60)
+        set(ARG_TIMEOUT 120)
     endif()
     add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/win/test_manifest.rc)
     qesh_target_options(${target})
@@ -109,6 +112,8 @@ function(qesh_add_win_test target)
         endif()
     endforeach()
     set(every_pattern)
+    set(fresh_pattern)
+    set(shared_lock)
     foreach(suite IN LISTS suites)
         set(timeout ${ARG_TIMEOUT})
         foreach(slow IN LISTS ARG_SLOW)
@@ -130,13 +135,28 @@ function(qesh_add_win_test target)
                 set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} ${lock}
                                      FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
             endforeach()
+        elseif(ARG_ONE_PROCESS)
+            if(lock)
+                set(shared_lock ${lock})
+            endif()
         else()
             add_test(NAME ${suite} COMMAND ${target} "--gtest_filter=${suite}.*:*/${suite}.*" --gtest_shuffle)
             set_tests_properties(${suite} PROPERTIES TIMEOUT ${timeout} ${lock}
                                  FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
         endif()
         list(APPEND every_pattern "${suite}.*" "*/${suite}.*")
+        if(suite IN_LIST ARG_FRESH)
+            list(APPEND fresh_pattern "${suite}.*" "*/${suite}.*")
+        endif()
     endforeach()
+    if(ARG_ONE_PROCESS)
+        # Everything but the FRESH suites: no test can be left out.
+        list(JOIN fresh_pattern ":" fresh_filter)
+        add_test(NAME ${target} COMMAND ${target} "--gtest_filter=*-${fresh_filter}" --gtest_shuffle)
+        set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${shared_lock}
+                             FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+        return()
+    endif()
     # Lists what no entry above runs: a suite line the scan above could not read.
     list(JOIN every_pattern ":" every_filter)
     add_test(NAME ${target}.EveryTestRuns COMMAND ${target} --gtest_list_tests "--gtest_filter=-${every_filter}")

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,40 +112,68 @@ TEST(CatalogueStore, EditsAreSavedAsTheShellReadsThem) {
     EXPECT_EQ(dir.Read(L"ini/run2.ini"), odd.run2);
 }
 
+// Removed categories take their run files with them: the files after them move down, a
+// new category's file is written empty, and files past the last category are deleted.
 TEST(CatalogueStore, RemovedCategoriesTakeTheirRunFilesWithThem) {
-    TempDir dir;
-    listedit_test::CopyDemo(dir);
-    const std::string run3 = dir.Read(L"ini/run3.ini");
-    const std::string run4 = dir.Read(L"ini/run4.ini");
-    auto loaded = LoadCatalogue(dir / L"ini");
-    ASSERT_EQ(loaded.catalogue.Count(), 4);
-    loaded.catalogue.RemoveCategory(1);
-    loaded.catalogue.SwapCategories(1, 2);
-    ASSERT_TRUE(loaded.catalogue.AddCategory(L"新类别"));
-    ASSERT_TRUE(
-        Commit(dir / L"ini", PlanSave(loaded.catalogue, loaded.files), listedit::SystemFileWriter()).ok);
+    struct Case {
+        const char* what;
+        void (*edit)(core::Catalogue&);
+        // What the plan deletes, where the case says.
+        std::optional<std::vector<std::wstring>> removals;
+        // Run files after the save: the demo's run file whose bytes each has, "" for an
+        // empty file, null for a file that must not exist.
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> files;
+        // The new fourth category's caption, where one is added.
+        const wchar_t* added;
+    };
+    const Case cases[] = {
+        {"the second removed, two swapped, one added",
+         [](core::Catalogue& catalogue) {
+             catalogue.RemoveCategory(1);
+             catalogue.SwapCategories(1, 2);
+             ASSERT_TRUE(catalogue.AddCategory(L"新类别"));
+         },
+         std::nullopt,
+         // The new fourth category has no entries: the old fourth file must not show in it.
+         {{L"run2.ini", L"run4.ini"}, {L"run3.ini", L"run3.ini"}, {L"run4.ini", L""}, {L"run5.ini", nullptr}},
+         L"新类别"},
+        {"the first removed",
+         [](core::Catalogue& catalogue) { catalogue.RemoveCategory(0); },
+         std::vector<std::wstring>{L"run4.ini"},
+         {{L"run3.ini", L"run4.ini"}, {L"run4.ini", nullptr}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        listedit_test::CopyDemo(dir);
+        std::map<std::wstring, std::string> demo;
+        for (int k = 1; k <= 4; ++k) {
+            const std::wstring name = L"run" + std::to_wstring(k) + L".ini";
+            demo[name] = dir.Read(L"ini/" + name);
+        }
+        auto loaded = LoadCatalogue(dir / L"ini");
+        ASSERT_EQ(loaded.catalogue.Count(), 4);
+        c.edit(loaded.catalogue);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto plan = PlanSave(loaded.catalogue, loaded.files);
+        if (c.removals) EXPECT_EQ(plan.removals, *c.removals);
+        ASSERT_TRUE(Commit(dir / L"ini", plan, listedit::SystemFileWriter()).ok);
 
-    EXPECT_EQ(dir.Read(L"ini/run2.ini"), run4);
-    EXPECT_EQ(dir.Read(L"ini/run3.ini"), run3);
-    // The new fourth category has no entries: the old fourth file must not show in it.
-    EXPECT_EQ(dir.Read(L"ini/run4.ini"), "");
-    EXPECT_FALSE(std::filesystem::exists(dir / L"ini/run5.ini"));
-    const std::wstring itemList = ShellDecode(dir.Read(L"ini/ItemList.ini"));
-    EXPECT_EQ(core::CategoryCount(core::SplitLines(itemList).front()), 4);
-    EXPECT_EQ(core::CategoryAt(itemList, 4).caption, L"新类别");
-}
-
-TEST(CatalogueStore, RunFilesOfRemovedCategoriesAreDeleted) {
-    TempDir dir;
-    listedit_test::CopyDemo(dir);
-    const std::string run4 = dir.Read(L"ini/run4.ini");
-    auto loaded = LoadCatalogue(dir / L"ini");
-    loaded.catalogue.RemoveCategory(0);
-    const auto plan = PlanSave(loaded.catalogue, loaded.files);
-    EXPECT_EQ(plan.removals, std::vector<std::wstring>{L"run4.ini"});
-    ASSERT_TRUE(Commit(dir / L"ini", plan, listedit::SystemFileWriter()).ok);
-    EXPECT_EQ(dir.Read(L"ini/run3.ini"), run4);
-    EXPECT_FALSE(std::filesystem::exists(dir / L"ini/run4.ini"));
+        for (const auto& [name, source] : c.files) {
+            if (!source) {
+                EXPECT_FALSE(std::filesystem::exists(dir / L"ini" / name)) << "ini/" << std::filesystem::path(name);
+            } else {
+                EXPECT_EQ(dir.Read(std::wstring(L"ini/") + name), *source ? demo.at(source) : "")
+                    << "ini/" << std::filesystem::path(name);
+            }
+        }
+        if (c.added) {
+            const std::wstring itemList = ShellDecode(dir.Read(L"ini/ItemList.ini"));
+            EXPECT_EQ(core::CategoryCount(core::SplitLines(itemList).front()), 4);
+            EXPECT_EQ(core::CategoryAt(itemList, 4).caption, c.added);
+        }
+    }
 }
 
 TEST(CatalogueStore, ChangesMadeByOthersSinceLoadingAreNoticed) {

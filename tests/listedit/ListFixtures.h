@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ProcessJob.h"
 #include "TempDir.h"
 #include "core/ListText.h"
 
@@ -58,8 +59,8 @@ inline DWORD RunEditor(const testing_support::TempDir& dir, const std::wstring& 
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + arguments;
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.path().c_str(),
-                        &startup, &process)) {
+    // In the test's job: a kept editor ends with the test at the latest.
+    if (!testing_support::TestJob().Start(exe.c_str(), commandLine, 0, dir.path().c_str(), startup, process)) {
         return 0xffffffff;
     }
     CloseHandle(process.hThread);

@@ -227,54 +227,61 @@ private:
     int copies_ = 0;
 };
 
-TEST(SafeSave, AnUndoThatFailsKeepsTheOldFilesAndSaysWhereTheyAre) {
-    TempDir dir;
-    listedit_test::CopyDemo(dir);
-    const auto ini = dir / L"ini";
-    const Files oldFiles = ListFiles(ini);
-    auto loaded = LoadCatalogue(ini);
-    MakeEdit(loaded.catalogue, Edit::kAddCategory);
-    const auto plan = PlanSave(loaded.catalogue, loaded.files);
-    ASSERT_EQ(plan.writes.size(), 3u);
+// The save's last replace fails and the undo puts the old files back. When the undo works
+// nothing is left behind; when its own copy fails, the copy stays where the message says
+// and the next start finishes the undo.
+TEST(SafeSave, AnUndoKeepsTheOldFilesWhetherItWorksOrFails) {
+    struct Case {
+        const char* what;
+        int failCopy;  // the copy that fails, counted from 1; 0 for none
+        bool undoFails;
+    };
     // The demo has four list files besides ItemList.ini: five history copies, then the
-    // copy that should put run1.ini back fails.
-    UndoFailingWriter writer(3, 6);
-    const auto result = Commit(ini, plan, writer);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failedFile, L"ItemList.ini");
-    ASSERT_NE(result.undoProblem, L"");
-    const auto history = HistoryFolders(ini);
-    ASSERT_EQ(history.size(), 1u);
-    const std::wstring where = L"ini\\backup\\" + history[0] + L"\\run1.ini";
-    EXPECT_NE(result.undoProblem.find(where), std::wstring::npos)
-        << std::string(result.undoProblem.begin(), result.undoProblem.end());
-    // The copy is still there, whole, and the journal remembers the undo.
-    EXPECT_EQ(dir.Read(L"ini/backup/" + history[0] + L"/run1.ini"), oldFiles.at(L"run1.ini"));
-    const auto journal = listedit::ParseJournal(dir.Read(L"ini/listedit.journal"));
-    ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->state, listedit::JournalState::kRollback);
+    // copy that should put run1.ini back.
+    const Case cases[] = {
+        {"the undo works", 0, false},
+        {"the undo's copy of run1.ini fails", 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        listedit_test::CopyDemo(dir);
+        const auto ini = dir / L"ini";
+        const auto before = listedit_test::Snapshot(ini);
+        const Files oldFiles = ListFiles(ini);
+        auto loaded = LoadCatalogue(ini);
+        MakeEdit(loaded.catalogue, Edit::kAddCategory);
+        const auto plan = PlanSave(loaded.catalogue, loaded.files);
+        ASSERT_EQ(plan.writes.size(), 3u);
+        UndoFailingWriter writer(3, c.failCopy);
+        const auto result = Commit(ini, plan, writer);
+        EXPECT_FALSE(result.ok);
+        if (!c.undoFails) {
+            EXPECT_EQ(result.undoProblem, L"");
+            EXPECT_EQ(listedit_test::Snapshot(ini), before);
+            continue;
+        }
+        EXPECT_EQ(result.failedFile, L"ItemList.ini");
+        ASSERT_NE(result.undoProblem, L"");
+        const auto history = HistoryFolders(ini);
+        ASSERT_EQ(history.size(), 1u);
+        const std::wstring where = L"ini\\backup\\" + history[0] + L"\\run1.ini";
+        EXPECT_NE(result.undoProblem.find(where), std::wstring::npos)
+            << std::string(result.undoProblem.begin(), result.undoProblem.end());
+        // The copy is still there, whole, and the journal remembers the undo.
+        EXPECT_EQ(dir.Read(L"ini/backup/" + history[0] + L"/run1.ini"), oldFiles.at(L"run1.ini"));
+        const auto journal = listedit::ParseJournal(dir.Read(L"ini/listedit.journal"));
+        ASSERT_TRUE(journal);
+        EXPECT_EQ(journal->state, listedit::JournalState::kRollback);
 
-    // The next start finishes the undo and only then lets the copy go.
-    const auto recovery = Recover(ini, SystemFileWriter());
-    EXPECT_TRUE(recovery.ok);
-    EXPECT_NE(recovery.done, L"");
-    EXPECT_EQ(ListFiles(ini), oldFiles);
-    EXPECT_EQ(Strays(ini), std::vector<std::wstring>{});
-    EXPECT_EQ(HistoryFolders(ini), std::vector<std::wstring>{});
-}
-
-TEST(SafeSave, AnUndoThatWorksLeavesNothingBehind) {
-    TempDir dir;
-    listedit_test::CopyDemo(dir);
-    const auto ini = dir / L"ini";
-    const auto before = listedit_test::Snapshot(ini);
-    auto loaded = LoadCatalogue(ini);
-    MakeEdit(loaded.catalogue, Edit::kAddCategory);
-    UndoFailingWriter writer(3, 0);
-    const auto result = Commit(ini, PlanSave(loaded.catalogue, loaded.files), writer);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.undoProblem, L"");
-    EXPECT_EQ(listedit_test::Snapshot(ini), before);
+        // The next start finishes the undo and only then lets the copy go.
+        const auto recovery = Recover(ini, SystemFileWriter());
+        EXPECT_TRUE(recovery.ok);
+        EXPECT_NE(recovery.done, L"");
+        EXPECT_EQ(ListFiles(ini), oldFiles);
+        EXPECT_EQ(Strays(ini), std::vector<std::wstring>{});
+        EXPECT_EQ(HistoryFolders(ini), std::vector<std::wstring>{});
+    }
 }
 
 // Another program writes run2.ini while the save is under way.

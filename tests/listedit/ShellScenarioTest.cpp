@@ -82,37 +82,47 @@ bool FindSidebarEntry(HWND main, const std::wstring& entry, HWND& list, int& ind
     return list != nullptr;
 }
 
+// The shell, started in a job: the editor it starts and the fresh copy after the restart
+// land in the job too, are found there rather than anywhere on the desktop, and all end
+// with the test.
 class Program {
 public:
     ~Program() {
-        if (!process_.hProcess) return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
-        CloseHandle(process_.hProcess);
+        job_.EndAll();
+        if (process_.hProcess) CloseHandle(process_.hProcess);
     }
     bool Start(const std::filesystem::path& exe, const std::filesystem::path& folder) {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.c_str(), &startup, &process_)) {
-            return false;
-        }
+        if (!job_.Start(exe.c_str(), commandLine, 0, folder.c_str(), startup, process_)) return false;
         CloseHandle(process_.hThread);
         return true;
     }
     bool WaitForExit() const { return WaitForSingleObject(process_.hProcess, kPatienceMs) == WAIT_OBJECT_0; }
+    // A shown top-level window of a class and title in the job (any title when null).
+    HWND FindTopWindow(const wchar_t* className, const wchar_t* title) const {
+        for (DWORD id : job_.ProcessIds()) {
+            for (HWND w = FindWindowExW(nullptr, nullptr, className, title); w;
+                 w = FindWindowExW(nullptr, w, className, title)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == id && IsWindowVisible(w)) return w;
+            }
+        }
+        return nullptr;
+    }
 
 private:
+    testing_support::ProcessJob job_;
     PROCESS_INFORMATION process_{};
 };
 
-// A shown top-level window: the editor creates its window hidden and then shows it.
-HWND WaitForTopWindow(const wchar_t* className, const wchar_t* title) {
+// A shown top-level window of the job: the editor creates its window hidden and then
+// shows it.
+HWND WaitForTopWindow(const Program& program, const wchar_t* className, const wchar_t* title) {
     HWND window = nullptr;
-    WaitFor([&] {
-        window = FindWindowW(className, title);
-        return window != nullptr && IsWindowVisible(window);
-    });
+    WaitFor([&] { return (window = program.FindTopWindow(className, title)) != nullptr; });
     return window;
 }
 
@@ -127,16 +137,13 @@ TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
     Program shell;
     ASSERT_TRUE(shell.Start(stage / L"qeshshell.exe", stage.path()));
     HWND main = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        main = FindWindowW(nullptr, kShellTitle);
-        return main && IsWindowVisible(main);
-    }));
+    ASSERT_TRUE(WaitFor([&] { return (main = shell.FindTopWindow(nullptr, kShellTitle)) != nullptr; }));
     HWND sidebar = nullptr;
     int entry = -1;
     ASSERT_TRUE(WaitFor([&] { return FindSidebarEntry(main, L"列表编辑", sidebar, entry); }));
     ASSERT_TRUE(ui::ClickListItem(sidebar, entry));
 
-    const HWND editor = WaitForTopWindow(L"#32770", L"列表编辑器");
+    const HWND editor = WaitForTopWindow(shell, L"#32770", L"列表编辑器");
     ASSERT_NE(editor, nullptr) << "the shell did not start the editor";
     EXPECT_TRUE(IsIconic(editor)) << "the shell starts the editor minimized";
     ShowWindow(editor, SW_RESTORE);
@@ -173,22 +180,13 @@ TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
 
     HWND button = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        main = FindWindowW(nullptr, kShellTitle);
+        main = shell.FindTopWindow(nullptr, kShellTitle);
         button = main ? FindChild(main, L"Button", L"新工具") : nullptr;
         return button != nullptr;
     })) << "the fresh shell does not show the new button";
     EXPECT_TRUE(IsWindowEnabled(button));
-    DWORD freshId = 0;
-    GetWindowThreadProcessId(main, &freshId);
     PostMessageW(main, WM_CLOSE, 0, 0);  // stray=0: closing ends it
-    if (!WaitFor([&] { return !IsWindow(main); })) {
-        const HANDLE fresh = OpenProcess(PROCESS_TERMINATE, FALSE, freshId);
-        if (fresh) {
-            TerminateProcess(fresh, 1);
-            CloseHandle(fresh);
-        }
-        ADD_FAILURE() << "the fresh shell does not end on close";
-    }
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(main); })) << "the fresh shell does not end on close";
     PostMessageW(editor, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); })) << "the saved editor closes without asking";
 }

@@ -46,8 +46,7 @@ TEST(ListEditStart, StartsMinimizedAndRestoresWhole) {
     startup.wShowWindow = SW_SHOWMINIMIZED;  // window style 2 of the shell
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               dir.path().c_str(), &startup, &process));
+    ASSERT_TRUE(testing_support::TestJob().Start(exe.c_str(), commandLine, 0, dir.path().c_str(), startup, process));
     CloseHandle(process.hThread);
 
     HWND window = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedStateReset.h"
 #include "TempDir.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"

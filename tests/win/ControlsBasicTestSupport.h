@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "SharedStateReset.h"
 #include "platform/Bitmaps.h"
 #include "platform/Handles.h"
 #include "controls/SkinEngine.h"

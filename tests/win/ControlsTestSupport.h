@@ -15,6 +15,7 @@
 #include "platform/Bitmaps.h"
 #include "controls/DrawKit.h"
 #include "controls/Window.h"
+#include "SharedStateReset.h"
 
 namespace testing_support {
 
