@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "PaintWait.h"
 #include "platform/CodePage.h"
 
 namespace ui {
@@ -95,24 +96,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-bool WaitForPaint(HWND window, DWORD timeoutMs) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    return WaitFor(
-        [&] {
-            if (GetUpdateRect(window, nullptr, FALSE)) return false;
-            bool painted = true;
-            EnumChildWindows(
-                window,
-                [](HWND child, LPARAM lParam) -> BOOL {
-                    if (!GetUpdateRect(child, nullptr, FALSE)) return TRUE;
-                    *reinterpret_cast<bool*>(lParam) = false;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&painted));
-            return painted;
-        },
-        timeoutMs);
-}
+bool WaitForPaint(HWND window, DWORD timeoutMs) { return testing_support::WaitForPaint(window, timeoutMs); }
 
 HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& text) {
     struct Search {

@@ -214,12 +214,16 @@ TEST(Timer, TicksOnThisThreadUntilStopped) {
 TEST(Timer, TicksOnlyWhileMessagesAreHandled) {
     controls::Timer timer;
     int ticks = 0;
-    ASSERT_TRUE(timer.Start(10, [&] { ++ticks; }));
-    Sleep(100);
+    ASSERT_TRUE(timer.Start(50, [&] { ++ticks; }));
+    // Ten intervals pass while the thread handles no messages: the pause under test, not
+    // a wait for anything.
+    Sleep(500);
     EXPECT_EQ(ticks, 0);
-    Pump(5);
-    // Missed ticks are not queued up: one tick at most for the whole pause.
-    EXPECT_LE(ticks, 1);
+    // Handling messages again brings a tick (a pump drains the queue and then waits
+    // 10 ms, far less than the interval)...
+    ASSERT_TRUE(PumpUntil([&] { return ticks >= 1; })) << "the timer never ticked";
+    // ...one for the whole pause: the missed ticks were not queued up.
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST(Timer, RestartReplacesTheHandlerAndStopInsideATickEndsIt) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "PaintWait.h"
 #include "TempDir.h"
 #include "sysapi/qeshapi.h"
 
@@ -75,7 +76,11 @@ private:
             if (!found_) {
                 if (HWND dialog = FindDialog()) {
                     found_ = true;
-                    Sleep(300);  // let the dialog finish filling its controls
+                    // The dialog has painted: it has handled what was queued to fill it.
+                    if (!testing_support::WaitForPaint(dialog)) {
+                        std::fprintf(stderr, "hang guard: the dialog never painted\n");
+                        std::fflush(stderr);
+                    }
                     action(dialog);
                 }
             }

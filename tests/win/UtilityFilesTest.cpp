@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/CodePage.h"
 #include "sysapi/qeshapi.h"
 
 namespace {
@@ -336,12 +338,46 @@ TEST(UtilityFiles, ReDesktopPostsF5ToTheDesktopIconView) {
     api.ReDesktop();  // no desktop at all: nothing happens
 }
 
+// The visible top-level windows of this process: a box that reports something is one.
+std::vector<HWND> VisibleWindowsOfThisProcess() {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND window, LPARAM out) -> BOOL {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == GetCurrentProcessId() && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 TEST(UtilityFiles, FileSxFormReportsNothing) {
     testing_support::TempDir dir;
     const auto file = dir.Write(L"props.txt", "x");
     qeshapi api;
-    EXPECT_NO_THROW(api.FileSxForm(file.wstring(), nullptr));
-    EXPECT_NO_THROW(api.FileSxForm((dir / L"missing.txt").wstring(), nullptr));
+    const auto before = VisibleWindowsOfThisProcess();
+    // The system is asked with no user interface of its own: a file it cannot show brings
+    // no box, and the call comes back.
+    api.FileSxForm((dir / L"missing.txt").wstring(), nullptr);
+    Pump();
+    EXPECT_EQ(VisibleWindowsOfThisProcess(), before) << "a box reported the missing file";
+    EXPECT_FALSE(std::filesystem::exists(dir / L"missing.txt"));
+    // A file that is there may get its properties window (the system's, which Wine may
+    // not have); the file itself is only looked at.
+    api.FileSxForm(file.wstring(), nullptr);
+    Pump();
+    for (HWND window : VisibleWindowsOfThisProcess()) {
+        if (std::find(before.begin(), before.end(), window) != before.end()) continue;
+        wchar_t title[MAX_PATH] = L"";
+        GetWindowTextW(window, title, MAX_PATH);
+        EXPECT_NE(std::wstring(title).find(L"props.txt"), std::wstring::npos)
+            << "a window other than the file's properties: " << platform::ToAnsi(title);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    Pump();
+    EXPECT_EQ(dir.Read(L"props.txt"), "x");
 }
 
 }  // namespace

@@ -85,10 +85,19 @@ void Pump() {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-void Settle() {
-    for (int i = 0; i < 10; ++i) {
+// Handles this thread's messages until the screen shows `colour` at the 2 x 2 pixels
+// from (x, y): what the test then reads is drawn on the screen, not merely queued. Hang
+// guard only; the assertions after it say what was wrong.
+bool PumpUntilScreenShows(HDC screen, int x, int y, COLORREF colour) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    for (;;) {
         Pump();
-        Sleep(20);
+        bool shown = true;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) shown = shown && GetPixel(screen, x + dx, y + dy) == colour;
+        if (shown) return true;
+        if (GetTickCount64() > deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
 }
 
@@ -269,9 +278,9 @@ TEST(UtilityWindows, ZOrderMembersMoveTheWindow) {
 TEST(UtilityWindows, DimmingBlackensEverySecondPixelUntilTheWindowsRepaint) {
     const COLORREF colour = RGB(0x40, 0xA0, 0xE0);
     TestWindow window(L"screen", WS_EX_TOPMOST, true, colour);
-    Settle();
     const int x = 150, y = 150;  // inside the window
     HDC screen = GetDC(nullptr);
+    PumpUntilScreenShows(screen, x, y, colour);
     for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) ASSERT_EQ(GetPixel(screen, x + dx, y + dy), colour) << dx << "," << dy;
     }
@@ -297,7 +306,7 @@ TEST(UtilityWindows, DimmingBlackensEverySecondPixelUntilTheWindowsRepaint) {
     EXPECT_EQ(GetPixel(screen, x + 1, y), colour);
 
     api.UNPMWR();
-    Settle();
+    PumpUntilScreenShows(screen, x, y, colour);
     for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(GetPixel(screen, x + dx, y + dy), colour) << dx << "," << dy;
     }
