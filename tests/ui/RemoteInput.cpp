@@ -27,7 +27,7 @@ bool ClickAt(POINT point) {
     return SendInput(2, clicks, sizeof(INPUT)) == 2;
 }
 
-bool ClickListItem(HWND list, int index) {
+bool ListRowPoint(HWND list, int index, POINT& point) {
     RECT client{};
     GetClientRect(list, &client);
     const int x = client.right / 2;
@@ -42,8 +42,15 @@ bool ClickListItem(HWND list, int index) {
     }
     if (top < 0)
         return false;
-    POINT point{x, (top + bottom) / 2};
+    point = {x, (top + bottom) / 2};
     ClientToScreen(list, &point);
+    return true;
+}
+
+bool ClickListItem(HWND list, int index) {
+    POINT point{};
+    if (!ListRowPoint(list, index, point))
+        return false;
     SetForegroundWindow(GetAncestor(list, GA_ROOT));
     // A click the platform drops under load (the list never hears it) is given again; a
     // list that hears the click and ignores it still fails.

@@ -185,8 +185,12 @@ TEST_F(ShellUi, MessagesFromAnotherProcessCannotCrashIt) {
     // Invalidated only: drawing now would wait on the shell's thread from here.
     ASSERT_TRUE(WaitForPaint(list)) << "sidebar rows with foreign item data, drawn";
     ASSERT_TRUE(alive()) << "sidebar rows with foreign item data, drawn";
-    ASSERT_TRUE(ui::ClickListItem(list, second)) << "the row never took the click";
-    // The paint after the click comes once the shell has handled the click's input.
+    // A row whose data names no category does not take the selection: the click is sent,
+    // and the paint after it comes once the shell has handled the click's input.
+    POINT row{};
+    ASSERT_TRUE(ui::ListRowPoint(list, second, row)) << "the row is not shown";
+    SetForegroundWindow(main);
+    ASSERT_TRUE(ui::ClickAt(row)) << "the click was not given";
     ASSERT_TRUE(WaitForPaint(list)) << "sidebar rows with foreign item data, clicked";
     EXPECT_TRUE(alive()) << "sidebar rows with foreign item data, clicked";
 }
