@@ -280,7 +280,8 @@ TEST(SidebarBuild, AThousandCategoriesAreQuickAndStayAddressable) {
     sidebar.EndUpdate();
     UpdateWindow(sidebar.ListWindow());
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000) << "hang guard";
+    // A hang guard, not a speed goal (bench/ has those): a loaded machine takes seconds.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 10000) << "hang guard";
 
     HWND list = sidebar.ListWindow();
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1000 + 7);
