@@ -157,7 +157,9 @@ TEST(CatalogueStore, RemovedCategoriesTakeTheirRunFilesWithThem) {
         c.edit(loaded.catalogue);
         ASSERT_FALSE(HasFatalFailure());
         const auto plan = PlanSave(loaded.catalogue, loaded.files);
-        if (c.removals) EXPECT_EQ(plan.removals, *c.removals);
+        if (c.removals) {
+            EXPECT_EQ(plan.removals, *c.removals);
+        }
         ASSERT_TRUE(Commit(dir / L"ini", plan, listedit::SystemFileWriter()).ok);
 
         for (const auto& [name, source] : c.files) {
