@@ -91,6 +91,11 @@ EditorDialog::EditorDialog(std::filesystem::path programFolder, controls::Effect
       iconFolder_(programFolder_ / L"icon"),
       effects_(controls::SystemEffects(std::move(effects))) {}
 
+void EditorDialog::OpenAsReader(std::wstring why) {
+    notWriter_ = std::move(why);
+    loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder, ListsRead::kInForce); };
+}
+
 EditorDialog::~EditorDialog() {
     // OnDestroy uses the members: the window goes while they are here.
     Destroy();
@@ -223,13 +228,18 @@ void EditorDialog::OnInit() {
         column.iSubItem = i;
         ListView_InsertColumn(list, i, &column);
     }
-    // A save cut short last time is finished or undone before anything is read.
-    try {
-        const RecoveryResult recovery = Recover(iniFolder_, *writer_);
-        if (!recovery.ok) recoveryProblem_ = recovery.problem + L"\r\n列表以只读方式打开，不会被改写。";
-        recoveryDone_ = recovery.done;
-    } catch (...) {
-        recoveryProblem_ = L"检查上次的保存是否完整时出错。列表以只读方式打开，不会被改写。";
+    // A save cut short last time is finished or undone before anything is read; by the
+    // catalogue's writer alone.
+    if (!notWriter_.empty()) {
+        recoveryProblem_ = notWriter_;
+    } else {
+        try {
+            const RecoveryResult recovery = Recover(iniFolder_, *writer_);
+            if (!recovery.ok) recoveryProblem_ = recovery.problem + L"\r\n列表以只读方式打开，不会被改写。";
+            recoveryDone_ = recovery.done;
+        } catch (...) {
+            recoveryProblem_ = L"检查上次的保存是否完整时出错。列表以只读方式打开，不会被改写。";
+        }
     }
     Reload(0, 0);
     if (!recoveryDone_.empty()) {
@@ -964,7 +974,7 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
                     L" 个没有加入。\r\n";
     }
     if (!outcome.rejected.empty()) {
-        problems += L"下列文件不存在，或其路径含有列表文件无法保存的字符，没有加入：\r\n";
+        problems += L"下列文件不存在，或其路径（快捷方式则是它所指的路径）含有列表文件无法保存的字符（如双引号），没有加入：\r\n";
         for (const std::wstring& path : outcome.rejected) problems += path + L"\r\n";
     }
     if (!problems.empty()) say(problems, MB_OK | MB_ICONWARNING);

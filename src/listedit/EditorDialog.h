@@ -40,6 +40,10 @@ public:
     void SetLoader(Loader loader) { loader_ = std::move(loader); }
     // The process ends when the window is gone (the program's main window).
     void QuitWhenClosed() { quitWhenClosed_ = true; }
+    // Another editor is the catalogue's writer: nothing is recovered or written, and the
+    // lists are read as the shell reads them, with `why` as the read-only reason.
+    // Called before Create.
+    void OpenAsReader(std::wstring why);
 
     // Saves the changes; true when they are on disk (or there were none).
     bool Save();
@@ -141,7 +145,8 @@ private:
     std::vector<std::wstring> writtenIcons_;
     controls::Effects effects_;
     FileWriter* writer_ = &SystemFileWriter();
-    Loader loader_ = LoadCatalogue;
+    Loader loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder); };
+    std::wstring notWriter_;  // why another editor writes the catalogue; empty when this one does
 };
 
 }  // namespace listedit

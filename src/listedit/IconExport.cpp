@@ -307,6 +307,19 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
     return std::nullopt;
 }
 
+std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const std::wstring& caption,
+                                              const std::filesystem::path& iconFolder) {
+    const auto images = IconImagesOf(source);
+    NewIconFile file{{}, core::IconFileBytes(images)};
+    if (images.empty() || file.bytes.empty()) return std::nullopt;
+    const std::wstring base = EncodeExact(core::IconFileName(caption, 1)) ? caption : L"icon";
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        file.name = core::IconFileName(base, n);
+        if (GetFileAttributesW((iconFolder / file.name).c_str()) == INVALID_FILE_ATTRIBUTES) return file;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::wstring> SaveIconOf(const IconSource& source, const std::wstring& caption,
                                        const std::filesystem::path& iconFolder) {
     const auto images = IconImagesOf(source);

@@ -5,6 +5,7 @@
 #include "core/Layout.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
+#include "core/CommandLine.h"
 #include "mainmod/CatalogFiles.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/HotKey.h"
@@ -431,9 +432,9 @@ void MainWindow::OnDropFiles(HDROP drop) {
                                                                                   : L"";
     const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
     // One start per file: the first becomes the editor, later ones hand their file to it.
-    // A file name cannot hold a double quote, so the quotes keep it one argument.
+    // Quoted by the one rule, so a drive root C:\ reaches the editor as C:\.
     for (const std::wstring& file : files) {
-        if (!effects_.runCommand(L"listedit.exe /add \"" + file + L"\"" + category, 1, editor)) {
+        if (!effects_.runCommand(L"listedit.exe /add " + core::QuoteArgument(file) + category, 1, editor)) {
             ShowMessage(kNoListEditor, MB_OK);
             return;
         }
@@ -592,7 +593,7 @@ void MainWindow::Restart() {
     const std::int64_t category =
         shown >= 1 && static_cast<std::uint64_t>(shown) < mainmod::RunText.size() ? shown : 1;
     // The fresh copy starts in the same working directory (the settings are read there).
-    if (!effects_.runCommand(L"\"" + exe + L"\" " + std::to_wstring(category) + L" " + core::kRestartSwitch, 1, exe))
+    if (!effects_.runCommand(core::QuoteArgument(exe) + L" " + std::to_wstring(category) + L" " + core::kRestartSwitch, 1, exe))
         return;
     ExitRoutine();
 }
