@@ -53,6 +53,7 @@ const ImageListCalls& ImageLists() {
 
 constexpr UINT kShowLoadProblem = WM_APP + 1;
 constexpr UINT kShowRecovery = WM_APP + 2;
+constexpr UINT kRunQueuedRequests = WM_APP + 3;
 constexpr UINT kFirstHistoryItem = 1;
 constexpr wchar_t kTitle[] = L"列表编辑器";
 
@@ -161,15 +162,17 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
             if (!request) break;
-            const bool hadChanges = modified_;
-            const AddOutcome outcome = AddFiles({request->path}, request->category - 1, false);
-            ExitCode code = outcome.code;
-            if (code == kExitOk && request->save) {
-                // Unsaved edits of the user's are not saved behind their back.
-                code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
+            if (asking_ > 0) {
+                // Sent while a question box waits (its loop delivers it): what asked goes on
+                // when the box closes, so the request waits its turn, never to be lost.
+                queued_.push_back(*request);
+                return static_cast<LRESULT>(kExitNotSaved) + 1;
             }
-            return static_cast<LRESULT>(code) + 1;
+            return OnAddRequest(*request);
         }
+        case kRunQueuedRequests:
+            RunQueued();
+            return 0;
         case WM_CLOSE:
             Close();
             return 0;
@@ -1028,7 +1031,31 @@ std::wstring EditorDialog::ItemText(int id) const {
 void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd(), id, text.c_str()); }
 
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
-    return effects_.message(hwnd(), text, kTitle, flags);
+    ++asking_;
+    const int answer = effects_.message(hwnd(), text, kTitle, flags);
+    // Posted: handled once whatever asked has finished.
+    if (--asking_ == 0 && !queued_.empty()) PostMessageW(hwnd(), kRunQueuedRequests, 0, 0);
+    return answer;
+}
+
+LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {
+    const bool hadChanges = modified_;
+    const AddOutcome outcome = AddFiles({request.path}, request.category - 1, false);
+    ExitCode code = outcome.code;
+    if (code == kExitOk && request.save) {
+        // Unsaved edits of the user's are not saved behind their back.
+        code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
+    }
+    return static_cast<LRESULT>(code) + 1;
+}
+
+void EditorDialog::RunQueued() {
+    // A box opened meanwhile: its closing posts this again.
+    while (asking_ == 0 && !queued_.empty()) {
+        const AddRequest request = queued_.front();
+        queued_.erase(queued_.begin());
+        OnAddRequest(request);
+    }
 }
 
 }  // namespace listedit

@@ -13,6 +13,7 @@
 
 #include "Adding.h"
 #include "CatalogueStore.h"
+#include "SingleEditor.h"
 #include "Pictures.h"
 #include "controls/Effects.h"
 #include "controls/PictureCache.h"
@@ -147,6 +148,12 @@ private:
     FileWriter* writer_ = &SystemFileWriter();
     Loader loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder); };
     std::wstring notWriter_;  // why another editor writes the catalogue; empty when this one does
+    // Question boxes open now: a request handed over meanwhile waits in `queued_` until the
+    // last one closes and whatever asked has finished (a reload would drop it otherwise).
+    int asking_ = 0;
+    std::vector<AddRequest> queued_;
+    void RunQueued();
+    LRESULT OnAddRequest(const AddRequest& request);
 };
 
 }  // namespace listedit

@@ -131,7 +131,7 @@ std::optional<LaunchTarget> InternetShortcut(const std::filesystem::path& url) {
     target.path = Explorer();
     // "=" and "|" end fields of a list line: such an address is opened through its file.
     const bool storable = text.find_first_of(L"=|") == std::wstring::npos;
-    target.arguments = L"\"" + (storable ? text : url.wstring()) + L"\"";
+    target.arguments = core::QuoteArgument(storable ? text : url.wstring());
     target.caption = url.stem().wstring();
     target.tooltip = storable ? text : url.wstring();
     std::vector<wchar_t> icon(32768, L'\0');

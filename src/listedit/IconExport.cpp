@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "platform/Bitmaps.h"
@@ -143,12 +144,17 @@ struct GroupSearch {
     bool found = false;
 };
 
-BOOL CALLBACK FindNthGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR data) {
+BOOL CALLBACK FindNthGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR data) noexcept {
     auto* search = reinterpret_cast<GroupSearch*>(data);
     if (search->seen++ != search->wanted)
         return TRUE;
-    search->name = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
-    search->found = true;
+    // No exception crosses the system's enumeration: no room for the name ends it unfound.
+    try {
+        search->name = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+        search->found = true;
+    } catch (const std::bad_alloc&) {
+        search->found = false;
+    }
     return FALSE;
 }
 

@@ -349,7 +349,8 @@ RecoveryResult Recover(const std::filesystem::path& iniFolder, FileWriter& write
                     result.problem = Undone(problems, ini);
                     return result;
                 }
-                if (!SetState(writer, ini, *journal, JournalState::kUndone)) {
+                SaveJournal undone = *journal;
+                if (!SetState(writer, ini, undone, JournalState::kUndone)) {
                     result.ok = false;
                     result.problem = L"保存的记录 " + Shown(ini, journalFile) +
                                      L" 无法改写，列表已还原，但保存之前的副本仍留在 backup 文件夹中。";

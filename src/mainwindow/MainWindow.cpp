@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include <new>
+
 #include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/Layout.h"
@@ -71,14 +73,19 @@ int MonitorDpi(HMONITOR monitor) {
 }
 
 // A named CALLBACK, not a lambda: on i686 the enumeration calls back with stdcall.
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) noexcept {
     MONITORINFOEXW info{};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
         const auto rect = [](const RECT& r) { return core::ScreenRect{r.left, r.top, r.right, r.bottom}; };
-        reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
-            {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
-             MonitorDpi(monitor)});
+        // No exception crosses the system's enumeration: without room the list ends here.
+        try {
+            reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
+                {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+                 MonitorDpi(monitor)});
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
     }
     return TRUE;
 }
