@@ -282,7 +282,12 @@ TEST(CatalogueSafety, AReplaceFailingDuringRecoveryKeepsTheCommittedSaveInForceF
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->state, listedit::JournalState::kCommit);
     EXPECT_TRUE(ShellReads(ini) == ViewOf(newFiles));
-    EXPECT_NE(LoadCatalogue(ini).readOnlyReason, L"");  // nothing a save could trust yet
+    // No save goes over the unfinished one.
+    auto loaded = LoadCatalogue(ini);
+    ASSERT_TRUE(loaded.catalogue.Run(1).SetField(0, core::RunField::kTooltip, L"另一次"));
+    const auto refused = Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, static_cast<unsigned long>(ERROR_FILE_EXISTS));
 
     ASSERT_TRUE(Recover(ini, SystemFileWriter()).ok);
     EXPECT_EQ(ListFiles(ini), newFiles);
@@ -450,7 +455,8 @@ private:
 };
 
 int EntriesIn(const std::string& runBytes) {
-    return static_cast<int>(core::LaunchEntries(listedit_test::ShellDecode(runBytes)).size());
+    const auto entries = core::LaunchEntries(listedit_test::ShellDecode(runBytes));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.has_value(); }));
 }
 
 TEST(CatalogueSafety, TwoEditorsOnOneFolderByTwoSpellingsNeverBothWrite) {
@@ -468,13 +474,12 @@ TEST(CatalogueSafety, TwoEditorsOnOneFolderByTwoSpellingsNeverBothWrite) {
     Processes processes;
     const HANDLE open = processes.Add(StartEditor(exe, L""));
     ASSERT_NE(open, nullptr);
-    bool held = false;
-    for (int i = 0; i < 600 && !held; ++i) {  // hang guard: the editor takes the lock at once
+    // The holder writes its name once it holds the lock; a probe before that could take it.
+    for (int i = 0; i < 600 && listedit::WriterLock::HolderOf(other / L"ini").empty(); ++i) Sleep(50);  // hang guard
+    {
         listedit::WriterLock probe;
-        held = probe.Take(other / L"ini") == listedit::WriterLock::Outcome::kHeld;
-        if (!held) Sleep(50);
+        ASSERT_EQ(probe.Take(other / L"ini"), listedit::WriterLock::Outcome::kHeld);
     }
-    ASSERT_TRUE(held);
     const Files lists = ListFiles(dir / L"ini");
     EXPECT_EQ(Processes::Wait(processes.Add(StartEditor(other / L"listedit.exe", add))), 3u);
     EXPECT_EQ(ListFiles(dir / L"ini"), lists);
