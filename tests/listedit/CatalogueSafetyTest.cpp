@@ -67,9 +67,17 @@ ShellView ViewOf(const Files& files) {
     return view;
 }
 
+// Everything under `from` into the folder `to`, which may exist already.
 void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::filesystem::copy(from, to,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        const auto target = to / std::filesystem::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(target);
+        } else {
+            std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 }
 
 std::vector<std::wstring> BackupEntries(const std::filesystem::path& ini) {
