@@ -228,12 +228,10 @@ TEST(CatalogueSafety, AtEveryKillPointOfASaveAndOfItsRecoveryTheShellShowsWholly
                 if (!crashed) break;
             }
         }
+        // Both ends are met; with a failing replace too: a kill between the commit note and
+        // the failure means the failure never happened, and the save is finished.
         EXPECT_GT(shownOld, 3);
-        if (undone) {
-            EXPECT_EQ(shownNew, 0);
-        } else {
-            EXPECT_GT(shownNew, 1);
-        }
+        EXPECT_GT(shownNew, 1);
         EXPECT_GT(recoveriesCut, total);
     }
 }
