@@ -48,11 +48,10 @@ int wmain(int argc, wchar_t** argv) {
     api().inipro(L"qeshshell");
 
     // The catalogue as the loader reads it.
-    mainmod::ItemListText = mainmod::ReadAnsiTextFile(mainmod::ItemListPath());
-    const int count = core::CategoryCount(core::SplitLines(mainmod::ItemListText).front());
-    mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
-    for (int k = 1; k <= count; ++k)
-        mainmod::RunText[static_cast<std::size_t>(k)] = mainmod::ReadAnsiTextFile(mainmod::RunFilePath(k));
+    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath().parent_path());
+    mainmod::ItemListText = std::move(texts.itemList);
+    const int count = texts.count;
+    mainmod::RunText = std::move(texts.runs);
 
     mainwindow::MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };

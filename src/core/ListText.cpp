@@ -1,5 +1,7 @@
 #include "core/ListText.h"
 
+#include "core/CommandLine.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -75,7 +77,7 @@ CategoryLine CategoryAt(std::wstring_view itemListText, int k) {
 
 std::wstring LaunchEntry::CommandLine() const { return path + L"  " + arguments; }
 
-std::wstring LaunchEntry::QuotedCommandLine() const { return L"\"" + path + L"\"  " + arguments; }
+std::wstring LaunchEntry::QuotedCommandLine() const { return QuoteArgument(path) + L"  " + arguments; }
 
 std::optional<LaunchEntry> ParseLaunchEntry(std::wstring_view line) {
     const auto value = RunLineValue(line);

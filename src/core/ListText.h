@@ -33,6 +33,10 @@ inline constexpr int kMaxCategories = 1000;
 // planted or damaged file cannot exhaust the program's memory at start-up.
 inline constexpr std::size_t kMaxListFileBytes = std::size_t{16} << 20;
 
+// All list files of a catalogue together are read only up to this size: categories whose
+// run files would pass it are not loaded, and the editor does not write such a catalogue.
+inline constexpr std::size_t kMaxCatalogueBytes = std::size_t{64} << 20;
+
 // Only lines 0..23 of a run file are read: one per launcher button.
 inline constexpr int kButtonCount = 24;
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/CommandLine.h"
+
 namespace core {
 namespace {
 
@@ -89,13 +91,9 @@ std::wstring SearchAddress(std::wstring_view addressTemplate, std::wstring_view 
 }
 
 std::wstring SearchCommandLine(std::wstring_view addressTemplate, std::wstring_view words) {
-    std::wstring address = SearchAddress(addressTemplate, words);
     // A backslash right before the closing quote would escape it, and the address would
-    // run on into whatever follows; doubled, the backslashes read as themselves.
-    const std::size_t last = address.find_last_not_of(L'\\');
-    const std::size_t trailing = address.size() - (last == std::wstring::npos ? 0 : last + 1);
-    address.append(trailing, L'\\');
-    return L"explorer \"" + address + L"\"";
+    // run on into whatever follows: the one quoting rule doubles such backslashes.
+    return L"explorer " + QuoteArgument(SearchAddress(addressTemplate, words));
 }
 
 std::wstring_view EnginePicture(int engine) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/ListText.h"
+#include "core/SaveJournal.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
@@ -137,14 +138,37 @@ public:
 std::wstring ItemListName() { return L"ItemList.ini"; }
 std::wstring RunFileName(int category) { return L"run" + std::to_wstring(category) + L".ini"; }
 
-LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder) {
+LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder, ListsRead how) {
     LoadedCatalogue result;
     std::wstring problems;
+    std::optional<core::SaveJournal> journal;
+    if (how == ListsRead::kInForce) {
+        std::optional<std::string> bytes;
+        if (ReadFileBytes(iniFolder / core::kJournalName, bytes) && bytes) journal = core::ParseJournal(*bytes);
+    }
+    const auto exists = [&](const std::wstring& relative) {
+        return GetFileAttributesW((iniFolder / relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    std::size_t total = 0;
+    bool overBudget = false;
     const auto load = [&](const std::wstring& name) -> std::wstring {
         DiskFile file{name, std::nullopt};
-        if (!ReadFileBytes(iniFolder / name, file.bytes)) {
+        if (overBudget) {
+            result.files.push_back(std::move(file));
+            return {};
+        }
+        const std::wstring relative = how == ListsRead::kInForce ? core::ListFileInForce(journal, name, exists) : name;
+        if (!relative.empty() && !ReadFileBytes(iniFolder / relative, file.bytes)) {
             problems += L"无法读取 " + name + L"。\r\n";
         }
+        if (file.bytes && file.bytes->size() > core::kMaxCatalogueBytes - total) {
+            // Read no further: the rest of the catalogue stays unread and unwritten.
+            overBudget = true;
+            problems += L"列表文件合计超过 " + std::to_wstring(core::kMaxCatalogueBytes >> 20) + L" MB，从 " + name +
+                        L" 起没有读取。\r\n";
+            file.bytes.reset();
+        }
+        if (file.bytes) total += file.bytes->size();
         std::wstring text;
         if (file.bytes) {
             const auto exact = DecodeExact(*file.bytes);

@@ -38,7 +38,13 @@ struct LoadedCatalogue {
     std::wstring readOnlyReason;
 };
 
-LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder);
+enum class ListsRead {
+    kFiles,    // the list files themselves: the editor holding the lock, after its recovery
+    kInForce,  // as the shell reads them while another editor's save may be under way
+};
+// At most core::kMaxCatalogueBytes of list files together: past that the rest is left
+// unread and the catalogue is read-only.
+LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder, ListsRead how = ListsRead::kFiles);
 
 // The loaded files whose bytes on disk are no longer those loaded (another editor saved,
 // or the files were changed by hand): saving would overwrite those changes.
@@ -59,6 +65,10 @@ struct SavePlan {
     std::vector<std::wstring> picturesOutside;
     // Existing list files the save leaves as they are: the history copy holds them too.
     std::vector<std::wstring> unchanged;
+    // New files the new lists name, relative to the program folder ("icon\\<name>"), with
+    // their bytes: written after the journal that names them, taken away when the save is
+    // undone or cut short before it took effect.
+    std::vector<std::pair<std::wstring, std::string>> creates;
     // The files as they must still be on disk when the save replaces them; anything else
     // means another program changed them meanwhile and the save stops.
     std::vector<DiskFile> expected;
@@ -85,6 +95,8 @@ public:
     // The journal: written whole under a temporary name, flushed and renamed over the old
     // one, so it is always one whole journal or the other.
     virtual bool WriteJournal(const std::filesystem::path& file, std::string_view bytes);
+    // The first journal of a save, the same way, but never over one that is there.
+    virtual bool CreateJournal(const std::filesystem::path& file, std::string_view bytes);
     virtual bool RemoveJournal(const std::filesystem::path& file);
     // A history folder and the files in it.
     virtual bool RemoveFolder(const std::filesystem::path& folder);

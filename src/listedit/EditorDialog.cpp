@@ -53,6 +53,7 @@ const ImageListCalls& ImageLists() {
 
 constexpr UINT kShowLoadProblem = WM_APP + 1;
 constexpr UINT kShowRecovery = WM_APP + 2;
+constexpr UINT kRunQueuedRequests = WM_APP + 3;
 constexpr UINT kFirstHistoryItem = 1;
 constexpr wchar_t kTitle[] = L"列表编辑器";
 
@@ -90,6 +91,11 @@ EditorDialog::EditorDialog(std::filesystem::path programFolder, controls::Effect
       iniFolder_(programFolder_ / L"ini"),
       iconFolder_(programFolder_ / L"icon"),
       effects_(controls::SystemEffects(std::move(effects))) {}
+
+void EditorDialog::OpenAsReader(std::wstring why) {
+    notWriter_ = std::move(why);
+    loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder, ListsRead::kInForce); };
+}
 
 EditorDialog::~EditorDialog() {
     // OnDestroy uses the members: the window goes while they are here.
@@ -156,15 +162,17 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
             if (!request) break;
-            const bool hadChanges = modified_;
-            const AddOutcome outcome = AddFiles({request->path}, request->category - 1, false);
-            ExitCode code = outcome.code;
-            if (code == kExitOk && request->save) {
-                // Unsaved edits of the user's are not saved behind their back.
-                code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
+            if (asking_ > 0) {
+                // Sent while a question box waits (its loop delivers it): what asked goes on
+                // when the box closes, so the request waits its turn, never to be lost.
+                queued_.push_back(*request);
+                return static_cast<LRESULT>(kExitNotSaved) + 1;
             }
-            return static_cast<LRESULT>(code) + 1;
+            return OnAddRequest(*request);
         }
+        case kRunQueuedRequests:
+            RunQueued();
+            return 0;
         case WM_CLOSE:
             Close();
             return 0;
@@ -223,13 +231,18 @@ void EditorDialog::OnInit() {
         column.iSubItem = i;
         ListView_InsertColumn(list, i, &column);
     }
-    // A save cut short last time is finished or undone before anything is read.
-    try {
-        const RecoveryResult recovery = Recover(iniFolder_, *writer_);
-        if (!recovery.ok) recoveryProblem_ = recovery.problem + L"\r\n列表以只读方式打开，不会被改写。";
-        recoveryDone_ = recovery.done;
-    } catch (...) {
-        recoveryProblem_ = L"检查上次的保存是否完整时出错。列表以只读方式打开，不会被改写。";
+    // A save cut short last time is finished or undone before anything is read; by the
+    // catalogue's writer alone.
+    if (!notWriter_.empty()) {
+        recoveryProblem_ = notWriter_;
+    } else {
+        try {
+            const RecoveryResult recovery = Recover(iniFolder_, *writer_);
+            if (!recovery.ok) recoveryProblem_ = recovery.problem + L"\r\n列表以只读方式打开，不会被改写。";
+            recoveryDone_ = recovery.done;
+        } catch (...) {
+            recoveryProblem_ = L"检查上次的保存是否完整时出错。列表以只读方式打开，不会被改写。";
+        }
     }
     Reload(0, 0);
     if (!recoveryDone_.empty()) {
@@ -964,7 +977,7 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
                     L" 个没有加入。\r\n";
     }
     if (!outcome.rejected.empty()) {
-        problems += L"下列文件不存在，或其路径含有列表文件无法保存的字符，没有加入：\r\n";
+        problems += L"下列文件不存在，或其路径（快捷方式则是它所指的路径）含有列表文件无法保存的字符（如双引号），没有加入：\r\n";
         for (const std::wstring& path : outcome.rejected) problems += path + L"\r\n";
     }
     if (!problems.empty()) say(problems, MB_OK | MB_ICONWARNING);
@@ -1018,7 +1031,31 @@ std::wstring EditorDialog::ItemText(int id) const {
 void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd(), id, text.c_str()); }
 
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
-    return effects_.message(hwnd(), text, kTitle, flags);
+    ++asking_;
+    const int answer = effects_.message(hwnd(), text, kTitle, flags);
+    // Posted: handled once whatever asked has finished.
+    if (--asking_ == 0 && !queued_.empty()) PostMessageW(hwnd(), kRunQueuedRequests, 0, 0);
+    return answer;
+}
+
+LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {
+    const bool hadChanges = modified_;
+    const AddOutcome outcome = AddFiles({request.path}, request.category - 1, false);
+    ExitCode code = outcome.code;
+    if (code == kExitOk && request.save) {
+        // Unsaved edits of the user's are not saved behind their back.
+        code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
+    }
+    return static_cast<LRESULT>(code) + 1;
+}
+
+void EditorDialog::RunQueued() {
+    // A box opened meanwhile: its closing posts this again.
+    while (asking_ == 0 && !queued_.empty()) {
+        const AddRequest request = queued_.front();
+        queued_.erase(queued_.begin());
+        OnAddRequest(request);
+    }
 }
 
 }  // namespace listedit

@@ -13,6 +13,7 @@
 
 #include "Adding.h"
 #include "CatalogueStore.h"
+#include "SingleEditor.h"
 #include "Pictures.h"
 #include "controls/Effects.h"
 #include "controls/PictureCache.h"
@@ -40,6 +41,10 @@ public:
     void SetLoader(Loader loader) { loader_ = std::move(loader); }
     // The process ends when the window is gone (the program's main window).
     void QuitWhenClosed() { quitWhenClosed_ = true; }
+    // Another editor is the catalogue's writer: nothing is recovered or written, and the
+    // lists are read as the shell reads them, with `why` as the read-only reason.
+    // Called before Create.
+    void OpenAsReader(std::wstring why);
 
     // Saves the changes; true when they are on disk (or there were none).
     bool Save();
@@ -141,7 +146,14 @@ private:
     std::vector<std::wstring> writtenIcons_;
     controls::Effects effects_;
     FileWriter* writer_ = &SystemFileWriter();
-    Loader loader_ = LoadCatalogue;
+    Loader loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder); };
+    std::wstring notWriter_;  // why another editor writes the catalogue; empty when this one does
+    // Question boxes open now: a request handed over meanwhile waits in `queued_` until the
+    // last one closes and whatever asked has finished (a reload would drop it otherwise).
+    int asking_ = 0;
+    std::vector<AddRequest> queued_;
+    void RunQueued();
+    LRESULT OnAddRequest(const AddRequest& request);
 };
 
 }  // namespace listedit

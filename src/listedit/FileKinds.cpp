@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "core/CommandLine.h"
 #include "platform/SystemLibrary.h"
 
 namespace listedit {
@@ -43,7 +44,7 @@ std::wstring NameOf(const std::filesystem::path& full) {
 LaunchTarget Opened(const std::filesystem::path& full) {
     LaunchTarget target;
     target.path = Explorer();
-    target.arguments = L"\"" + full.wstring() + L"\"";  // a path never holds a quote
+    target.arguments = core::QuoteArgument(full.wstring());
     target.caption = NameOf(full);
     target.tooltip = full.wstring();
     target.iconFile = full.wstring();
@@ -58,6 +59,16 @@ LaunchTarget Started(const std::filesystem::path& program) {
     target.tooltip = program.wstring();
     target.iconFile = program.wstring();
     return target;
+}
+
+// Expands the environment variables in `text` in place. False when the system cannot,
+// or the result would not fit the buffer (it is then cut, and names some other file).
+bool Expanded(std::vector<wchar_t>& text) {
+    std::vector<wchar_t> expanded(text.size(), L'\0');
+    const DWORD needed = ExpandEnvironmentStringsW(text.data(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    if (needed == 0 || needed > expanded.size()) return false;
+    text = std::move(expanded);
+    return true;
 }
 
 std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
@@ -75,10 +86,9 @@ std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
                 int iconIndex = 0;
                 // The raw path: no search for a moved target, no window.
                 if (SUCCEEDED(link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, SLGP_RAWPATH)) &&
-                    path[0] != L'\0') {
-                    std::vector<wchar_t> expanded(32768, L'\0');
-                    if (ExpandEnvironmentStringsW(path.data(), expanded.data(), static_cast<DWORD>(expanded.size())))
-                        path = expanded;
+                    path[0] != L'\0' && Expanded(path) &&
+                    // A quote would end the quoted path of a command line early: refused.
+                    std::wstring_view(path.data()).find(L'"') == std::wstring_view::npos) {
                     const std::filesystem::path target(path.data());
                     LaunchTarget launch = IsProgram(target) ? Started(target) : Opened(target);
                     if (IsProgram(target) && SUCCEEDED(link->GetArguments(arguments.data(),
@@ -87,10 +97,8 @@ std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
                     }
                     if (SUCCEEDED(link->GetIconLocation(icon.data(), static_cast<int>(icon.size()), &iconIndex)) &&
                         icon[0] != L'\0') {
-                        std::vector<wchar_t> iconPath(32768, L'\0');
-                        if (ExpandEnvironmentStringsW(icon.data(), iconPath.data(),
-                                                      static_cast<DWORD>(iconPath.size()))) {
-                            launch.iconFile = iconPath.data();
+                        if (Expanded(icon)) {
+                            launch.iconFile = icon.data();
                             launch.iconIndex = iconIndex;
                         }
                     }
@@ -123,7 +131,7 @@ std::optional<LaunchTarget> InternetShortcut(const std::filesystem::path& url) {
     target.path = Explorer();
     // "=" and "|" end fields of a list line: such an address is opened through its file.
     const bool storable = text.find_first_of(L"=|") == std::wstring::npos;
-    target.arguments = L"\"" + (storable ? text : url.wstring()) + L"\"";
+    target.arguments = core::QuoteArgument(storable ? text : url.wstring());
     target.caption = url.stem().wstring();
     target.tooltip = storable ? text : url.wstring();
     std::vector<wchar_t> icon(32768, L'\0');

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "platform/Bitmaps.h"
@@ -143,12 +144,17 @@ struct GroupSearch {
     bool found = false;
 };
 
-BOOL CALLBACK FindNthGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR data) {
+BOOL CALLBACK FindNthGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR data) noexcept {
     auto* search = reinterpret_cast<GroupSearch*>(data);
     if (search->seen++ != search->wanted)
         return TRUE;
-    search->name = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
-    search->found = true;
+    // No exception crosses the system's enumeration: no room for the name ends it unfound.
+    try {
+        search->name = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+        search->found = true;
+    } catch (const std::bad_alloc&) {
+        search->found = false;
+    }
     return FALSE;
 }
 
@@ -304,6 +310,19 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
         return std::nullopt;
     }
     SetLastError(ERROR_FILE_EXISTS);
+    return std::nullopt;
+}
+
+std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const std::wstring& caption,
+                                              const std::filesystem::path& iconFolder) {
+    const auto images = IconImagesOf(source);
+    NewIconFile file{{}, core::IconFileBytes(images)};
+    if (images.empty() || file.bytes.empty()) return std::nullopt;
+    const std::wstring base = EncodeExact(core::IconFileName(caption, 1)) ? caption : L"icon";
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        file.name = core::IconFileName(base, n);
+        if (GetFileAttributesW((iconFolder / file.name).c_str()) == INVALID_FILE_ATTRIBUTES) return file;
+    }
     return std::nullopt;
 }
 

@@ -34,6 +34,15 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
 std::optional<std::wstring> SaveIconOf(const IconSource& source, const std::wstring& caption,
                                        const std::filesystem::path& iconFolder);
 
+// An icon file for the source that a save writes (SavePlan::creates): a name free in
+// `iconFolder` now, and the bytes. Nothing when the source gives no picture.
+struct NewIconFile {
+    std::wstring name;
+    std::string bytes;
+};
+std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const std::wstring& caption,
+                                              const std::filesystem::path& iconFolder);
+
 // What an existing entry's picture comes from: the program of its path (a bare name is
 // looked for in `programFolder`), or, for a folder, document or address opened through
 // explorer, the quoted file it names. Nothing when that does not exist.

@@ -12,7 +12,7 @@ namespace listedit {
 
 namespace {
 
-constexpr wchar_t kBackupFolder[] = L"backup";
+constexpr const wchar_t* kBackupFolder = core::kBackupFolderName;
 constexpr wchar_t kLeftoverPrefix[] = L"leftover-";
 constexpr wchar_t kDeletedSuffix[] = L".del";
 
@@ -139,6 +139,17 @@ bool FileWriter::WriteJournal(const std::filesystem::path& file, std::string_vie
     return false;
 }
 
+bool FileWriter::CreateJournal(const std::filesystem::path& file, std::string_view bytes) {
+    const auto temp = std::filesystem::path(file.wstring() + L".tmp");
+    if (!SystemFileWriter().Write(temp, bytes)) return false;
+    // Without MOVEFILE_REPLACE_EXISTING: fails, as CREATE_NEW does, where a journal is.
+    if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    DeleteFileW(temp.c_str());
+    SetLastError(error);
+    return false;
+}
+
 bool FileWriter::RemoveJournal(const std::filesystem::path& file) { return DeleteFileW(file.c_str()); }
 
 bool FileWriter::RemoveFolder(const std::filesystem::path& folder) {
@@ -175,15 +186,25 @@ SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, 
         fail(journalFile, ERROR_FILE_EXISTS);
         return result;
     }
+    const auto programFolder = ini.parent_path();
+    for (const auto& [name, bytes] : plan.creates) {
+        // Only new files: the undo deletes what the journal says the save created.
+        if (!IsCreatedPictureName(name) || writer.Exists(programFolder / name)) {
+            fail(programFolder / name, ERROR_FILE_EXISTS);
+            return result;
+        }
+    }
 
     SaveJournal journal;
     journal.history = NewHistoryName(ini, writer);
     for (const auto& [name, bytes] : plan.writes) journal.writes.push_back({name, writer.Exists(ini / name)});
     journal.removals = plan.removals;
+    for (const auto& [name, bytes] : plan.creates) journal.created.push_back(name);
     const auto backup = ini / kBackupFolder;
     const auto history = backup / journal.history;
     const bool backupExisted = writer.Exists(backup);
-    if (!SetState(writer, ini, journal, JournalState::kPrepare)) {
+    // Never over another journal: one that appeared meanwhile is another writer's.
+    if (!writer.CreateJournal(journalFile, FormatJournal(journal))) {
         fail(journalFile, GetLastError());
         return result;
     }
@@ -196,6 +217,16 @@ SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, 
     for (const auto& [name, bytes] : plan.writes) {
         if (!writer.Write(Fresh(ini, name), bytes)) {
             fail(Fresh(ini, name), GetLastError());
+            abandon();
+            return result;
+        }
+    }
+    // Files the new lists name (an added entry's picture), written once the journal
+    // names them, so an undo or a cut-short save takes them away.
+    for (const auto& [name, bytes] : plan.creates) {
+        const auto file = programFolder / name;
+        if (!writer.EnsureFolder(file.parent_path()) || !writer.Write(file, bytes)) {
+            fail(file, GetLastError());
             abandon();
             return result;
         }
@@ -257,7 +288,9 @@ SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, 
         result.undoProblem = Undone(problems, ini);
         return result;
     }
-    // Everything is back: only now do the copies go.
+    // Everything is back: only now, and once the journal no longer names them as the
+    // way back, do the copies go. Should that note fail, the next start undoes again.
+    if (!SetState(writer, ini, journal, JournalState::kUndone)) return result;
     RemoveAdditions(ini, journal, true, !backupExisted, writer);
     writer.RemoveJournal(journalFile);
     return result;
@@ -316,11 +349,24 @@ RecoveryResult Recover(const std::filesystem::path& iniFolder, FileWriter& write
                     result.problem = Undone(problems, ini);
                     return result;
                 }
+                SaveJournal undone = *journal;
+                if (!SetState(writer, ini, undone, JournalState::kUndone)) {
+                    result.ok = false;
+                    result.problem = L"保存的记录 " + Shown(ini, journalFile) +
+                                     L" 无法改写，列表已还原，但保存之前的副本仍留在 backup 文件夹中。";
+                    return result;
+                }
                 RemoveAdditions(ini, *journal, true, false, writer);
                 writer.RemoveJournal(journalFile);
                 result.done = L"上次失败的保存已撤销，列表已还原为保存之前的内容。";
                 break;
             }
+            case JournalState::kUndone:
+                // The old lists are back whole; only what the save added is left to take away.
+                RemoveAdditions(ini, *journal, true, false, writer);
+                writer.RemoveJournal(journalFile);
+                result.done = L"上次失败的保存已撤销，列表已还原为保存之前的内容。";
+                break;
         }
     }
 

@@ -1,48 +1,19 @@
-// The journal of a save: which list files it replaces or removes, under which names the
-// new files wait and where the old ones were copied. It is on disk from before the first
-// new file is written until the save is over, so the next start can tell a save that was
-// cut short from one that never began, and finish or undo it.
+// The save journal's format and the rule of which file holds the lists in force live in
+// the core, shared with the shell, which reads the lists by the same rule.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "core/SaveJournal.h"
 
 namespace listedit {
 
-enum class JournalState {
-    kPrepare,   // new files and the history copy are being written; the old lists are in force
-    kCommit,    // everything is on disk: the new lists are in force, replacing may be under way
-    kRollback,  // replacing failed: the old lists are being put back from the history copy
-};
-
-struct SaveJournal {
-    struct Write {
-        std::wstring name;  // a list file in the ini folder
-        bool existed = false;
-    };
-    JournalState state = JournalState::kPrepare;
-    std::wstring history;  // the history folder under ini\backup holding the old files
-    std::vector<Write> writes;
-    std::vector<std::wstring> removals;
-    // Files the save adds outside the ini folder, relative to the program folder
-    // (pictures of added entries): removed when the save is undone.
-    std::vector<std::wstring> created;
-};
-
-inline constexpr wchar_t kJournalName[] = L"listedit.journal";
-inline constexpr wchar_t kJournalTempName[] = L"listedit.journal.tmp";
-
-std::string FormatJournal(const SaveJournal& journal);
-// Nothing for anything but a whole journal naming only list files and a history folder.
-std::optional<SaveJournal> ParseJournal(std::string_view bytes);
-
-// "ItemList.ini" or "run<k>.ini" (k from 1, no leading zeros): the only names a save touches.
-bool IsListFileName(std::wstring_view name);
-// A history folder's name: the local date and time of the save, "YYYYMMDD-HHMMSS-mmm".
-bool IsHistoryName(std::wstring_view name);
-// A picture a save created: "icon\<name>" with a plain file name.
-bool IsCreatedPictureName(std::wstring_view name);
+using core::FormatJournal;
+using core::IsCreatedPictureName;
+using core::IsHistoryName;
+using core::IsListFileName;
+using core::JournalState;
+using core::kJournalName;
+using core::kJournalTempName;
+using core::ParseJournal;
+using core::SaveJournal;
 
 }  // namespace listedit

@@ -13,6 +13,7 @@
 #include "platform/SystemLibrary.h"
 #include "EditorDialog.h"
 #include "SingleEditor.h"
+#include "WriterLock.h"
 #include "platform/System.h"
 #include "resource.h"
 
@@ -47,7 +48,6 @@ std::vector<std::wstring> Arguments() {
 int AddAndSave(const std::filesystem::path& programFolder, const listedit::StartCommand& command) {
     using namespace listedit;
     const auto ini = programFolder / L"ini";
-    std::filesystem::path iconWritten;
     try {
         if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
         LoadedCatalogue loaded = LoadCatalogue(ini);
@@ -56,18 +56,17 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         if (category > loaded.catalogue.Count()) return kExitNoCategory;
         const auto entry = EntryForFile(command.path);
         if (!entry) return kExitBadPath;
-        const auto icons = programFolder / L"icon";
-        const auto added = AddWithPicture(loaded.catalogue, category - 1, *entry, icons);
-        if (!added) return kExitCategoryFull;
-        // Nothing is left behind when the lists stay as they were.
-        iconWritten = added->icon.empty() ? std::filesystem::path() : icons / added->icon;
-        const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
-        int code = kExitBadPath;
-        if (plan.unencodable.empty()) code = Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
-        if (code != kExitOk && !iconWritten.empty()) DeleteFileW(iconWritten.c_str());
-        return code;
+        const auto slot = AddTo(loaded.catalogue, category - 1, *entry);
+        if (!slot) return kExitCategoryFull;
+        // The picture is written by the save, after its journal names it: a save that fails
+        // or is cut short leaves no icon behind.
+        const auto icon = PrepareNewIconFile(entry->icon, entry->caption, programFolder / L"icon");
+        const bool withIcon = icon && loaded.catalogue.Run(category - 1).SetField(*slot, core::RunField::kImage, icon->name);
+        SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
+        if (!plan.unencodable.empty()) return kExitBadPath;
+        if (withIcon) plan.creates.emplace_back(L"icon\\" + icon->name, icon->bytes);
+        return Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
     } catch (...) {
-        if (!iconWritten.empty()) DeleteFileW(iconWritten.c_str());
         return kExitSaveFailed;
     }
 }
@@ -77,7 +76,8 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     using namespace listedit;
     // The holder may be starting up still; a few seconds is plenty.
     const HWND other = lock.FindHolder(10000);
-    if (!other) return kExitFailed;
+    // A holder without a window (another /add ... /save, a /recover) takes no requests.
+    if (!other) return command.mode == StartCommand::Mode::kAdd && command.save ? kExitReadOnly : kExitFailed;
     if (IsIconic(other)) ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(other);
     if (command.mode != StartCommand::Mode::kAdd) return kExitOk;
@@ -118,11 +118,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // One editor per catalogue: a second start goes to the first one.
     listedit::EditorLock lock;
     if (!lock.Acquire(programFolder / L"ini")) return HandOver(lock, *command);
+    // One writer wherever the folder is reached from: held until this process ends.
+    listedit::WriterLock writerLock;
+    const bool writer = writerLock.Take(programFolder / L"ini") == listedit::WriterLock::Outcome::kTaken;
     if (command->mode == listedit::StartCommand::Mode::kRecover) {
+        if (!writer) return listedit::kExitReadOnly;
         return listedit::Recover(programFolder / L"ini", listedit::SystemFileWriter()).ok ? listedit::kExitOk
                                                                                            : listedit::kExitReadOnly;
     }
-    if (command->mode == listedit::StartCommand::Mode::kAdd && command->save) return AddAndSave(programFolder, *command);
+    if (command->mode == listedit::StartCommand::Mode::kAdd && command->save) {
+        if (!writer) return listedit::kExitReadOnly;
+        return AddAndSave(programFolder, *command);
+    }
 
     // The picture loader and the file dialogs need OLE on this thread.
     if (FAILED(OleInitialize(nullptr))) return listedit::kExitFailed;
@@ -136,6 +143,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     {
         listedit::EditorDialog editor(programFolder);
         editor.QuitWhenClosed();
+        if (!writer) editor.OpenAsReader(writerLock.ReadOnlyReason());
         if (editor.Create(instance)) {
             lock.Publish(editor.hwnd());
             if (command->mode == listedit::StartCommand::Mode::kAdd)

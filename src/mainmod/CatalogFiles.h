@@ -5,15 +5,24 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mainmod {
 
-// The whole list file converted from the ANSI code page; empty when it is missing,
-// unreadable or larger than core::kMaxListFileBytes.
-std::wstring ReadAnsiTextFile(const std::filesystem::path& file) noexcept;
+// The catalogue as the shell shows it, read without writing anything: while a save's
+// journal lies in the ini folder, each list is read from the file that holds it in the
+// lists in force (core::ListFileInForce), so a save that is cut short or under way shows
+// wholly the old or wholly the new lists. Reading stops at the category whose run file
+// would take the lists past core::kMaxCatalogueBytes.
+struct CatalogueTexts {
+    std::wstring itemList;
+    std::vector<std::wstring> runs;  // runs[k] is category k's (1-based); runs[0] is empty
+    int count = 0;                   // categories loaded: runs.size() - 1
+    bool cut = false;                // categories were left out to stay within the budget
+};
+CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept;
 
 std::filesystem::path ItemListPath();
-std::filesystem::path RunFilePath(int category);
 // The picture a list names, in the icon folder; nothing for a name that could reach
 // outside it (core::IsIconFolderName), which is then never opened.
 std::optional<std::filesystem::path> IconPath(const std::wstring& fileName);

@@ -1,10 +1,13 @@
 #include "mainwindow/MainWindow.h"
 
+#include <new>
+
 #include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
+#include "core/CommandLine.h"
 #include "mainmod/CatalogFiles.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/HotKey.h"
@@ -70,14 +73,19 @@ int MonitorDpi(HMONITOR monitor) {
 }
 
 // A named CALLBACK, not a lambda: on i686 the enumeration calls back with stdcall.
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) noexcept {
     MONITORINFOEXW info{};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
         const auto rect = [](const RECT& r) { return core::ScreenRect{r.left, r.top, r.right, r.bottom}; };
-        reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
-            {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
-             MonitorDpi(monitor)});
+        // No exception crosses the system's enumeration: without room the list ends here.
+        try {
+            reinterpret_cast<std::vector<core::MonitorArea>*>(data)->push_back(
+                {info.szDevice, rect(info.rcMonitor), rect(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+                 MonitorDpi(monitor)});
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
     }
     return TRUE;
 }
@@ -431,9 +439,9 @@ void MainWindow::OnDropFiles(HDROP drop) {
                                                                                   : L"";
     const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
     // One start per file: the first becomes the editor, later ones hand their file to it.
-    // A file name cannot hold a double quote, so the quotes keep it one argument.
+    // Quoted by the one rule, so a drive root C:\ reaches the editor as C:\.
     for (const std::wstring& file : files) {
-        if (!effects_.runCommand(L"listedit.exe /add \"" + file + L"\"" + category, 1, editor)) {
+        if (!effects_.runCommand(L"listedit.exe /add " + core::QuoteArgument(file) + category, 1, editor)) {
             ShowMessage(kNoListEditor, MB_OK);
             return;
         }
@@ -592,7 +600,7 @@ void MainWindow::Restart() {
     const std::int64_t category =
         shown >= 1 && static_cast<std::uint64_t>(shown) < mainmod::RunText.size() ? shown : 1;
     // The fresh copy starts in the same working directory (the settings are read there).
-    if (!effects_.runCommand(L"\"" + exe + L"\" " + std::to_wstring(category) + L" " + core::kRestartSwitch, 1, exe))
+    if (!effects_.runCommand(core::QuoteArgument(exe) + L" " + std::to_wstring(category) + L" " + core::kRestartSwitch, 1, exe))
         return;
     ExitRoutine();
 }

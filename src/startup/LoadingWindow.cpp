@@ -82,15 +82,14 @@ void LoadingWindow::SetProgress(int step, int overall, const std::wstring& text)
 }
 
 std::unique_ptr<mainwindow::MainWindow> LoadingWindow::loadlb() {
-    mainmod::ItemListText = mainmod::ReadAnsiTextFile(mainmod::ItemListPath());
+    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath().parent_path());
+    mainmod::ItemListText = std::move(texts.itemList);
     mainmod::ShowLoadProgressRow(2);
 
     // The count line and one line per category are all that is used.
     const auto lines = core::SplitLines(mainmod::ItemListText, static_cast<std::size_t>(core::kMaxCategories) + 1);
-    const int count = core::CategoryCount(lines.front());
-    mainmod::RunText.assign(static_cast<std::size_t>(count) + 1, std::wstring());
-    for (int k = 1; k <= count; ++k)
-        mainmod::RunText[static_cast<std::size_t>(k)] = mainmod::ReadAnsiTextFile(mainmod::RunFilePath(k));
+    const int count = texts.count;
+    mainmod::RunText = std::move(texts.runs);
     mainmod::ShowLoadProgressRow(3);
 
     // One line per category, an empty one where the list stops short of the count.

@@ -8,8 +8,10 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stdexcept>
@@ -64,6 +66,8 @@ protected:
         controls::Effects effects;
         effects.message = [this](HWND, const std::wstring& text, const std::wstring&, UINT) {
             prompts_.push_back(text);
+            // What arrives while the box waits: its message loop delivers sent messages.
+            if (whileAsking_) std::exchange(whileAsking_, nullptr)();
             return answer_;
         };
         return effects;
@@ -120,6 +124,7 @@ protected:
     std::unique_ptr<EditorDialog> editor_;
     std::vector<std::wstring> prompts_;
     int answer_ = IDYES;
+    std::function<void()> whileAsking_;
 };
 
 TEST_F(EditorDialogTest, ShowsTheCategoriesAndTheButtonPlacesOfTheChosenOne) {
@@ -517,6 +522,34 @@ TEST_F(EditorDialogTest, ASecondStartsRequestIsAddedAndSavedOnlyWithoutUnsavedEd
     EXPECT_EQ(send({tool, 9, false}), listedit::kExitNoCategory);
     EXPECT_EQ(send({(dir_ / L"none.exe").wstring(), 1, false}), listedit::kExitBadPath);
     EXPECT_TRUE(prompts_.empty());
+}
+
+TEST_F(EditorDialogTest, ARequestHandedOverWhileAQuestionWaitsIsQueuedAndSurvivesTheReload) {
+    Open();
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    ASSERT_TRUE(editor_->Save());
+    const auto versions = listedit::ListHistory(dir_ / L"ini");
+    ASSERT_EQ(versions.size(), 1u);
+    Type(IDC_ENTRY_TOOLTIP, L"unsaved");
+    const std::wstring tool = (dir_ / L"tool.exe").wstring();
+    int reply = -1;
+    // The request comes while "discard the changes?" waits; the restore then reloads.
+    whileAsking_ = [&] {
+        std::string bytes = listedit::PackAddRequest({tool, 2, true});
+        COPYDATASTRUCT data{listedit::kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+        reply = static_cast<int>(SendMessageW(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data))) - 1;
+    };
+    answer_ = IDYES;
+    ASSERT_TRUE(editor_->RestoreVersion(versions[0].folder));
+    EXPECT_EQ(reply, listedit::kExitNotSaved);  // taken, not yet done
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
+    Pump();
+    // After the restore's reload, the request is carried out, and saved: nothing unsaved.
+    const auto entries = SavedEntries(2);
+    ASSERT_TRUE(entries[1]);
+    EXPECT_EQ(entries[1]->caption, L"tool");
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
+    EXPECT_FALSE(editor_->Modified());
 }
 
 }  // namespace

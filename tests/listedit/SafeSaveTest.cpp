@@ -8,6 +8,7 @@
 
 #include "CatalogueStore.h"
 #include "ListFixtures.h"
+#include "CrashingWriter.h"
 #include "SaveJournal.h"
 
 namespace {
@@ -19,6 +20,8 @@ using listedit::PlanSave;
 using listedit::Recover;
 using listedit::SystemFileWriter;
 using testing_support::TempDir;
+using listedit_test::Crash;
+using listedit_test::CrashingWriter;
 
 using Files = std::map<std::wstring, std::string>;
 
@@ -51,77 +54,6 @@ std::vector<std::wstring> HistoryFolders(const std::filesystem::path& ini) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-struct Crash {};
-
-// The system's file operations, with the process "dying" at operation `crashAt` (counted
-// from 0): a write or copy then leaves half a file, a journal only its temporary file.
-class CrashingWriter final : public FileWriter {
-public:
-    explicit CrashingWriter(int crashAt) : crashAt_(crashAt) {}
-    int operations() const { return count_; }
-
-    bool EnsureFolder(const std::filesystem::path& folder) override {
-        Step();
-        return real_.EnsureFolder(folder);
-    }
-    bool Write(const std::filesystem::path& file, std::string_view bytes) override {
-        if (Dies()) {
-            real_.Write(file, bytes.substr(0, bytes.size() / 2));
-            throw Crash{};
-        }
-        return real_.Write(file, bytes);
-    }
-    bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (Dies()) {
-            listedit::DiskFile source{from.filename().wstring(), std::nullopt};
-            const auto bytes = listedit::ReadDiskFiles(from.parent_path(), {source}).front().bytes;
-            real_.Write(to, bytes ? bytes->substr(0, bytes->size() / 2) : std::string());
-            throw Crash{};
-        }
-        return real_.Copy(from, to);
-    }
-    bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        Step();
-        return real_.Replace(from, to);
-    }
-    bool Remove(const std::filesystem::path& file) override {
-        Step();
-        return real_.Remove(file);
-    }
-    bool Exists(const std::filesystem::path& file) override { return real_.Exists(file); }
-    bool WriteJournal(const std::filesystem::path& file, std::string_view bytes) override {
-        if (Dies()) {
-            real_.Write(file.wstring() + L".tmp", bytes.substr(0, bytes.size() / 2));
-            throw Crash{};
-        }
-        return real_.WriteJournal(file, bytes);
-    }
-    bool RemoveJournal(const std::filesystem::path& file) override {
-        Step();
-        return real_.RemoveJournal(file);
-    }
-    bool RemoveFolder(const std::filesystem::path& folder) override {
-        if (Dies()) {
-            // Part of the folder's files are gone.
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                std::filesystem::remove(entry.path());
-                break;
-            }
-            throw Crash{};
-        }
-        return real_.RemoveFolder(folder);
-    }
-
-private:
-    bool Dies() { return count_++ == crashAt_; }
-    void Step() {
-        if (Dies()) throw Crash{};
-    }
-    FileWriter& real_ = SystemFileWriter();
-    int crashAt_;
-    int count_ = 0;
-};
 
 // Three list files change (run1.ini, a new run5.ini, ItemList.ini) and none is removed; or
 // a category goes: run files shift, the last one is removed.

@@ -1,0 +1,97 @@
+#include "WriterLock.h"
+
+#include <iterator>
+#include <string>
+
+#include "platform/System.h"
+
+namespace listedit {
+
+namespace {
+
+constexpr wchar_t kReadOnlyTail[] = L"列表以只读方式打开，不会被改写。";
+// The names are short; anything longer is not what an editor wrote.
+constexpr DWORD kMaxHolderBytes = 1024;
+constexpr DWORD kMaxUserNameChars = 256;  // UNLEN
+
+std::wstring ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = static_cast<DWORD>(std::size(name));
+    return GetComputerNameW(name, &size) ? std::wstring(name, size) : std::wstring();
+}
+
+std::wstring UserName() {
+    wchar_t name[kMaxUserNameChars + 1] = {};
+    DWORD size = static_cast<DWORD>(std::size(name));
+    return GetUserNameW(name, &size) ? std::wstring(name) : std::wstring();
+}
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    if (size <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring FromUtf8(const std::string& bytes) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
+    return text;
+}
+
+}  // namespace
+
+WriterLock::Outcome WriterLock::Take(const std::filesystem::path& iniFolder) {
+    file_.reset();
+    reason_.clear();
+    const auto path = iniFolder / kLockName;
+    CreateDirectoryW(iniFolder.c_str(), nullptr);
+    // Others may read who holds it; nobody else may open it for writing or delete it
+    // while this handle is open.
+    file_.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+            const std::wstring holder = HolderOf(iniFolder);
+            reason_ = (holder.empty() ? std::wstring(L"另一个列表编辑器正在编辑这些列表。")
+                                      : L"另一个列表编辑器正在编辑这些列表（" + holder + L"）。") +
+                      kReadOnlyTail;
+            return Outcome::kHeld;
+        }
+        reason_ = L"无法创建 ini\\" + std::wstring(kLockName) + L"：" + platform::SystemErrorText(error) + kReadOnlyTail;
+        return Outcome::kFailed;
+    }
+    const std::string text = Utf8(ComputerName() + L"\\" + UserName());
+    DWORD written = 0;
+    SetFilePointer(file_.get(), 0, nullptr, FILE_BEGIN);
+    if (WriteFile(file_.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+        SetEndOfFile(file_.get());
+        FlushFileBuffers(file_.get());
+    }
+    return Outcome::kTaken;
+}
+
+std::wstring WriterLock::HolderOf(const std::filesystem::path& iniFolder) {
+    const platform::UniqueFile file(CreateFileW((iniFolder / kLockName).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
+    std::string bytes(kMaxHolderBytes, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), kMaxHolderBytes, &read, nullptr)) return {};
+    bytes.resize(read);
+    std::wstring holder = FromUtf8(bytes);
+    // Shown in a message: no line breaks or control characters from a planted file.
+    for (const wchar_t c : holder) {
+        if (c < 0x20) return {};
+    }
+    return holder == L"\\" ? std::wstring() : holder;
+}
+
+}  // namespace listedit
