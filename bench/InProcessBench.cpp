@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "AppFixture.h"
+#include "PicturePumping.h"
 #include "picture/Picture.h"
 #include "platform/Bitmaps.h"
 #include "picture/PictureCache.h"
@@ -350,12 +351,31 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
                   PaintAll(main);
               },
               [&](int i) {
+                  // The last click's pictures decoded and drawn: no run pays for the one before.
+                  testing_support::SettlePictures();
+                  PaintAll(main);
                   SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(i + 2)), 0);
                   PaintAll(main);
               }),
           kRuns);
+    ASSERT_TRUE(testing_support::SettlePictures());
     ASSERT_GE(picture::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
         << "each cold click decodes its 24 pictures";
+    // The same on categories never shown, up to the last of its 24 pictures drawn.
+    Print("sidebar_click_cold_to_all_pictures_drawn",
+          Median(
+              kRuns,
+              [&](int i) {
+                  ClickRow(list, rowOf(kRuns + i + 2));
+                  PaintAll(main);
+                  testing_support::SettlePictures();
+                  PaintAll(main);
+              },
+              [&](int i) {
+                  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(kRuns + i + 2)), 0);
+                  PaintAll(main);
+              }),
+          kRuns);
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(2)), 0);
     PaintAll(main);
     Print("sidebar_click_warm_generated_to_painted",
@@ -386,6 +406,39 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
               {}, false),
           96);
     loading.Unload();
+}
+
+// The start-up on the generated catalogue in-process, from the loader to the main window
+// painted (late pictures still on their way) and on to the last picture drawn, with the
+// cache empty each time.
+TEST_F(InProcessBench, StartupToAllPicturesDrawn) {
+    const std::filesystem::path catalogue = GeneratedCatalogue();
+    if (catalogue.empty())
+        GTEST_SKIP() << "QESH_BENCH_CATALOGUE is not set";
+    mainmod::SetProgramFolder(catalogue);
+    constexpr int kRuns = 7;
+    std::vector<double> painted, drawn;
+    for (int run = 0; run < kRuns; ++run) {
+        Close();
+        picture::PictureCache::Shared().Clear();
+        Settle();
+        LARGE_INTEGER begin, shown, all;
+        QueryPerformanceCounter(&begin);
+        startup::LoadingWindow loading;
+        ASSERT_TRUE(loading.Create(Recording()));
+        form_ = loading.loadlb();
+        ASSERT_TRUE(form_);
+        loading.Unload();
+        PaintAll(form_->hwnd());
+        QueryPerformanceCounter(&shown);
+        ASSERT_TRUE(testing_support::SettlePictures());
+        PaintAll(form_->hwnd());
+        QueryPerformanceCounter(&all);
+        painted.push_back(Elapsed(begin, shown));
+        drawn.push_back(Elapsed(begin, all));
+    }
+    Print("startup_1000_inprocess_to_painted", Summarise(painted), kRuns);
+    Print("startup_1000_inprocess_to_all_pictures_drawn", Summarise(drawn), kRuns);
 }
 
 // The two big pictures of the start-up benchmark, loaded at the sidebar's size: what one
