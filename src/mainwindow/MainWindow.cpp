@@ -32,8 +32,8 @@ constexpr core::TwipRect kFindBoxRect{240, 0, 2655, 240};
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr UINT kTrayMessage = WM_APP + 1;
-// The first paint waits for the first category's pictures at most this long in all; a
-// picture that comes later is drawn when it comes.
+// The first paint waits for the first category's and the sidebar's pictures at most this
+// long in all; a picture that comes later is drawn when it comes.
 constexpr std::chrono::milliseconds kFirstPaintBudget{100};
 // A grid picture's tag: the filling's number above the button's index.
 constexpr int kTagIndexBits = 8;
@@ -258,7 +258,7 @@ void MainWindow::Load() {
     // Runs once, when the window is first made; the loading window shows the progress.
     auto& settings = api();
     // The first category: from the command line, or category 1.
-    firstFill_ = std::chrono::steady_clock::now();
+    awaitFirstPaint_ = true;
     if (const auto first = core::FirstCategoryId(mainmod::CommandArguments))
         loadlist(*first);
     mainmod::ShowLoadProgressRow(4);
@@ -337,10 +337,10 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     // The first paint comes once the start-up is done: it may wait for the pictures of the
     // category shown and of the sidebar rows in view, within the budget, so a usual
     // catalogue shows whole at once. Whatever is late is drawn when it comes.
-    if (firstFill_) {
+    if (awaitFirstPaint_) {
+        awaitFirstPaint_ = false;
         bl_.RequestShownPictures();
-        picture::SettleShown(*firstFill_ + kFirstPaintBudget);
-        firstFill_.reset();
+        picture::SettleShown(std::chrono::steady_clock::now() + kFirstPaintBudget);
     }
 }
 

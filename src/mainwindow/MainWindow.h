@@ -174,8 +174,8 @@ private:
     std::uint64_t fillNumber_ = 0;
     picture::PictureRequests gridPictures_;
     picture::PictureRequests aheadPictures_{nullptr, picture::Urgency::Ahead};
-    // When the start-up's wait for the first category's pictures began (see AddCategories).
-    std::optional<std::chrono::steady_clock::time_point> firstFill_;
+    // The start-up still has its one wait for the first paint's pictures (see AddCategories).
+    bool awaitFirstPaint_ = false;
     UINT restartMessage_ = 0;
     std::optional<core::FindIndex> findIndex_;
     int chosen_ = -1;

@@ -13,6 +13,7 @@
 #include "ControlsBasicTestSupport.h"
 #include "PicturePumping.h"
 #include "core/ListText.h"
+#include "core/StartArgument.h"
 #include "mainmod/CatalogFiles.h"
 #include "mainmod/mainmod.h"
 #include "picture/Picture.h"
@@ -36,12 +37,13 @@ class FirstPaintTest : public testing_support::AppFixture {
     }
 
     // Starts as the program does: the loader opens the main window and adds the categories.
-    mainwindow::MainWindow& StartLikeTheProgram() {
+    mainwindow::MainWindow* StartLikeTheProgram() {
         Close();
-        EXPECT_TRUE(loading_.Create(Recording()));
+        mainmod::SetProgressSink([](int, int, const std::wstring&) {});
+        const bool created = loading_.Create(Recording());
+        EXPECT_TRUE(created) << "error " << GetLastError();
         form_ = loading_.loadlb();
-        EXPECT_TRUE(form_);
-        return *form_;
+        return form_.get();
     }
 
     startup::LoadingWindow loading_;
@@ -50,13 +52,32 @@ class FirstPaintTest : public testing_support::AppFixture {
 TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDecodeWould) {
     CopyDemo();
     picture::PictureCache::Shared().Clear();
-    auto& form = StartLikeTheProgram();
+    ASSERT_TRUE(StartLikeTheProgram());
+    auto& form = *form_;
 
     // What the first paint draws: rendered now, before any message is handled (a picture
     // that came late would only arrive through the message loop).
     std::vector<controls_test::Pixels> buttons;
     for (int i = 0; i < core::kButtonCount; ++i) buttons.push_back(Render(form.ShellA(i).hwnd()));
-    const auto sidebar = Render(form.BL().ListWindow());
+    // The category rows in view: each drew its picture on the first paint.
+    const HWND list = form.BL().ListWindow();
+    RECT client{};
+    GetClientRect(list, &client);
+    const auto* categories = form.BL().Band(L"主边栏")->ChildBand(L"类别");
+    ASSERT_NE(categories, nullptr);
+    int rowsInView = 0;
+    for (std::size_t k = 0; k < categories->ToolCount(); ++k) {
+        const auto& tool = categories->Tool(k);
+        RECT row{};
+        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(form.BL().RowOf(tool)),
+                         reinterpret_cast<LPARAM>(&row)) == LB_ERR ||
+            row.top >= client.bottom || row.bottom <= 0)
+            continue;
+        ++rowsInView;
+        EXPECT_FALSE(tool.PicturePending()) << "category " << k + 1;
+        EXPECT_TRUE(tool.HasPicture()) << "category " << k + 1;
+    }
+    EXPECT_GT(rowsInView, 3);
     const bool enginePicture = form.DTool().Image1().HasPicture();
 
     // The same buttons with each picture decoded here, on the window's thread.
@@ -78,10 +99,8 @@ TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDeco
     }
     EXPECT_GT(pictured, 5) << "the demo's first category shows pictures";
 
-    // Nothing was left for later: the sidebar and the engine picture look the same once
-    // every picture is in.
+    // Nothing was left for later: the engine picture too was in.
     ASSERT_TRUE(testing_support::SettlePictures());
-    EXPECT_TRUE(Render(form.BL().ListWindow()).data == sidebar.data) << "the sidebar's pictures were all drawn";
     EXPECT_TRUE(enginePicture) << "the engine picture was drawn";
     EXPECT_EQ(form.DTool().Image1().HasPicture(), enginePicture);
     loading_.Unload();
