@@ -15,6 +15,7 @@
 #include <wincodec.h>
 
 #include "ControlsTestSupport.h"
+#include "PicturePumping.h"
 #include "TempDir.h"
 #include "controls/ImageBox.h"
 #include "picture/Picture.h"
@@ -602,6 +603,8 @@ TEST_F(ImageBoxTest, LoadFailureKeepsTheOldPicture) {
     ASSERT_TRUE(box.Create(host.hwnd(), 100, RECT{10, 10, 26, 26}));
     EXPECT_FALSE(box.HasPicture());
     ASSERT_TRUE(box.Load(Fixture(L"multi-size.ico").wstring()));
+    // Decoded by the workers and drawn when it comes.
+    ASSERT_TRUE(testing_support::SettlePictures());
     EXPECT_TRUE(box.HasPicture());
     // A 16 x 16 box takes the icon's 16 x 16 image: red.
     EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 8, 8), RGB(255, 0, 0)));
@@ -623,6 +626,7 @@ TEST_F(ImageBoxTest, PlaceholderUntilAPictureComes) {
     EXPECT_LT(ink, 16 * 16) << "a drawn symbol inside 16 x 16, not a filled box";
     EXPECT_EQ(InkPixels(RECT{0, 0, 32, 7}, back), 0) << "centred";
     ASSERT_TRUE(box.Load(Fixture(L"red-20x10.bmp").wstring()));
+    ASSERT_TRUE(testing_support::SettlePictures());
     EXPECT_FALSE(box.ShowsPlaceholder());
     EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 16, 16), RGB(255, 0, 0)));
     EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 16, 2), back, 0)) << "back colour around the picture";
