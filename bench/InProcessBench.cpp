@@ -14,9 +14,10 @@
 #include <functional>
 
 #include "AppFixture.h"
-#include "controls/Picture.h"
+#include "PicturePumping.h"
+#include "picture/Picture.h"
 #include "platform/Bitmaps.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "core/StartArgument.h"
 #include "mainmod/CatalogFiles.h"
 #include "mainwindow/HotKey.h"
@@ -341,7 +342,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     HWND list = form.BL().ListWindow();
     const auto rowOf = [&](int k) { return form.BL().RowOf(categories->Tool(static_cast<std::size_t>(k - 1))); };
     constexpr int kRuns = 30;
-    const std::size_t decodesBefore = controls::PictureCache::Shared().Decodes();
+    const std::size_t decodesBefore = picture::PictureCache::Shared().Decodes();
     Print("sidebar_click_cold_to_painted",
           Median(
               kRuns,
@@ -350,12 +351,31 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
                   PaintAll(main);
               },
               [&](int i) {
+                  // The last click's pictures decoded and drawn: no run pays for the one before.
+                  testing_support::SettlePictures();
+                  PaintAll(main);
                   SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(i + 2)), 0);
                   PaintAll(main);
               }),
           kRuns);
-    ASSERT_GE(controls::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
+    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_GE(picture::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
         << "each cold click decodes its 24 pictures";
+    // The same on categories never shown, up to the last of its 24 pictures drawn.
+    Print("sidebar_click_cold_to_all_pictures_drawn",
+          Median(
+              kRuns,
+              [&](int i) {
+                  ClickRow(list, rowOf(kRuns + i + 2));
+                  PaintAll(main);
+                  testing_support::SettlePictures();
+                  PaintAll(main);
+              },
+              [&](int i) {
+                  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(kRuns + i + 2)), 0);
+                  PaintAll(main);
+              }),
+          kRuns);
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(2)), 0);
     PaintAll(main);
     Print("sidebar_click_warm_generated_to_painted",
@@ -374,7 +394,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     };
     Print("picture_load_generated_icon",
           Median(
-              96, [&](int n) { controls::Picture::Load(entryIcon(900 + n / 24, 1 + n % 24), side); }, {}, false),
+              96, [&](int n) { picture::Picture::Load(entryIcon(900 + n / 24, 1 + n % 24), side); }, {}, false),
           96);
     Print("loadimage_generated_icon",
           Median(
@@ -386,6 +406,39 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
               {}, false),
           96);
     loading.Unload();
+}
+
+// The start-up on the generated catalogue in-process, from the loader to the main window
+// painted (late pictures still on their way) and on to the last picture drawn, with the
+// cache empty each time.
+TEST_F(InProcessBench, StartupToAllPicturesDrawn) {
+    const std::filesystem::path catalogue = GeneratedCatalogue();
+    if (catalogue.empty())
+        GTEST_SKIP() << "QESH_BENCH_CATALOGUE is not set";
+    mainmod::SetProgramFolder(catalogue);
+    constexpr int kRuns = 7;
+    std::vector<double> painted, drawn;
+    for (int run = 0; run < kRuns; ++run) {
+        Close();
+        picture::PictureCache::Shared().Clear();
+        Settle();
+        LARGE_INTEGER begin, shown, all;
+        QueryPerformanceCounter(&begin);
+        startup::LoadingWindow loading;
+        ASSERT_TRUE(loading.Create(Recording()));
+        form_ = loading.loadlb();
+        ASSERT_TRUE(form_);
+        loading.Unload();
+        PaintAll(form_->hwnd());
+        QueryPerformanceCounter(&shown);
+        ASSERT_TRUE(testing_support::SettlePictures());
+        PaintAll(form_->hwnd());
+        QueryPerformanceCounter(&all);
+        painted.push_back(Elapsed(begin, shown));
+        drawn.push_back(Elapsed(begin, all));
+    }
+    Print("startup_1000_inprocess_to_painted", Summarise(painted), kRuns);
+    Print("startup_1000_inprocess_to_all_pictures_drawn", Summarise(drawn), kRuns);
 }
 
 // The two big pictures of the start-up benchmark, loaded at the sidebar's size: what one
@@ -400,7 +453,7 @@ TEST_F(InProcessBench, BigPictures) {
                                      std::pair{"picture_load_bitmap_8000x8000", L"huge.bmp"}}) {
         const std::wstring path = (big / file).wstring();
         bool shown = false;
-        Print(name, Median(5, [&](int) { shown = controls::Picture::Load(path, 24).has_value(); }, {}, false), 5);
+        Print(name, Median(5, [&](int) { shown = picture::Picture::Load(path, 24).has_value(); }, {}, false), 5);
         std::printf("[bench] %s_shows %d 1 0 0 0 0\n", name, shown ? 1 : 0);
     }
 }
@@ -418,7 +471,7 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
     const int side = form.ShellA(0).ImageSide();
     Print("picture_load_one_icon",
           Median(
-              kRuns, [&](int i) { controls::Picture::Load(mainmod::IconPath(Icon(i))->wstring(), side); }, {},
+              kRuns, [&](int i) { picture::Picture::Load(mainmod::IconPath(Icon(i))->wstring(), side); }, {},
               false),
           kRuns);
     Print("hide_and_show_24_buttons",
@@ -497,7 +550,7 @@ TEST_F(InProcessBench, CatalogueLoader) {
             [&](int) {
                 loading.reset();
                 Close();
-                controls::PictureCache::Shared().Clear();
+                picture::PictureCache::Shared().Clear();
                 Load();
                 loading = std::make_unique<startup::LoadingWindow>();
                 ASSERT_TRUE(loading->Create());

@@ -1,9 +1,18 @@
 #include "controls/Effects.h"
 
+#include <chrono>
+
 #include "controls/InputBox.h"
+#include "picture/PictureLoader.h"
 #include "platform/CommandRunner.h"
 
 namespace controls {
+namespace {
+
+// How long the end of the program waits for a picture decode under way.
+constexpr std::chrono::milliseconds kExitDecodeBound{500};
+
+}  // namespace
 
 Effects SystemEffects(Effects effects) {
     if (!effects.runCommand)
@@ -25,7 +34,14 @@ Effects SystemEffects(Effects effects) {
             return core::ClockTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
         };
     if (!effects.endProgram)
-        effects.endProgram = [] { ExitProcess(0); };
+        effects.endProgram = [] {
+            // The decoding workers are joined first. One still inside a hostile file past
+            // the bound is not: the process then ends without the library detach that
+            // ExitProcess runs, which could wait for ever on a lock the killed worker held.
+            if (!picture::StopWorkers(kExitDecodeBound))
+                TerminateProcess(GetCurrentProcess(), 0);
+            ExitProcess(0);
+        };
     return effects;
 }
 

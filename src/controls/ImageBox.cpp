@@ -4,7 +4,6 @@
 
 #include "controls/DrawKit.h"
 #include "platform/Handles.h"
-#include "controls/PictureCache.h"
 
 namespace controls {
 namespace {
@@ -30,6 +29,16 @@ void DrawMagnifier(HDC dc, const RECT& client, COLORREF back, int dpi) {
 
 }  // namespace
 
+ImageBox::ImageBox()
+    : pictures_([this](std::uint64_t, const std::wstring& path, int side, std::optional<picture::Picture> picture) {
+          if (path != pending_ || side != pendingSide_)
+              return;
+          pending_.clear();
+          // A file that is no picture keeps the old one, as a missing file does.
+          if (picture)
+              SetPicture(std::move(picture));
+      }) {}
+
 ImageBox::~ImageBox() {
     Destroy();
 }
@@ -47,19 +56,27 @@ bool ImageBox::Load(const std::wstring& path) {
         GetClientRect(hwnd(), &client);
         side = std::max<int>({side, client.right - client.left, client.bottom - client.top});
     }
-    std::optional<Picture> picture = PictureCache::Shared().Load(path, side);
-    if (!picture)
+    auto lookup = pictures_.Request(0, path, side);
+    if (!lookup.ready) {
+        pending_ = path;
+        pendingSide_ = side;
+        return true;
+    }
+    pending_.clear();
+    if (!lookup.picture)
         return false;
-    SetPicture(std::move(picture));
+    SetPicture(std::move(lookup.picture));
     return true;
 }
 
-void ImageBox::SetPicture(std::optional<Picture> picture) {
+void ImageBox::SetPicture(std::optional<picture::Picture> picture) {
+    pending_.clear();
     picture_ = std::move(picture);
     Invalidate();
 }
 
 void ImageBox::SetIcon16Default() {
+    pending_.clear();
     picture_.reset();
     placeholder_ = true;
     Invalidate();

@@ -8,20 +8,24 @@
 #include <optional>
 #include <string>
 
-#include "controls/Picture.h"
+#include "picture/Picture.h"
+#include "picture/PictureLoader.h"
 #include "controls/Window.h"
 
 namespace controls {
 
 class ImageBox : public Window {
   public:
-    ImageBox() = default;
+    ImageBox();
     ~ImageBox() override;
 
     bool Create(HWND parent, int id, const RECT& r);
-    // False when the file cannot be loaded as a picture; the old picture stays.
+    // Shows the picture of the file, decoded by the workers: at once when the cache
+    // holds it, else when it comes. False when it is known at once that the file gives no
+    // picture (a missing file); the old picture stays then, and also when a file turns
+    // out not to be a picture once decoded.
     bool Load(const std::wstring& path);
-    void SetPicture(std::optional<Picture> picture);
+    void SetPicture(std::optional<picture::Picture> picture);
     bool HasPicture() const { return picture_.has_value(); }
     // Drops the picture and shows the drawn 16 x 16 placeholder instead.
     void SetIcon16Default();
@@ -36,7 +40,11 @@ class ImageBox : public Window {
   private:
     void Invalidate();
 
-    std::optional<Picture> picture_;
+    std::optional<picture::Picture> picture_;
+    // The file last asked for and its size, while it has not come.
+    std::wstring pending_;
+    int pendingSide_ = 0;
+    picture::PictureRequests pictures_;
     bool placeholder_ = false;
     COLORREF back_ = GetSysColor(COLOR_BTNFACE);
 };

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "controls/DrawKit.h"
-#include "controls/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -223,11 +222,12 @@ void SidebarTool::SetMember30(int value) {
     Owner().ToolLookChanged(*this);
 }
 
-void SidebarTool::SetPicture(int index, std::optional<Picture> picture) {
+void SidebarTool::SetPicture(int index, std::optional<picture::Picture> picture) {
     if (index != 0)
         return;
     pictureFile_.clear();
     pictureSide_ = 0;
+    picturePending_ = false;
     if (picture && std::max(picture->Size().cx, picture->Size().cy) > SidebarTool::kPictureLoadSide)
         picture_ = picture->Fitted(SidebarTool::kPictureLoadSide);
     else
@@ -239,14 +239,22 @@ void SidebarTool::SetPictureFile(std::wstring path) {
     pictureFile_ = std::move(path);
     picture_.reset();
     pictureSide_ = 0;
+    picturePending_ = false;
     Owner().ToolLookChanged(*this);
 }
 
-const std::optional<Picture>& SidebarTool::GetPicture() const {
+const std::optional<picture::Picture>& SidebarTool::GetPicture() const {
     if (!pictureFile_.empty()) {
         const int side = Owner().PictureSide();
         if (side != pictureSide_) {
-            picture_ = PictureCache::Shared().Load(pictureFile_, side);
+            Sidebar& owner = Owner();
+            if (pictureTag_ == 0) {
+                owner.pictureAskers_.push_back(this);
+                pictureTag_ = owner.pictureAskers_.size();
+            }
+            auto lookup = owner.pictures_.Request(pictureTag_, pictureFile_, side);
+            picture_ = std::move(lookup.picture);
+            picturePending_ = !lookup.ready;
             pictureSide_ = side;
         }
     }
@@ -281,7 +289,42 @@ SidebarChildBand& SidebarBand::AddChildBand(const std::wstring& name, const std:
 
 // --- the control -----------------------------------------------------------------------
 
-Sidebar::Sidebar() : back_(SkinEngine::Instance().Color(SkinBrush::Window)) {}
+Sidebar::Sidebar()
+    : back_(SkinEngine::Instance().Color(SkinBrush::Window)),
+      pictures_([this](std::uint64_t tag, const std::wstring& path, int side, std::optional<picture::Picture> picture) {
+          PictureArrived(tag, path, side, std::move(picture));
+      }) {}
+
+void Sidebar::PictureArrived(std::uint64_t tag, const std::wstring& path, int side,
+                             std::optional<picture::Picture> picture) {
+    if (tag == 0 || tag > pictureAskers_.size())
+        return;
+    const SidebarTool& tool = *pictureAskers_[static_cast<std::size_t>(tag) - 1];
+    // Only what the tool still waits for: its file or the size may have changed since.
+    if (!tool.picturePending_ || tool.pictureFile_ != path || tool.pictureSide_ != side)
+        return;
+    tool.picture_ = std::move(picture);
+    tool.picturePending_ = false;
+    ToolLookChanged(const_cast<SidebarTool&>(tool));
+}
+
+void Sidebar::RequestShownPictures() {
+    const HWND list = ListWindow();
+    if (!list)
+        return;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = static_cast<int>(std::max<LRESULT>(0, SendMessageW(list, LB_GETTOPINDEX, 0, 0))); row < count;
+         ++row) {
+        RECT item{};
+        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
+            item.top >= client.bottom)
+            break;
+        if (const SidebarTool* tool = ToolAtRow(row); tool && tool->Member22() != SidebarTool::kStyleCaptionOnly)
+            tool->GetPicture();
+    }
+}
 
 Sidebar::~Sidebar() {
     // The list reports to the sidebar's members while it goes.

@@ -33,12 +33,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Handles.h"
 #include "controls/Accessible.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
+#include "picture/PictureLoader.h"
 #include "controls/Window.h"
 
 namespace controls {
@@ -107,13 +109,16 @@ class SidebarTool : public SidebarNode {
     int Member24() const { return member24_; }
     int Member30() const { return member30_; }
     const std::wstring& Member74() const { return member74_; }
-    void SetPicture(int index, std::optional<Picture> picture);
-    // A picture from a file, read and decoded when the entry is first drawn (or asked
-    // for), at the size it is drawn: a thousand entries do not decode a thousand files
-    // when a dozen are seen. An empty path means no picture.
+    void SetPicture(int index, std::optional<picture::Picture> picture);
+    // A picture from a file, asked of the decoding workers when the entry is first drawn
+    // (or asked for), at the size it is drawn: a thousand entries do not decode a thousand
+    // files when a dozen are seen. Until it comes the entry shows no picture. An empty
+    // path means no picture.
     void SetPictureFile(std::wstring path);
     bool HasPicture() const { return GetPicture().has_value(); }
-    const std::optional<Picture>& GetPicture() const;
+    const std::optional<picture::Picture>& GetPicture() const;
+    // True while the picture file was asked for and has not come yet.
+    bool PicturePending() const { return picturePending_; }
 
   private:
     friend class Sidebar;
@@ -130,9 +135,12 @@ class SidebarTool : public SidebarNode {
     int member30_ = 0;
     std::wstring member74_;
     // Decoded on demand from pictureFile_ at pictureSide_ pixels (0: not yet).
-    mutable std::optional<Picture> picture_;
+    mutable std::optional<picture::Picture> picture_;
     std::wstring pictureFile_;
     mutable int pictureSide_ = 0;
+    mutable bool picturePending_ = false;
+    // The tool's mark in the sidebar's picture requests (0: none yet).
+    mutable std::uint64_t pictureTag_ = 0;
 };
 
 class SidebarChildBand : public SidebarNode {
@@ -199,6 +207,9 @@ class Sidebar : public Window, public AccessibleSource {
     HWND ListWindow() const;
     // The side, in pixels, at which entry pictures are drawn.
     int PictureSide() const;
+    // Asks for the pictures of the rows in view now, so that they can be ready for the
+    // first paint (the start-up waits a little for them).
+    void RequestShownPictures();
     // The tool of a list row; null for headers and rows that do not exist.
     const SidebarTool* ToolAtRow(int row) const;
     // The list row of a tool, -1 before Create.
@@ -253,6 +264,7 @@ class Sidebar : public Window, public AccessibleSource {
     void ClickRow(int row);
     HBRUSH BackBrush();
     HFONT BoldFont(int dpi);
+    void PictureArrived(std::uint64_t tag, const std::wstring& path, int side, std::optional<picture::Picture> picture);
 
     std::deque<SidebarBand> bands_;
     COLORREF back_;
@@ -263,6 +275,9 @@ class Sidebar : public Window, public AccessibleSource {
     SidebarNode* measuring_ = nullptr;
     // Nodes by row key (key k at k - 1); nodes live as long as the sidebar.
     std::vector<const SidebarNode*> keyed_;
+    // Tools that asked for a picture, by tag (tag t at t - 1); they live as long as the sidebar.
+    std::vector<const SidebarTool*> pictureAskers_;
+    picture::PictureRequests pictures_;
     std::unique_ptr<List> list_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "controls/PictureCache.h"
+#include "picture/PictureLoader.h"
 #include "controls/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"
@@ -35,6 +35,11 @@ constexpr core::TwipRect kFindBoxRect{240, 0, 2655, 240};
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr UINT kTrayMessage = WM_APP + 1;
+// The first paint waits for the first category's and the sidebar's pictures at most this
+// long in all; a picture that comes later is drawn when it comes.
+constexpr std::chrono::milliseconds kFirstPaintBudget{100};
+// A grid picture's tag: the filling's number above the button's index.
+constexpr int kTagIndexBits = 8;
 
 constexpr wchar_t kHomePage[] = L"http://www.qeshsoft.example/";
 constexpr wchar_t kForumPage[] = L"http://www.qeshsoft.example/bbs";
@@ -126,7 +131,11 @@ MainWindow* MainWindow::Existing() {
     return g_open;
 }
 
-MainWindow::MainWindow(Effects effects) : effects_(std::move(effects)) {
+MainWindow::MainWindow(Effects effects)
+    : effects_(std::move(effects)),
+      gridPictures_([this](std::uint64_t tag, const std::wstring&, int, std::optional<picture::Picture> picture) {
+          GridPictureArrived(tag, std::move(picture));
+      }) {
     if (!effects_.balloon)
         effects_.balloon = [this](const std::wstring& title, const std::wstring& text) {
             tray_.ShowBalloon(title, text);
@@ -257,6 +266,7 @@ void MainWindow::Load() {
     // Runs once, when the window is first made; the loading window shows the progress.
     auto& settings = api();
     // The first category: from the command line, or category 1.
+    awaitFirstPaint_ = true;
     if (const auto first = core::FirstCategoryId(mainmod::CommandArguments))
         loadlist(*first);
     mainmod::ShowLoadProgressRow(4);
@@ -332,6 +342,14 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
         tool.SetMember74(L"6");
     }
     bl_.EndUpdate();
+    // The first paint comes once the start-up is done: it may wait for the pictures of the
+    // category shown and of the sidebar rows in view, within the budget, so a usual
+    // catalogue shows whole at once. Whatever is late is drawn when it comes.
+    if (awaitFirstPaint_) {
+        awaitFirstPaint_ = false;
+        bl_.RequestShownPictures();
+        picture::SettleShown(std::chrono::steady_clock::now() + kFirstPaintBudget);
+    }
 }
 
 void MainWindow::loadlist(int starts) {
@@ -341,8 +359,11 @@ void MainWindow::loadlist(int starts) {
     const auto entries = present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
                                  : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     shownCategoryId_ = starts;
-    // Other neighbours now: planned again when idle time comes.
-    idlePictures_.clear();
+    // Pictures of the category no longer shown that no worker started are not decoded;
+    // other neighbours now: planned again when idle time comes.
+    ++fillNumber_;
+    gridPictures_.DropWaiting();
+    aheadPictures_.DropWaiting();
     idlePlanned_ = false;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
@@ -360,33 +381,36 @@ void MainWindow::loadlist(int starts) {
 
 bool MainWindow::IdleStep() {
     // Called whenever the queue runs empty: nothing left to do costs no system call.
-    if (idlePlanned_ && idlePictures_.empty()) return false;
+    if (idlePlanned_) return false;
     if (!hwnd() || !IsWindowVisible(hwnd()) || IsIconic(hwnd())) return false;
-    if (!idlePlanned_) {
-        PlanIdleDecoding();
-        idlePlanned_ = true;
-    }
-    if (idlePictures_.empty()) return false;
-    const std::wstring path = std::move(idlePictures_.back());
-    idlePictures_.pop_back();
-    // Kept by the cache at the size the buttons draw; a refill then takes it from there.
-    controls::PictureCache::Shared().Load(path, shellA_[0].ImageSide());
-    return !idlePictures_.empty();
+    PlanIdleDecoding();
+    idlePlanned_ = true;
+    return false;
+}
+
+std::size_t MainWindow::PicturesOutstanding() const {
+    return gridPictures_.Outstanding() + aheadPictures_.Outstanding();
+}
+
+void MainWindow::GridPictureArrived(std::uint64_t tag, std::optional<picture::Picture> picture) {
+    const std::uint64_t index = tag & ((std::uint64_t{1} << kTagIndexBits) - 1);
+    if ((tag >> kTagIndexBits) != fillNumber_ || index >= shellA_.size()) return;
+    shellA_[static_cast<std::size_t>(index)].SetPicture(std::move(picture));
 }
 
 // The next category first (Ctrl+Tab, Ctrl+PageDown and the entry below in the sidebar),
 // then the previous one.
 void MainWindow::PlanIdleDecoding() {
     const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
-    std::vector<std::wstring> order;
+    // Kept by the cache at the size the buttons draw; a refill then takes them from there.
+    const int side = shellA_[0].ImageSide();
     for (const std::int64_t category : {shown + 1, shown - 1}) {
         if (category < 1 || static_cast<std::uint64_t>(category) >= mainmod::RunText.size()) continue;
         for (const auto& entry : core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])) {
             if (!entry) continue;
-            if (const auto picture = mainmod::IconPath(entry->image)) order.push_back(picture->wstring());
+            if (const auto picture = mainmod::IconPath(entry->image)) aheadPictures_.Prepare(picture->wstring(), side);
         }
     }
-    idlePictures_.assign(order.rbegin(), order.rend());
 }
 
 void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip) {
@@ -394,9 +418,12 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     button.SetCaption(entry.caption);
     button.SetTag(entry.CommandLine());
     button.SetTooltip(tooltip);
-    const auto picture = mainmod::IconPath(entry.image);
-    button.SetPicture(picture ? controls::PictureCache::Shared().Load(picture->wstring(), button.ImageSide())
-                              : std::nullopt);
+    // From the cache at once, or drawn when the workers bring it; until then the button
+    // shows its caption and an empty picture area.
+    const auto file = mainmod::IconPath(entry.image);
+    const std::uint64_t tag = (fillNumber_ << kTagIndexBits) | static_cast<std::uint64_t>(index);
+    auto lookup = gridPictures_.Request(tag, file ? file->wstring() : std::wstring(), button.ImageSide());
+    button.SetPicture(std::move(lookup.picture));
     button.Enable(api().FileExists(entry.path));
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);

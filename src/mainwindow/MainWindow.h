@@ -6,6 +6,8 @@
 #include <shellapi.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "core/MonitorPlacement.h"
 #include "mainwindow/FindBox.h"
 #include "mainwindow/MainMenu.h"
+#include "picture/PictureLoader.h"
 
 namespace mainwindow {
 
@@ -81,12 +84,14 @@ public:
     // Moves the focus in the grid as the key says.
     void MoveGridFocus(core::GridKey key);
     // The next (+1) or previous (-1) category, wrapping round; category 1..9 by number.
-    // One piece of the work kept for idle time: decoding one grid picture of the
-    // categories beside the one shown, so that switching to them finds their pictures
-    // ready. False when nothing is left, and while the window is hidden or minimised
-    // (nothing is done for a window no one sees). The message loop calls it while no
-    // message waits, so it never delays input or the first paint.
+    // The work kept for idle time: asking the decoding workers for the grid pictures of
+    // the categories beside the one shown, so that switching to them finds them ready.
+    // False when nothing is left, and while the window is hidden or minimised (nothing is
+    // done for a window no one sees). The message loop calls it while no message waits,
+    // so it never delays input or the first paint; the decoding itself is the workers'.
     bool IdleStep();
+    // Grid pictures asked for and not yet drawn or decoded (shown and neighbouring).
+    std::size_t PicturesOutstanding() const;
     void SwitchCategory(int step);
     void SwitchToCategory(int number);
     // The category the grid shows (its sidebar id), also while find results stand in it.
@@ -145,6 +150,7 @@ private:
     void Layout(int dpi);
     void ShowMessage(const std::wstring& text, UINT flags);
     void PlanIdleDecoding();
+    void GridPictureArrived(std::uint64_t tag, std::optional<picture::Picture> picture);
     void FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip);
     void PlaceOnPointerMonitor();
     void RefreshFind();
@@ -163,9 +169,13 @@ private:
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
     COLORREF backColor_ = RGB(236, 233, 216);
     int shownCategoryId_ = 0;
-    // Grid pictures of the neighbouring categories still to decode, the next one last.
-    std::vector<std::wstring> idlePictures_;
     bool idlePlanned_ = false;
+    // Counts the grid's fillings: a picture asked for by an earlier one is not drawn.
+    std::uint64_t fillNumber_ = 0;
+    picture::PictureRequests gridPictures_;
+    picture::PictureRequests aheadPictures_{nullptr, picture::Urgency::Ahead};
+    // The start-up still has its one wait for the first paint's pictures (see AddCategories).
+    bool awaitFirstPaint_ = false;
     UINT restartMessage_ = 0;
     std::optional<core::FindIndex> findIndex_;
     int chosen_ = -1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PicturePumping.h"
 #include "SharedStateReset.h"
 #include "TempDir.h"
 #include "mainmod/mainmod.h"
@@ -85,6 +86,8 @@ protected:
         form_.reset();
         form_ = mainwindow::MainWindow::Open(std::move(effects));
         EXPECT_TRUE(form_);
+        // The pictures the workers still decode after the start-up's wait, drawn.
+        EXPECT_TRUE(testing_support::SettlePictures());
         return *form_;
     }
     // Closes the main window without the exit routine, as its owner may.

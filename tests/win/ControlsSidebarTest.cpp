@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
+#include "PicturePumping.h"
 #include "TempDir.h"
 #include "controls/DrawKit.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/Sidebar.h"
 
 namespace {
 
-using controls::Picture;
+using picture::Picture;
 using controls::Sidebar;
 using controls::SidebarTool;
 using testing_support::Canvas;
@@ -366,7 +367,7 @@ TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
         const std::wstring name = L"c" + std::to_wstring(k) + L".bmp";
         tool.SetPictureFile(dir.Write(name, SolidBitmap(40, RGB(k, 255 - k, 128))).wstring());
     }
-    auto& cache = controls::PictureCache::Shared();
+    auto& cache = picture::PictureCache::Shared();
     cache.Clear();
     const std::size_t before = cache.Decodes();
     sidebar.EndUpdate();
@@ -374,19 +375,22 @@ TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
 
     HWND list = sidebar.ListWindow();
     UpdateWindow(list);
-    Pump();
+    // Asked for by the drawing, decoded by the workers, drawn when they come.
+    ASSERT_TRUE(testing_support::SettlePictures());
     const int first = CategoryRowsInView(sidebar);
     ASSERT_GT(first, 3);
     ASSERT_LT(first, 30);
     EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first)) << "one decode per entry drawn";
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);
+    EXPECT_EQ(picture::OutstandingOnThisThread(), 0u) << "drawing again asks for nothing";
+    ASSERT_TRUE(testing_support::SettlePictures());
     EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first)) << "drawing again decodes nothing";
 
     // Scrolled to the end: the entries now seen are decoded, those never seen are not.
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0) - 1), 0);
     UpdateWindow(list);
-    Pump();
+    ASSERT_TRUE(testing_support::SettlePictures());
     const int last = CategoryRowsInView(sidebar);
     ASSERT_GT(last, 0);
     EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first + last));

@@ -22,6 +22,7 @@ protected:
         ASSERT_TRUE(loading_.Create(Recording()));
         form_ = loading_.loadlb();
         ASSERT_TRUE(form_);
+        ASSERT_TRUE(testing_support::SettlePictures());
     }
     controls::SidebarChildBand& Categories() {
         return *form_->BL().Band(L"主边栏")->ChildBand(L"类别");

@@ -4,10 +4,11 @@
 #include <map>
 
 #include "AppFixture.h"
+#include "PicturePumping.h"
 #include "DropFiles.h"
 #include "mainmod/mainmod.h"
 #include "platform/CommandRunner.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
@@ -271,26 +272,31 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
     };
     Catalogue({two(1), two(3), two(5)});
     auto& form = Load();
-    auto& cache = controls::PictureCache::Shared();
+    auto& cache = picture::PictureCache::Shared();
+    // Idle time asks the workers for the neighbours' pictures; their decoding is awaited here.
     const auto idle = [&form] {
         int steps = 0;
         while (form.IdleStep()) ++steps;
+        EXPECT_TRUE(testing_support::SettlePictures());
         return steps;
     };
     form.loadlist(core::kCategoryIdBase + 1);
+    ASSERT_TRUE(testing_support::SettlePictures());
     const std::size_t shown = cache.Decodes();
 
     // Hidden: nothing is decoded, and nothing is lost for later.
     form.Show(false);
     EXPECT_FALSE(form.IdleStep());
+    EXPECT_EQ(form.PicturesOutstanding(), 0u);
     EXPECT_EQ(cache.Decodes(), shown);
 
     // Shown: category 2's two pictures (category 1 has no previous one); switching to
-    // category 2 then decodes nothing.
+    // category 2 then decodes nothing and draws them at once.
     form.Show(true);
     idle();
     EXPECT_EQ(cache.Decodes(), shown + 2);
     form.loadlist(core::kCategoryIdBase + 2);
+    EXPECT_EQ(form.PicturesOutstanding(), 0u) << "found in the cache, nothing asked of the workers";
     EXPECT_EQ(cache.Decodes(), shown + 2);
     EXPECT_TRUE(form.ShellA(0).HasPicture());
     // Beside category 2: category 3 is new, category 1 is still kept.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/SkinEngine.h"
 
 namespace testing_support {
@@ -17,7 +17,7 @@ inline void ResetSharedState() {
     skins.SetNumberedSetting(0);
     skins.SelectDefaultSkin();
     skins.Apply();
-    controls::PictureCache::Shared().Clear();
+    picture::PictureCache::Shared().Clear();
 }
 
 namespace detail {

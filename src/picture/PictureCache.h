@@ -1,18 +1,20 @@
 // Decoded pictures kept by file and size, so a picture shown again (another refill of
 // the grid, a thousand categories sharing a few icons) is not read and decoded again.
 // A file is read again when its time or size on disk has changed; the oldest entries
-// give way once the cache is full.
+// give way once the cache is full. It is shared by the window's thread and the decoding
+// workers: every member takes its lock, and no decode happens while it is held.
 #pragma once
 
 #include <cstddef>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 
-namespace controls {
+namespace picture {
 
 class PictureCache {
   public:
@@ -23,15 +25,15 @@ class PictureCache {
     // As Picture::Load, from the cache when the file is unchanged. Files that cannot be
     // decoded are remembered too, so a broken icon is not tried on every refill.
     std::optional<Picture> Load(const std::wstring& path, int maxSide);
-    std::size_t Size() const { return entries_.size(); }
-    void Clear() {
-        index_.clear();
-        entries_.clear();
-    }
+    // What the cache holds for the file unchanged, without decoding: outer nullopt when
+    // it holds nothing (or an older state of the file), else the picture or nothing.
+    std::optional<std::optional<Picture>> Find(const std::wstring& path, int maxSide);
+    std::size_t Size() const;
+    void Clear();
     // Files read and decoded so far (cache misses).
-    std::size_t Decodes() const { return decodes_; }
+    std::size_t Decodes() const;
 
-    // The one cache of the user-interface thread.
+    // The one cache of the program, for every thread.
     static PictureCache& Shared();
 
   private:
@@ -39,16 +41,18 @@ class PictureCache {
         unsigned long long writeTime = 0, size = 0;
         bool operator==(const Stamp&) const = default;
     };
+
     struct Entry {
         std::wstring key;
         Stamp stamp;
         std::optional<Picture> picture;
     };
 
+    mutable std::mutex lock_;
     std::size_t capacity_;
     std::size_t decodes_ = 0;
     std::list<Entry> entries_;  // most recently used first
     std::unordered_map<std::wstring, std::list<Entry>::iterator> index_;
 };
 
-}  // namespace controls
+}  // namespace picture

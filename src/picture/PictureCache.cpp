@@ -1,0 +1,104 @@
+#include "picture/PictureCache.h"
+
+#include <windows.h>
+
+namespace picture {
+namespace {
+
+// Enough for every picture of a few dozen categories at two sizes (about 4 KiB each at
+// 96 DPI), small next to the program's own footprint.
+constexpr std::size_t kSharedCapacity = 512;
+
+// The file's time and size on disk; nullopt when it cannot be told (missing file).
+std::optional<std::pair<unsigned long long, unsigned long long>> StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info))
+        return std::nullopt;
+    return std::pair{(static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                         info.ftLastWriteTime.dwLowDateTime,
+                     (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow};
+}
+
+// The size goes first: a path cannot start with a digit followed by '|'.
+std::wstring KeyOf(const std::wstring& path, int maxSide) {
+    return std::to_wstring(maxSide) + L'|' + path;
+}
+
+}  // namespace
+
+PictureCache::PictureCache(std::size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
+
+PictureCache& PictureCache::Shared() {
+    static PictureCache cache(kSharedCapacity);
+    return cache;
+}
+
+std::size_t PictureCache::Size() const {
+    std::lock_guard hold(lock_);
+    return entries_.size();
+}
+
+void PictureCache::Clear() {
+    std::lock_guard hold(lock_);
+    index_.clear();
+    entries_.clear();
+}
+
+std::size_t PictureCache::Decodes() const {
+    std::lock_guard hold(lock_);
+    return decodes_;
+}
+
+std::optional<std::optional<Picture>> PictureCache::Find(const std::wstring& path, int maxSide) {
+    if (maxSide < 1)
+        return std::optional<Picture>{};
+    const auto stamp = StampOf(path);
+    if (!stamp)
+        return std::optional<Picture>{};
+    std::lock_guard hold(lock_);
+    const auto found = index_.find(KeyOf(path, maxSide));
+    if (found == index_.end() || found->second->stamp != Stamp{stamp->first, stamp->second})
+        return std::nullopt;
+    entries_.splice(entries_.begin(), entries_, found->second);
+    const Entry& entry = entries_.front();
+    return entry.picture ? std::optional<Picture>(entry.picture->Clone()) : std::optional<Picture>{};
+}
+
+std::optional<Picture> PictureCache::Load(const std::wstring& path, int maxSide) {
+    if (maxSide < 1)
+        return std::nullopt;
+    const auto stamped = StampOf(path);
+    if (!stamped)
+        return std::nullopt;
+    const Stamp stamp{stamped->first, stamped->second};
+    const std::wstring key = KeyOf(path, maxSide);
+    {
+        std::lock_guard hold(lock_);
+        if (const auto found = index_.find(key); found != index_.end() && found->second->stamp == stamp) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            const Entry& entry = entries_.front();
+            return entry.picture ? std::optional<Picture>(entry.picture->Clone()) : std::nullopt;
+        }
+    }
+    // Decoded without the lock: the other threads keep using the cache meanwhile. Two
+    // threads asking for the same new picture at once may both decode it.
+    std::optional<Picture> picture = Picture::Load(path, maxSide);
+    std::optional<Picture> copy = picture ? std::optional<Picture>(picture->Clone()) : std::nullopt;
+    std::lock_guard hold(lock_);
+    ++decodes_;
+    if (const auto found = index_.find(key); found != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, found->second);
+        entries_.front().stamp = stamp;
+        entries_.front().picture = std::move(picture);
+    } else {
+        entries_.push_front(Entry{key, stamp, std::move(picture)});
+        index_.emplace(key, entries_.begin());
+        if (entries_.size() > capacity_) {
+            index_.erase(entries_.back().key);
+            entries_.pop_back();
+        }
+    }
+    return copy;
+}
+
+}  // namespace picture

@@ -1,0 +1,137 @@
+// Pictures that take the system decoder seconds, named as category and launcher
+// pictures: the real program must show its main window about as soon as without them
+// and answer messages all along, because no picture is decoded on the window's thread.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ShellProcess.h"
+
+namespace {
+
+using ui::ShellProcess;
+using ui::Stage;
+
+// The main window of a start with slow pictures may come this much later than that of
+// the same start with the demo's pictures (a hang guard: the start itself varies a lot
+// under a loaded Wine, so the comparison is with a start of the same run).
+constexpr auto kShowGuard = std::chrono::milliseconds(2000);
+// A window of the program must answer a message within this.
+constexpr UINT kAnswerMs = 1000;
+// How long the windows are watched after the main window shows: longer than the slow
+// picture takes to decode under Wine, so the watch spans the whole decode.
+constexpr auto kWatchAfterShow = std::chrono::seconds(6);
+constexpr DWORD kStartGuardMs = 30000;
+
+std::string FileBytes(const std::wstring& path) {
+    std::string bytes;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        char buffer[65536];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+        fclose(file);
+    }
+    return bytes;
+}
+
+// Two categories whose pictures, and the launchers' pictures, are `picture` (a file
+// of icon\), or the demo's icons when empty.
+void WriteCatalogue(const Stage& stage, const std::wstring& picture) {
+    const auto name = [&](const wchar_t* usual) { return picture.empty() ? std::wstring(usual) : picture; };
+    stage.WriteAnsi(L"ini\\ItemList.ini",
+                    L"2\r\n工具|" + name(L"tools.ico") + L"\r\n系统|" + name(L"system.ico") + L"\r\n");
+    stage.WriteAnsi(L"ini\\run1.ini", L"1=记事本|" + name(L"notepad.ico") + L"||C:\\windows\\notepad.exe||\r\n"
+                                      L"2=命令行|" + name(L"cmd.ico") + L"||C:\\windows\\system32\\cmd.exe||\r\n");
+    stage.WriteAnsi(L"ini\\run2.ini", L"1=计算器|" + name(L"calc.ico") + L"||C:\\windows\\system32\\calc.exe||\r\n");
+}
+
+// Time from the start to the visible main window.
+std::chrono::milliseconds TimeToShow(ShellProcess& shell, const Stage& stage, HWND* main = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!shell.Start(stage))
+        return std::chrono::milliseconds::max();
+    const HWND window = shell.WaitForMainWindow(kStartGuardMs);
+    if (main)
+        *main = window;
+    if (!window)
+        return std::chrono::milliseconds::max();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// Asks every visible top-level window of the process, again and again, until told to
+// stop; records the windows that did not answer in time.
+class AnswerWatch {
+  public:
+    explicit AnswerWatch(DWORD processId)
+        : thread_([this, processId] {
+              while (!stop_) {
+                  for (const HWND window : ui::TopLevelWindowsOf(processId)) {
+                      if (!IsWindowVisible(window))
+                          continue;
+                      DWORD_PTR result = 0;
+                      ++asked_;
+                      if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result) &&
+                          IsWindow(window))
+                          ++unanswered_;
+                  }
+                  // Paces the asking; the watch lasts as long as its owner wants.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~AnswerWatch() { Stop(); }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    int Asked() const { return asked_; }
+    int Unanswered() const { return unanswered_; }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> asked_{0}, unanswered_{0};
+    std::thread thread_;
+};
+
+TEST(SlowPictures, TheMainWindowShowsAsSoonAndAnswersThroughoutWhileTheyDecode) {
+    // The same start with the demo's icons first: the measure of a start on this machine now.
+    Stage usual;
+    WriteCatalogue(usual, L"");
+    ShellProcess plain;
+    const auto plainTime = TimeToShow(plain, usual);
+    ASSERT_NE(plainTime, std::chrono::milliseconds::max()) << "the usual start shows its main window";
+    plain.Kill();
+
+    Stage stage;
+    const std::string slow = FileBytes(ui::WinePath(QESH_SLOW_PICTURE));
+    ASSERT_FALSE(slow.empty());
+    stage.WriteBytes(L"icon\\slow.png", slow);
+    WriteCatalogue(stage, L"slow.png");
+    ShellProcess shell;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(shell.Start(stage));
+    AnswerWatch watch(shell.Id());
+    const HWND main = shell.WaitForMainWindow(kStartGuardMs);
+    const auto shown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(main) << "the main window shows";
+    const auto slowTime = std::chrono::duration_cast<std::chrono::milliseconds>(shown - start);
+    EXPECT_LE(slowTime, plainTime + kShowGuard)
+        << "with slow pictures " << slowTime.count() << " ms, with the demo's " << plainTime.count() << " ms";
+    // Watched on while the workers decode; the program must stay up and answer.
+    while (std::chrono::steady_clock::now() - shown < kWatchAfterShow && shell.Running())
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    watch.Stop();
+    EXPECT_TRUE(shell.Running());
+    EXPECT_GT(watch.Asked(), 0);
+    EXPECT_EQ(watch.Unanswered(), 0) << "a window did not answer WM_NULL within " << kAnswerMs << " ms";
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result));
+    shell.Kill();
+}
+
+}  // namespace
