@@ -57,7 +57,7 @@ def empty_scans_jpeg():
 
 def truncated_progressive_jpeg():
     # The first DC scan's data stops after a few thousand of its million blocks.
-    return jpeg_head(8192, 8192, True) + dc_scan() + b"\x55" * 2048
+    return jpeg_head(8192, 8192, True) + dc_scan() + b"\x00" * 2048
 
 
 def icon_png_bomb():
