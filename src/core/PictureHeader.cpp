@@ -103,7 +103,7 @@ std::optional<DibHeader> ReadDibHeader(std::string_view bytes) {
         header.height = static_cast<int>(Little(bytes, 6, 2));
         header.bitCount = static_cast<int>(Little(bytes, 10, 2));
     } else if (header.headerSize >= kInfoHeaderBytes && header.headerSize <= kLargestHeaderBytes) {
-        if (bytes.size() < kInfoHeaderBytes)
+        if (bytes.size() < header.headerSize)
             return std::nullopt;
         header.width = static_cast<std::int32_t>(Little(bytes, 4, 4));
         header.height = static_cast<std::int32_t>(Little(bytes, 8, 4));
