@@ -63,7 +63,12 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         iconWritten = added->icon.empty() ? std::filesystem::path() : icons / added->icon;
         const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
         int code = kExitBadPath;
-        if (plan.unencodable.empty()) code = Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
+        // As Save in the window: a catalogue naming pictures outside the icon folder is
+        // not written (the added entry's own picture is always inside it).
+        if (!plan.picturesOutside.empty())
+            code = kExitSaveFailed;
+        else if (plan.unencodable.empty())
+            code = Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
         if (code != kExitOk && !iconWritten.empty()) DeleteFileW(iconWritten.c_str());
         return code;
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "mainwindow/HotKey.h"
 #include "resource.h"
 #include "platform/CommandRunner.h"
+#include "platform/LauncherPath.h"
 #include "sysapi/qeshapi.h"
 
 namespace mainwindow {
@@ -389,7 +390,9 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     const auto picture = mainmod::IconPath(entry.image);
     button.SetPicture(picture ? controls::PictureCache::Shared().Load(picture->wstring(), button.ImageSide())
                               : std::nullopt);
-    button.Enable(api().FileExists(entry.path));
+    // A network path is enabled unprobed: nothing reaches another host before a click,
+    // and a failing start says so then.
+    button.Enable(platform::CheckLauncherPath(entry.path) != platform::LauncherPathState::Missing);
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);
 }
