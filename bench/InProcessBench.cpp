@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "AppFixture.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "platform/Bitmaps.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "core/StartArgument.h"
 #include "mainmod/CatalogFiles.h"
 #include "mainwindow/HotKey.h"
@@ -341,7 +341,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     HWND list = form.BL().ListWindow();
     const auto rowOf = [&](int k) { return form.BL().RowOf(categories->Tool(static_cast<std::size_t>(k - 1))); };
     constexpr int kRuns = 30;
-    const std::size_t decodesBefore = controls::PictureCache::Shared().Decodes();
+    const std::size_t decodesBefore = picture::PictureCache::Shared().Decodes();
     Print("sidebar_click_cold_to_painted",
           Median(
               kRuns,
@@ -354,7 +354,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
                   PaintAll(main);
               }),
           kRuns);
-    ASSERT_GE(controls::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
+    ASSERT_GE(picture::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
         << "each cold click decodes its 24 pictures";
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(2)), 0);
     PaintAll(main);
@@ -374,7 +374,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     };
     Print("picture_load_generated_icon",
           Median(
-              96, [&](int n) { controls::Picture::Load(entryIcon(900 + n / 24, 1 + n % 24), side); }, {}, false),
+              96, [&](int n) { picture::Picture::Load(entryIcon(900 + n / 24, 1 + n % 24), side); }, {}, false),
           96);
     Print("loadimage_generated_icon",
           Median(
@@ -400,7 +400,7 @@ TEST_F(InProcessBench, BigPictures) {
                                      std::pair{"picture_load_bitmap_8000x8000", L"huge.bmp"}}) {
         const std::wstring path = (big / file).wstring();
         bool shown = false;
-        Print(name, Median(5, [&](int) { shown = controls::Picture::Load(path, 24).has_value(); }, {}, false), 5);
+        Print(name, Median(5, [&](int) { shown = picture::Picture::Load(path, 24).has_value(); }, {}, false), 5);
         std::printf("[bench] %s_shows %d 1 0 0 0 0\n", name, shown ? 1 : 0);
     }
 }
@@ -418,7 +418,7 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
     const int side = form.ShellA(0).ImageSide();
     Print("picture_load_one_icon",
           Median(
-              kRuns, [&](int i) { controls::Picture::Load(mainmod::IconPath(Icon(i))->wstring(), side); }, {},
+              kRuns, [&](int i) { picture::Picture::Load(mainmod::IconPath(Icon(i))->wstring(), side); }, {},
               false),
           kRuns);
     Print("hide_and_show_24_buttons",
@@ -497,7 +497,7 @@ TEST_F(InProcessBench, CatalogueLoader) {
             [&](int) {
                 loading.reset();
                 Close();
-                controls::PictureCache::Shared().Clear();
+                picture::PictureCache::Shared().Clear();
                 Load();
                 loading = std::make_unique<startup::LoadingWindow>();
                 ASSERT_TRUE(loading->Create());

@@ -6,6 +6,7 @@
 
 #include "platform/Bitmaps.h"
 #include "platform/Handles.h"
+#include "platform/KeptSurface.h"
 
 namespace controls {
 
@@ -62,43 +63,12 @@ void FillRoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF
     RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius, radius);
 }
 
-KeptSurface::~KeptSurface() {
-    if (memory_ && previous_)
-        SelectObject(memory_.get(), previous_);
-}
-
-bool KeptSurface::Fit(HDC like, int width, int height) {
-    if (!memory_) {
-        memory_.reset(CreateCompatibleDC(like));
-        if (!memory_)
-            return false;
-    }
-    if (bitmap_ && width <= size_.cx && height <= size_.cy)
-        return true;
-    // Grown to the largest size asked for yet, so it settles after the first uses.
-    const SIZE grown{std::max<LONG>(width, size_.cx), std::max<LONG>(height, size_.cy)};
-    void* bits = nullptr;
-    const BITMAPINFO info = platform::TopDownBitmapInfo(grown.cx, grown.cy);
-    platform::UniqueBitmap larger(kind_ == Kind::Dib
-                                      ? CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                                      : CreateCompatibleBitmap(like, grown.cx, grown.cy));
-    if (!larger || (kind_ == Kind::Dib && !bits))
-        return false;
-    const HGDIOBJ was = SelectObject(memory_.get(), larger.get());
-    if (!previous_)
-        previous_ = was;
-    bitmap_ = std::move(larger);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    size_ = grown;
-    return true;
-}
-
 namespace {
 
 // The surface painting goes through, kept by each thread between paints. Only the
 // outermost paint of a thread uses it; a paint within a paint makes its own.
 struct KeptBuffer {
-    KeptSurface surface{KeptSurface::Kind::Compatible};
+    platform::KeptSurface surface{platform::KeptSurface::Kind::Compatible};
     bool busy = false;
 };
 

@@ -72,7 +72,7 @@ std::wstring GraphicButton::Caption() const {
     return hwnd() ? Text() : caption_;
 }
 
-void GraphicButton::SetPicture(std::optional<Picture> picture) {
+void GraphicButton::SetPicture(std::optional<picture::Picture> picture) {
     picture_ = std::move(picture);
     Invalidate();
 }

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "controls/ButtonBase.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "platform/Handles.h"
 
 namespace controls {
@@ -43,7 +43,7 @@ class GraphicButton : public ButtonBase {
     void SetCaption(const std::wstring& caption);
     std::wstring Caption() const;
     // nullopt: no image.
-    void SetPicture(std::optional<Picture> picture);
+    void SetPicture(std::optional<picture::Picture> picture);
     bool HasPicture() const { return picture_.has_value(); }
     // An empty text removes the tooltip.
     void SetTooltip(const std::wstring& text);
@@ -82,7 +82,7 @@ class GraphicButton : public ButtonBase {
     std::wstring caption_;
     std::wstring tooltip_;
     std::wstring tag_;
-    std::optional<Picture> picture_;
+    std::optional<picture::Picture> picture_;
     bool showImage_ = true;
     std::shared_ptr<UniqueWindow> tooltipWindow_;
     bool toolAdded_ = false;

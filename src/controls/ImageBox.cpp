@@ -4,7 +4,7 @@
 
 #include "controls/DrawKit.h"
 #include "platform/Handles.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 
 namespace controls {
 namespace {
@@ -47,14 +47,14 @@ bool ImageBox::Load(const std::wstring& path) {
         GetClientRect(hwnd(), &client);
         side = std::max<int>({side, client.right - client.left, client.bottom - client.top});
     }
-    std::optional<Picture> picture = PictureCache::Shared().Load(path, side);
+    std::optional<picture::Picture> picture = picture::PictureCache::Shared().Load(path, side);
     if (!picture)
         return false;
     SetPicture(std::move(picture));
     return true;
 }
 
-void ImageBox::SetPicture(std::optional<Picture> picture) {
+void ImageBox::SetPicture(std::optional<picture::Picture> picture) {
     picture_ = std::move(picture);
     Invalidate();
 }

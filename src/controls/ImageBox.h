@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "controls/Window.h"
 
 namespace controls {
@@ -21,7 +21,7 @@ class ImageBox : public Window {
     bool Create(HWND parent, int id, const RECT& r);
     // False when the file cannot be loaded as a picture; the old picture stays.
     bool Load(const std::wstring& path);
-    void SetPicture(std::optional<Picture> picture);
+    void SetPicture(std::optional<picture::Picture> picture);
     bool HasPicture() const { return picture_.has_value(); }
     // Drops the picture and shows the drawn 16 x 16 placeholder instead.
     void SetIcon16Default();
@@ -36,7 +36,7 @@ class ImageBox : public Window {
   private:
     void Invalidate();
 
-    std::optional<Picture> picture_;
+    std::optional<picture::Picture> picture_;
     bool placeholder_ = false;
     COLORREF back_ = GetSysColor(COLOR_BTNFACE);
 };

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "controls/DrawKit.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "controls/SkinPaint.h"
 
@@ -223,7 +223,7 @@ void SidebarTool::SetMember30(int value) {
     Owner().ToolLookChanged(*this);
 }
 
-void SidebarTool::SetPicture(int index, std::optional<Picture> picture) {
+void SidebarTool::SetPicture(int index, std::optional<picture::Picture> picture) {
     if (index != 0)
         return;
     pictureFile_.clear();
@@ -242,11 +242,11 @@ void SidebarTool::SetPictureFile(std::wstring path) {
     Owner().ToolLookChanged(*this);
 }
 
-const std::optional<Picture>& SidebarTool::GetPicture() const {
+const std::optional<picture::Picture>& SidebarTool::GetPicture() const {
     if (!pictureFile_.empty()) {
         const int side = Owner().PictureSide();
         if (side != pictureSide_) {
-            picture_ = PictureCache::Shared().Load(pictureFile_, side);
+            picture_ = picture::PictureCache::Shared().Load(pictureFile_, side);
             pictureSide_ = side;
         }
     }

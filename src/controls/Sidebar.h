@@ -38,7 +38,7 @@
 
 #include "platform/Handles.h"
 #include "controls/Accessible.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "controls/Window.h"
 
 namespace controls {
@@ -107,13 +107,13 @@ class SidebarTool : public SidebarNode {
     int Member24() const { return member24_; }
     int Member30() const { return member30_; }
     const std::wstring& Member74() const { return member74_; }
-    void SetPicture(int index, std::optional<Picture> picture);
+    void SetPicture(int index, std::optional<picture::Picture> picture);
     // A picture from a file, read and decoded when the entry is first drawn (or asked
     // for), at the size it is drawn: a thousand entries do not decode a thousand files
     // when a dozen are seen. An empty path means no picture.
     void SetPictureFile(std::wstring path);
     bool HasPicture() const { return GetPicture().has_value(); }
-    const std::optional<Picture>& GetPicture() const;
+    const std::optional<picture::Picture>& GetPicture() const;
 
   private:
     friend class Sidebar;
@@ -130,7 +130,7 @@ class SidebarTool : public SidebarNode {
     int member30_ = 0;
     std::wstring member74_;
     // Decoded on demand from pictureFile_ at pictureSide_ pixels (0: not yet).
-    mutable std::optional<Picture> picture_;
+    mutable std::optional<picture::Picture> picture_;
     std::wstring pictureFile_;
     mutable int pictureSide_ = 0;
 };

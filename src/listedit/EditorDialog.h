@@ -15,7 +15,7 @@
 #include "CatalogueStore.h"
 #include "Pictures.h"
 #include "controls/Effects.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/Window.h"
 #include "platform/LauncherPath.h"
 
@@ -136,7 +136,7 @@ private:
     bool filling_ = false;
     bool quitWhenClosed_ = false;
     Picture preview_;
-    controls::PictureCache listPictures_{128};
+    picture::PictureCache listPictures_{128};
     int listPictureSide_ = 16;
     // One image per button place (row i shows image i); the list shares it, this window owns it.
     HIMAGELIST entryImages_ = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/Bitmaps.h"
 #include "CatalogueStore.h"
 #include "FileKinds.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
 
@@ -94,8 +94,8 @@ std::optional<core::IconImage> IconPixels(HICON icon, int side) {
     if (width != side || height != side) {
         // The shell's own resampling, on premultiplied pixels.
         std::transform(pixels.begin(), pixels.end(), pixels.begin(), Premultiplied);
-        const SIZE fit = controls::FitSize(SIZE{width, height}, side, side);
-        std::vector<std::uint32_t> scaled = controls::ResamplePixels(pixels, SIZE{width, height}, fit);
+        const SIZE fit = picture::FitSize(SIZE{width, height}, side, side);
+        std::vector<std::uint32_t> scaled = picture::ResamplePixels(pixels, SIZE{width, height}, fit);
         if (scaled.empty())
             return std::nullopt;
         // Centred on a transparent square when the icon is not square.

@@ -75,7 +75,7 @@ bool Picture::Load(const std::filesystem::path& file) {
     // The largest picture the shell draws is its 64-pixel button at 192 DPI; a little more
     // keeps the preview sharp on larger screens.
     constexpr int kDecodedSide = 256;
-    picture_ = controls::Picture::Load(file.wstring(), kDecodedSide);
+    picture_ = picture::Picture::Load(file.wstring(), kDecodedSide);
     return picture_.has_value();
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 
 namespace listedit {
 
@@ -33,7 +33,7 @@ public:
     void Draw(HDC dc, const RECT& box, int maxSide) const;
 
 private:
-    std::optional<controls::Picture> picture_;
+    std::optional<picture::Picture> picture_;
 };
 
 }  // namespace listedit

@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"
@@ -363,7 +363,7 @@ bool MainWindow::IdleStep() {
     const std::wstring path = std::move(idlePictures_.back());
     idlePictures_.pop_back();
     // Kept by the cache at the size the buttons draw; a refill then takes it from there.
-    controls::PictureCache::Shared().Load(path, shellA_[0].ImageSide());
+    picture::PictureCache::Shared().Load(path, shellA_[0].ImageSide());
     return !idlePictures_.empty();
 }
 
@@ -388,7 +388,7 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     button.SetTag(entry.CommandLine());
     button.SetTooltip(tooltip);
     const auto picture = mainmod::IconPath(entry.image);
-    button.SetPicture(picture ? controls::PictureCache::Shared().Load(picture->wstring(), button.ImageSide())
+    button.SetPicture(picture ? picture::PictureCache::Shared().Load(picture->wstring(), button.ImageSide())
                               : std::nullopt);
     // A network path is enabled unprobed: nothing reaches another host before a click,
     // and a failing start says so then.

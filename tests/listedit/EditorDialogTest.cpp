@@ -19,7 +19,7 @@
 #include "ListFixtures.h"
 #include "SaveJournal.h"
 #include "SingleEditor.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "core/IconFile.h"
 #include "resource.h"
 
@@ -579,7 +579,7 @@ bool HasRedMark(const std::vector<COLORREF>& pixels) {
 
 // What the shell draws for this picture file in a side x side box.
 std::vector<COLORREF> ShellDrawn(const std::filesystem::path& file, int side) {
-    const auto picture = controls::Picture::Load(file.wstring(), side);
+    const auto picture = picture::Picture::Load(file.wstring(), side);
     EXPECT_TRUE(picture) << file.string();
     return Drawn(side, side, [&](HDC dc) {
         if (picture) picture->Draw(dc, RECT{0, 0, side, side});
@@ -713,7 +713,7 @@ TEST_F(EditorDialogTest, TheIconIsTakenFromTheEntrysProgram) {
         after.erase(added);
         EXPECT_EQ(after, before) << c.what;
         for (const int side : core::kIconSides) {
-            const auto picture = controls::Picture::Load((dir_ / (L"icon\\" + c.image)).wstring(), side);
+            const auto picture = picture::Picture::Load((dir_ / (L"icon\\" + c.image)).wstring(), side);
             ASSERT_TRUE(picture) << c.what;
             EXPECT_EQ(picture->Size().cx, side) << c.what;
         }

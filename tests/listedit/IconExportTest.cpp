@@ -12,7 +12,7 @@
 
 #include "IconExport.h"
 #include "ListFixtures.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 #include "core/IconFile.h"
 #include "core/ListText.h"
 
@@ -47,7 +47,7 @@ void ExpectEverySide(const std::filesystem::path& icon, const std::string& what)
     }
     for (const int side : core::kIconSides) {
         EXPECT_TRUE(sides.count(side)) << what << " has no " << side << "-pixel image";
-        const auto picture = controls::Picture::Load(icon.wstring(), side);
+        const auto picture = picture::Picture::Load(icon.wstring(), side);
         ASSERT_TRUE(picture) << what << " at " << side;
         EXPECT_EQ(picture->Size().cx, side) << what;
         EXPECT_EQ(picture->Size().cy, side) << what;
@@ -62,8 +62,8 @@ void ExpectEverySide(const std::filesystem::path& icon, const std::string& what)
 // Both pictures decoded at `side` by the shell's decoder, pixel for pixel.
 void ExpectSamePicture(const std::filesystem::path& a, const std::filesystem::path& b, int side,
                        const std::string& what) {
-    const auto first = controls::Picture::Load(a.wstring(), side);
-    const auto second = controls::Picture::Load(b.wstring(), side);
+    const auto first = picture::Picture::Load(a.wstring(), side);
+    const auto second = picture::Picture::Load(b.wstring(), side);
     ASSERT_TRUE(first && second) << what;
     ASSERT_EQ(first->Pixels().size(), second->Pixels().size()) << what;
     int different = 0;
@@ -135,7 +135,7 @@ TEST_F(AddingIcons, EachKindOfFileGetsAMultiSizeIcon) {
             // Copied as it is stored in the program: the same bytes as in its icon.
             EXPECT_FALSE(png.empty()) << c.what;
             EXPECT_EQ(png, LargePng(ReadBytes(c.same))) << c.what;
-            const auto large = controls::Picture::Load(icon.wstring(), 256);
+            const auto large = picture::Picture::Load(icon.wstring(), 256);
             ASSERT_TRUE(large) << c.what;
             EXPECT_EQ(large->Size().cx, 256) << c.what;
         }

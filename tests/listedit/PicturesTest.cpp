@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ListFixtures.h"
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST(Pictures, ThePreviewShowsExactlyWhatTheShellShows) {
         const auto path = fixtures / file;
         listedit::Picture preview;
         ASSERT_TRUE(preview.Load(path)) << path.string();
-        const auto shell = controls::Picture::Load(path.wstring(), 256);
+        const auto shell = picture::Picture::Load(path.wstring(), 256);
         ASSERT_TRUE(shell) << path.string();
         const auto previewed = DrawnOnWhite([&](HDC dc) { preview.Draw(dc, RECT{0, 0, 48, 48}, 32); });
         EXPECT_NE(previewed, white) << path.string();

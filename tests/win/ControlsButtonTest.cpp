@@ -16,7 +16,7 @@ namespace {
 
 using controls::GraphicButton;
 using platform::HandleCounts;
-using controls::Picture;
+using picture::Picture;
 using testing_support::Canvas;
 using testing_support::Fixture;
 using testing_support::Near;

@@ -17,13 +17,13 @@
 #include "ControlsTestSupport.h"
 #include "TempDir.h"
 #include "controls/ImageBox.h"
-#include "controls/Picture.h"
-#include "controls/PictureCache.h"
-#include "controls/WicSourceTransform.h"
+#include "picture/Picture.h"
+#include "picture/PictureCache.h"
+#include "picture/WicSourceTransform.h"
 
 namespace {
 
-using controls::Picture;
+using picture::Picture;
 using testing_support::Canvas;
 using testing_support::Fixture;
 using testing_support::Near;
@@ -287,10 +287,10 @@ TEST(Picture, APhotoDrawnSmallLooksAsTheWholeFrameAveragedDown) {
         SCOPED_TRACE("drawn at " + std::to_string(side));
         const auto picture = Picture::Load(photo, side);
         ASSERT_TRUE(picture);
-        const SIZE wanted = controls::FitSize(full, side, side);
+        const SIZE wanted = picture::FitSize(full, side, side);
         ASSERT_EQ(picture->Size().cx, wanted.cx);
         ASSERT_EQ(picture->Size().cy, wanted.cy);
-        const auto reference = controls::ResamplePixels(whole, full, wanted);
+        const auto reference = picture::ResamplePixels(whole, full, wanted);
         // Brightness matches closely. Colour less so: with its colour halved both ways
         // the photo keeps colour for every second block only, and in between it is
         // interpolated.
@@ -355,13 +355,13 @@ TEST(Picture, LargePicturesDecodeToTheDrawnSizeOrShowNothing) {
     IWICImagingFactory* factory = nullptr;
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
-    controls::WicSourceTransform* transform = nullptr;
+    picture::WicSourceTransform* transform = nullptr;
     ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                            IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))));
     ASSERT_TRUE(SUCCEEDED(factory->CreateDecoderFromFilename(jpeg.c_str(), nullptr, GENERIC_READ,
                                                              WICDecodeMetadataCacheOnDemand, &decoder)));
     ASSERT_TRUE(SUCCEEDED(decoder->GetFrame(0, &frame)));
-    if (SUCCEEDED(frame->QueryInterface(controls::kIidWicSourceTransform, reinterpret_cast<void**>(&transform)))) {
+    if (SUCCEEDED(frame->QueryInterface(picture::kIidWicSourceTransform, reinterpret_cast<void**>(&transform)))) {
         UINT width = 48, height = 32;
         EXPECT_TRUE(SUCCEEDED(transform->GetClosestSize(&width, &height)));
         EXPECT_EQ(width, 750u) << "an eighth of 6000";
@@ -404,7 +404,7 @@ TEST(Picture, HeaderSizeIsReadFromTheFirstBytes) {
         {"text", "not a picture", 0, 0},
     };
     for (const auto& c : cases) {
-        const auto size = controls::HeaderSize(bytes(c.head));
+        const auto size = picture::HeaderSize(bytes(c.head));
         if (c.width == 0) {
             EXPECT_FALSE(size) << c.what;
             continue;
@@ -485,14 +485,14 @@ TEST(Picture, DrawDisabledIsGreyAndFaded) {
 
 TEST(Picture, ResampleAveragesShrinkingAndRepeatsEnlarging) {
     const std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFFF0000, clear = 0;
-    EXPECT_EQ(controls::ResamplePixels({white, black, white, black}, SIZE{2, 2}, SIZE{1, 1}),
+    EXPECT_EQ(picture::ResamplePixels({white, black, white, black}, SIZE{2, 2}, SIZE{1, 1}),
               std::vector<std::uint32_t>{0xFF808080});
-    EXPECT_EQ(controls::ResamplePixels({red}, SIZE{1, 1}, SIZE{3, 3}), std::vector<std::uint32_t>(9, red));
-    EXPECT_EQ(controls::ResamplePixels({white, white, clear, clear}, SIZE{4, 1}, SIZE{2, 1}),
+    EXPECT_EQ(picture::ResamplePixels({red}, SIZE{1, 1}, SIZE{3, 3}), std::vector<std::uint32_t>(9, red));
+    EXPECT_EQ(picture::ResamplePixels({white, white, clear, clear}, SIZE{4, 1}, SIZE{2, 1}),
               (std::vector<std::uint32_t>{white, clear}));
-    EXPECT_EQ(controls::ResamplePixels({white, clear}, SIZE{2, 1}, SIZE{1, 1}),
+    EXPECT_EQ(picture::ResamplePixels({white, clear}, SIZE{2, 1}, SIZE{1, 1}),
               std::vector<std::uint32_t>{0x80808080});
-    EXPECT_TRUE(controls::ResamplePixels({white}, SIZE{2, 2}, SIZE{1, 1}).empty())
+    EXPECT_TRUE(picture::ResamplePixels({white}, SIZE{2, 2}, SIZE{1, 1}).empty())
         << "sizes that do not match";
 }
 
@@ -506,7 +506,7 @@ TEST(Picture, FitSizeKeepsTheAspect) {
         {{1000, 1}, 16, 16, {16, 1}}, {{0, 5}, 16, 16, {1, 1}},
     };
     for (const auto& c : cases) {
-        const SIZE fit = controls::FitSize(c.size, c.width, c.height);
+        const SIZE fit = picture::FitSize(c.size, c.width, c.height);
         EXPECT_EQ(fit.cx, c.fit.cx) << c.size.cx << "x" << c.size.cy;
         EXPECT_EQ(fit.cy, c.fit.cy) << c.size.cx << "x" << c.size.cy;
     }
@@ -531,7 +531,7 @@ TEST(Picture, FittedShrinksOnlyAndMoveLeavesNothingBehind) {
 TEST(PictureCache, SecondLoadComesFromTheCacheUntilTheFileChanges) {
     testing_support::TempDir dir;
     const auto file = dir.Write(L"a.ico", FileBytes(Fixture(L"multi-size.ico")));
-    controls::PictureCache cache(8);
+    picture::PictureCache cache(8);
     const auto first = cache.Load(file.wstring(), 32);
     const auto second = cache.Load(file.wstring(), 32);
     ASSERT_TRUE(first && second);
@@ -558,7 +558,7 @@ TEST(PictureCache, SecondLoadComesFromTheCacheUntilTheFileChanges) {
 TEST(PictureCache, BrokenFilesAreRememberedAndOldestEntriesGiveWay) {
     testing_support::TempDir dir;
     const auto broken = dir.Write(L"broken.png", "not a picture at all");
-    controls::PictureCache cache(2);
+    picture::PictureCache cache(2);
     EXPECT_FALSE(cache.Load(broken.wstring(), 32));
     EXPECT_FALSE(cache.Load(broken.wstring(), 32));
     EXPECT_EQ(cache.Decodes(), 1u) << "a broken file is not tried on every load";

@@ -10,12 +10,12 @@
 #include "ControlsTestSupport.h"
 #include "TempDir.h"
 #include "controls/DrawKit.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/Sidebar.h"
 
 namespace {
 
-using controls::Picture;
+using picture::Picture;
 using controls::Sidebar;
 using controls::SidebarTool;
 using testing_support::Canvas;
@@ -365,7 +365,7 @@ TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
         const std::wstring name = L"c" + std::to_wstring(k) + L".bmp";
         tool.SetPictureFile(dir.Write(name, SolidBitmap(40, RGB(k, 255 - k, 128))).wstring());
     }
-    auto& cache = controls::PictureCache::Shared();
+    auto& cache = picture::PictureCache::Shared();
     cache.Clear();
     const std::size_t before = cache.Decodes();
     sidebar.EndUpdate();

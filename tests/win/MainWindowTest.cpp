@@ -7,7 +7,7 @@
 #include "DropFiles.h"
 #include "mainmod/mainmod.h"
 #include "platform/CommandRunner.h"
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 #include "controls/SkinEngine.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
     };
     Catalogue({two(1), two(3), two(5)});
     auto& form = Load();
-    auto& cache = controls::PictureCache::Shared();
+    auto& cache = picture::PictureCache::Shared();
     const auto idle = [&form] {
         int steps = 0;
         while (form.IdleStep()) ++steps;

@@ -10,9 +10,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 
-namespace controls {
+namespace picture {
 
 class PictureCache {
   public:
@@ -51,4 +51,4 @@ class PictureCache {
     std::unordered_map<std::wstring, std::list<Entry>::iterator> index_;
 };
 
-}  // namespace controls
+}  // namespace picture

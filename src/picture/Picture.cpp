@@ -1,4 +1,4 @@
-#include "controls/Picture.h"
+#include "picture/Picture.h"
 
 #include <objbase.h>
 #include <wincodec.h>
@@ -14,11 +14,11 @@
 #include "platform/Com.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
-#include "controls/DrawKit.h"
-#include "controls/WicSourceTransform.h"
+#include "platform/KeptSurface.h"
+#include "picture/WicSourceTransform.h"
 #include "core/JpegEighth.h"
 
-namespace controls {
+namespace picture {
 namespace {
 
 // Pictures beyond this many pixels, or this many a side, are refused (the header tells,
@@ -223,8 +223,8 @@ bool ReducedByDecoder(IWICImagingFactory* factory, IWICBitmapSource* frame, SIZE
 // The bitmap pictures are blended from, kept by each thread: a DIB section and a DC for
 // every draw cost more under Wine than the blend itself, and a thousand pictures must
 // not hold a thousand bitmaps.
-KeptSurface& ThreadScratch() {
-    thread_local KeptSurface scratch(KeptSurface::Kind::Dib);
+platform::KeptSurface& ThreadScratch() {
+    thread_local platform::KeptSurface scratch(platform::KeptSurface::Kind::Dib);
     return scratch;
 }
 
@@ -560,7 +560,7 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
     if (pixels.empty())
         return;
 
-    KeptSurface& scratch = ThreadScratch();
+    platform::KeptSurface& scratch = ThreadScratch();
     if (!scratch.Fit(dc, fit.cx, fit.cy))
         return;
     const auto stride = static_cast<std::size_t>(scratch.Stride());
@@ -585,4 +585,4 @@ void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
                   scratch.dc(), 0, 0, fit.cx, fit.cy, blend);
 }
 
-}  // namespace controls
+}  // namespace picture

@@ -13,7 +13,7 @@
 struct IWICImagingFactory;
 struct IWICBitmapSource;
 
-namespace controls {
+namespace picture {
 
 class Picture {
   public:
@@ -77,4 +77,4 @@ SIZE FitSize(SIZE size, int width, int height);
 // other kinds, or when the bytes end before the size is told.
 std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head);
 
-}  // namespace controls
+}  // namespace picture

@@ -7,7 +7,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-namespace controls {
+namespace picture {
 
 struct WicSourceTransform : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
@@ -22,4 +22,4 @@ struct WicSourceTransform : IUnknown {
 inline constexpr GUID kIidWicSourceTransform = {
     0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
-}  // namespace controls
+}  // namespace picture

@@ -1,8 +1,8 @@
-#include "controls/PictureCache.h"
+#include "picture/PictureCache.h"
 
 #include <windows.h>
 
-namespace controls {
+namespace picture {
 namespace {
 
 // Enough for every picture of a few dozen categories at two sizes (about 4 KiB each at
@@ -49,4 +49,4 @@ std::optional<Picture> PictureCache::Load(const std::wstring& path, int maxSide)
     return entry.picture ? std::optional<Picture>(entry.picture->Clone()) : std::nullopt;
 }
 
-}  // namespace controls
+}  // namespace picture
