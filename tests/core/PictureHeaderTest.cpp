@@ -11,6 +11,7 @@
 
 #include "core/IconFile.h"
 #include "core/JpegEighth.h"
+#include "core/ListText.h"
 #include "core/PictureHeader.h"
 
 namespace {
@@ -273,6 +274,13 @@ TEST(PictureHeader, ATruncatedProgressiveJpegEndsItsScanWhereItsDataEnds) {
     // One bit a block: the scan stops after the data's bits, not at the frame's million blocks.
     EXPECT_LE(work.units, 16 * cut.size());
     EXPECT_GE(work.units, 8 * 2048u);
+}
+
+TEST(PictureHeader, PictureNamesBecomeFilesOnlyInsideTheIconFolder) {
+    EXPECT_EQ(core::IconFolderFile(L"C:\\q\\icon", L"a.ico"), L"C:\\q\\icon\\a.ico");
+    EXPECT_EQ(core::IconFolderFile(L"C:\\q\\icon\\", L"sub\\a.ico"), L"C:\\q\\icon\\sub\\a.ico");
+    for (const wchar_t* outside : {L"\\\\host\\share\\x.ico", L"C:\\x.ico", L"..\\x.ico", L"\\x.ico", L"a/b.ico", L"CON", L""})
+        EXPECT_FALSE(core::IconFolderFile(L"C:\\q\\icon", outside)) << outside;
 }
 
 }  // namespace
