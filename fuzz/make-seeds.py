@@ -7,6 +7,7 @@ import shutil
 import struct
 
 CORPUS = pathlib.Path(__file__).resolve().parent / 'corpus'
+HOSTILE = CORPUS.parent.parent / 'tests' / 'fixtures' / 'pictures' / 'hostile'
 
 UTF16, BYTES, GBK, RAW32 = 0, 1, 2, 3
 
@@ -133,4 +134,10 @@ write('fuzz_find', [
 
 # JPEG seeds: the core tests' fixtures, every frame kind read and two that are not.
 write('fuzz_jpeg_eighth', [p.read_bytes() for p in
-                           sorted((CORPUS.parent.parent / 'tests' / 'core' / 'jpeg').glob('*.jpg'))])
+                           sorted((CORPUS.parent.parent / 'tests' / 'core' / 'jpeg').glob('*.jpg'))]
+      + [p.read_bytes() for p in sorted(HOSTILE.glob('*.jpg'))])
+PICTURES = sorted((CORPUS.parent.parent / 'tests' / 'fixtures' / 'pictures').glob('*.*'))
+# Small files only: the seeds are read whole on every run.
+write('fuzz_picture_header', [p.read_bytes() for p in PICTURES + sorted(HOSTILE.glob('*')) if p.stat().st_size <= 16384])
+write('fuzz_icon_directory', [b'\x20' + p.read_bytes() for p in PICTURES + sorted(HOSTILE.glob('*.ico'))
+                              if p.stat().st_size <= 65536])

@@ -8,8 +8,8 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t kDirectoryEntryBytes = 16;
-constexpr std::size_t kHeaderBytes = 6;
+constexpr std::size_t kDirectoryEntryBytes = kIconEntryBytes;
+constexpr std::size_t kHeaderBytes = kIconHeaderBytes;
 constexpr std::size_t kDibHeaderBytes = 40;
 // Longer names gain nothing in a list and risk the path length limit.
 constexpr std::size_t kMaxNameChars = 64;
@@ -110,25 +110,49 @@ std::string IconFileBytes(const std::vector<IconImage>& images) {
     return out;
 }
 
-std::vector<IconDirectoryEntry> IconDirectory(std::string_view bytes) {
-    if (bytes.size() < kHeaderBytes || Get(bytes, 0, 2) != 0 || Get(bytes, 2, 2) != 1)
-        return {};
-    const std::size_t count = Get(bytes, 4, 2);
-    if (count == 0 || bytes.size() < kHeaderBytes + kDirectoryEntryBytes * count)
+std::size_t IconEntryCount(std::string_view head) {
+    if (head.size() < kIconHeaderBytes || Get(head, 0, 2) != 0 || (Get(head, 2, 2) != 1 && Get(head, 2, 2) != 2))
+        return 0;
+    return Get(head, 4, 2);
+}
+
+std::vector<IconDirectoryEntry> IconDirectory(std::string_view bytes, std::uint64_t fileSize, bool cursors) {
+    if (fileSize == kSizeOfBytes)
+        fileSize = bytes.size();
+    const std::size_t count = IconEntryCount(bytes);
+    if (count == 0 || (!cursors && Get(bytes, 2, 2) != 1) || bytes.size() < IconDirectoryBytes(count))
         return {};
     std::vector<IconDirectoryEntry> entries;
+    entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = kHeaderBytes + kDirectoryEntryBytes * i;
+        const std::size_t at = IconDirectoryBytes(i);
         IconDirectoryEntry entry;
         entry.width = bytes[at] ? static_cast<unsigned char>(bytes[at]) : kLargeIconSide;
         entry.height = bytes[at + 1] ? static_cast<unsigned char>(bytes[at + 1]) : kLargeIconSide;
         entry.bitCount = static_cast<int>(Get(bytes, at + 6, 2));
         entry.size = Get(bytes, at + 8, 4);
         entry.offset = Get(bytes, at + 12, 4);
-        if (entry.offset > bytes.size() || entry.size > bytes.size() - entry.offset)
+        if (entry.size == 0 || entry.offset > fileSize || entry.size > fileSize - entry.offset)
             return {};
         entries.push_back(entry);
     }
+    return entries;
+}
+
+std::vector<IconDirectoryEntry> IconEntriesToTry(std::vector<IconDirectoryEntry> entries, int side) {
+    const auto largerSide = [](const IconDirectoryEntry& e) { return std::max(e.width, e.height); };
+    const auto better = [&](const IconDirectoryEntry& a, const IconDirectoryEntry& b) {
+        const int sa = largerSide(a), sb = largerSide(b);
+        const bool aFits = sa <= side, bFits = sb <= side;
+        if (aFits != bFits)
+            return aFits;
+        if (sa != sb)
+            return aFits ? sa > sb : sa < sb;
+        return a.bitCount > b.bitCount;
+    };
+    const std::size_t kept = std::min(entries.size(), kIconEntriesTried);
+    std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end(), better);
+    entries.resize(kept);
     return entries;
 }
 

@@ -2,6 +2,7 @@
 // the plain file name it is stored under. No system calls: pixels in, bytes out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,13 +33,31 @@ std::string IconFileBytes(const std::vector<IconImage>& images);
 struct IconDirectoryEntry {
     int width = 0;  // 256 for a stored 0
     int height = 0;
-    int bitCount = 0;
+    int bitCount = 0;  // of a cursor: its hot spot's y, which tells nothing
     std::uint32_t size = 0;
     std::uint32_t offset = 0;
 };
-// The entries of an .ico file's directory; empty when the bytes are no icon file or an
-// entry's data lies outside them.
-std::vector<IconDirectoryEntry> IconDirectory(std::string_view bytes);
+inline constexpr std::size_t kIconHeaderBytes = 6;
+inline constexpr std::size_t kIconEntryBytes = 16;
+// The bytes a directory of `count` entries takes from the file's start.
+inline constexpr std::size_t IconDirectoryBytes(std::size_t count) { return kIconHeaderBytes + kIconEntryBytes * count; }
+// The number of entries the first bytes of an icon or cursor file declare (0 for others).
+std::size_t IconEntryCount(std::string_view head);
+
+// The one reader of icon directories, for the shell's pictures and the editor's icons.
+// `bytes` starts the file and holds at least the directory; `fileSize` is the whole
+// file's size (the size of `bytes` by default). Empty when the bytes are no icon file
+// (nor cursor file, unless `cursors`), end within the directory, or an entry's data lies
+// outside the file or is empty.
+inline constexpr std::uint64_t kSizeOfBytes = ~std::uint64_t{0};
+std::vector<IconDirectoryEntry> IconDirectory(std::string_view bytes, std::uint64_t fileSize = kSizeOfBytes,
+                                              bool cursors = false);
+
+// The entries worth decoding for a picture drawn at most `side` pixels a side, best
+// first, and no more than kIconEntriesTried of them: the largest no larger than `side`
+// (more colours first), then the larger ones smallest first.
+inline constexpr std::size_t kIconEntriesTried = 3;
+std::vector<IconDirectoryEntry> IconEntriesToTry(std::vector<IconDirectoryEntry> entries, int side);
 
 // The file name of the picture for an entry called `caption`, the n-th try (1: "name.ico",
 // 2: "name (2).ico", ...): characters no file name may hold, nor a list field ("=", "|"),

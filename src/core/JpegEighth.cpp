@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+
+#include "core/PictureHeader.h"
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <stdlib.h>
 #endif
@@ -20,6 +22,18 @@ constexpr std::uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDqt = 0xDB, kDri 
                        kApp14 = 0xEE, kRst0 = 0xD0, kRst7 = 0xD7;
 
 bool IsRestart(std::uint8_t marker) { return marker >= kRst0 && marker <= kRst7; }
+// Progressive frames: C2 (Huffman) and CA (arithmetic); hierarchical frames are not read.
+bool IsProgressive(std::uint8_t marker) { return marker == 0xC2 || marker == 0xCA; }
+bool IsHierarchical(std::uint8_t marker) {
+    return marker == 0xC5 || marker == 0xC6 || marker == 0xC7 || marker == 0xCD || marker == 0xCE || marker == 0xCF ||
+           marker == 0xDE /* DHP */ || marker == 0xDF /* EXP */;
+}
+constexpr std::size_t kMaxComponents = 4;
+constexpr int kCoefficients = 64;
+// Successive approximation shifts a coefficient by at most this many bits.
+constexpr int kMaxShift = 13;
+// Steps counted for building one Huffman table's lookups.
+constexpr std::uint64_t kTableBuildWork = 1u << 11;
 // Frame headers: C0 to CF less DHT (C4), JPG (C8) and DAC (CC).
 bool IsFrame(std::uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != kDht && marker != 0xC8 && marker != 0xCC;
@@ -39,6 +53,10 @@ std::uint64_t LoadBig64(const std::uint8_t* p) {
 
 struct Huffman {
     bool defined = false;
+    // The table as the file defines it; the lookups below are built from it when a scan
+    // first uses it, so a file of table segments alone costs no building.
+    bool built = false;
+    std::array<std::uint8_t, 16> lengths{};
     // Codes of up to kFastBits bits by their first kFastBits bits: (length << 8) | symbol;
     // 0 for longer codes.
     std::array<std::uint16_t, 1 << kFastBits> fast{};
@@ -54,10 +72,35 @@ struct Huffman {
     std::array<std::uint16_t, 1 << kSkipBits> skip{};
 };
 
-bool BuildHuffman(Huffman& table, const std::uint8_t* counts, const std::uint8_t* symbols, int total) {
-    table = Huffman{};
+// No length holds more codes than its bits can tell.
+bool CodesFit(const std::uint8_t* counts) {
+    int code = 0;
+    for (int length = 1; length <= 16; ++length) {
+        code += counts[length - 1];
+        if (code > (1 << length))
+            return false;
+        code <<= 1;
+    }
+    return true;
+}
+
+void DefineHuffman(Huffman& table, const std::uint8_t* counts, const std::uint8_t* symbols, int total) {
+    table.defined = true;
+    table.built = false;
+    std::copy(counts, counts + 16, table.lengths.begin());
     std::copy(symbols, symbols + total, table.symbols.begin());
     table.count = total;
+}
+
+bool BuildHuffman(Huffman& table) {
+    const std::array<std::uint8_t, 16> lengths = table.lengths;
+    const std::array<std::uint8_t, 256> symbols = table.symbols;
+    const int total = table.count;
+    table = Huffman{};
+    table.lengths = lengths;
+    table.symbols = symbols;
+    table.count = total;
+    const std::uint8_t* counts = lengths.data();
     int code = 0, index = 0;
     for (int length = 1; length <= 16; ++length) {
         const int n = counts[length - 1];
@@ -86,6 +129,7 @@ bool BuildHuffman(Huffman& table, const std::uint8_t* counts, const std::uint8_t
     }
     table.maxCode[17] = 0x7FFFFFFF;
     table.defined = true;
+    table.built = true;
     return true;
 }
 
@@ -172,11 +216,19 @@ class BitReader {
         if (atMarker_ && at_ + 1 < end_ && IsRestart(at_[1])) {
             at_ += 2;
             atMarker_ = false;
+            padBytes_ = 0;
         }
     }
 
     // Where the bytes not yet taken start (a marker's 0xFF when the data reached one).
     const std::uint8_t* Position() const { return at_; }
+
+    // True once a bit past the data was taken: every block takes at least one bit, so
+    // the scan's data is used up.
+    bool Exhausted() const { return 8ll * padBytes_ > bits_; }
+
+    // Bytes passed while looking for a marker.
+    std::uint64_t Sought() const { return sought_; }
 
   private:
     void Skip(int bits) {
@@ -202,25 +254,32 @@ class BitReader {
         }
         while (bits_ <= 56) {
             std::uint8_t byte = 0;
+            bool real = false;
             if (!atMarker_ && at_ < end_) {
                 byte = *at_;
                 if (byte != 0xFF) {
                     ++at_;
+                    real = true;
                 } else if (at_ + 1 < end_ && at_[1] == 0x00) {
                     at_ += 2;
+                    real = true;
                 } else {
                     atMarker_ = true;
                     byte = 0;
                 }
             }
+            if (!real)
+                ++padBytes_;
             buffer_ |= static_cast<std::uint64_t>(byte) << (56 - bits_);
             bits_ += 8;
         }
     }
 
     void SeekMarker() {
-        while (at_ < end_ && !(at_[0] == 0xFF && at_ + 1 < end_ && at_[1] != 0x00 && at_[1] != 0xFF))
+        while (at_ < end_ && !(at_[0] == 0xFF && at_ + 1 < end_ && at_[1] != 0x00 && at_[1] != 0xFF)) {
             ++at_;
+            ++sought_;
+        }
         atMarker_ = true;
     }
 
@@ -229,6 +288,55 @@ class BitReader {
     std::uint64_t buffer_ = 0;
     int bits_ = 0;
     bool atMarker_ = false;
+    // Zero bytes given past the data since the scan (or its last restart) began.
+    long long padBytes_ = 0;
+    std::uint64_t sought_ = 0;
+};
+
+// Which coefficients of which components the scans so far have coded, and to which bit:
+// a scan that codes one again, or refines one out of turn, is none a valid file has.
+// Every accepted scan moves some coefficient a bit further, so a frame accepts at most
+// kMaxComponents * kCoefficients * (kMaxShift + 1) scans.
+class ScanScript {
+  public:
+    ScanScript() {
+        for (auto& component : shift_) component.fill(kNone);
+    }
+
+    // `components`: indexes into the frame's components.
+    bool Accept(bool progressive, const std::vector<std::size_t>& components, int start, int end, int high, int low) {
+        if (components.empty())
+            return false;
+        if (!progressive) {
+            // Sequential: each component in one scan (its spectral fields are the
+            // predictor and shift of lossless kinds, so they tell nothing here).
+            for (const std::size_t c : components) {
+                if (shift_[c][0] != kNone)
+                    return false;
+                shift_[c][0] = 0;
+            }
+            return true;
+        }
+        if (start > end || end >= kCoefficients || (start == 0 && end != 0) || (start > 0 && components.size() != 1) ||
+            high > kMaxShift || low > kMaxShift)
+            return false;
+        for (const std::size_t c : components) {
+            if (start > 0 && shift_[c][0] == kNone)
+                return false;  // AC coefficients before the component's DC
+            for (int k = start; k <= end; ++k) {
+                const int now = shift_[c][static_cast<std::size_t>(k)];
+                if (high == 0 ? now != kNone : (now != high || low != high - 1))
+                    return false;
+            }
+        }
+        for (const std::size_t c : components)
+            for (int k = start; k <= end; ++k) shift_[c][static_cast<std::size_t>(k)] = static_cast<std::int8_t>(low);
+        return true;
+    }
+
+  private:
+    static constexpr std::int8_t kNone = -1;
+    std::array<std::array<std::int8_t, kCoefficients>, kMaxComponents> shift_{};
 };
 
 struct Component {
@@ -252,8 +360,9 @@ struct Frame {
 
 class Decoder {
   public:
-    explicit Decoder(std::string_view bytes)
-        : data_(reinterpret_cast<const std::uint8_t*>(bytes.data())), size_(bytes.size()) {}
+    Decoder(std::string_view bytes, ParseWork* work)
+        : data_(reinterpret_cast<const std::uint8_t*>(bytes.data())), size_(bytes.size()), work_(work),
+          budget_(kBytesWork * size_ + kFixedWork) {}
 
     std::optional<JpegEighthImage> Run();
 
@@ -263,11 +372,25 @@ class Decoder {
     bool ReadQuantisation(const std::uint8_t* p, std::size_t length);
     // Decodes the scan whose header is p; returns where its data ends, or nullptr.
     const std::uint8_t* ReadScan(const std::uint8_t* p, std::size_t length);
-    const std::uint8_t* NextMarker(const std::uint8_t* at) const;
+    const std::uint8_t* NextMarker(const std::uint8_t* at);
     JpegEighthImage Pixels() const;
+    // Counts work; false once it is beyond the budget.
+    bool Spend(std::uint64_t units) {
+        spent_ += units;
+        CountWork(work_, units);
+        return spent_ <= budget_;
+    }
+
+    // The budget: a few steps a byte (markers sought, tables read) and a fixed allowance,
+    // then kJpegEighthWorkPerBlock for each block of the frame.
+    static constexpr std::uint64_t kBytesWork = 4, kFixedWork = 1u << 16;
 
     const std::uint8_t* data_;
     std::size_t size_;
+    ParseWork* work_;
+    std::uint64_t spent_ = 0;
+    std::uint64_t budget_;
+    ScanScript script_;
     std::optional<Frame> frame_;
     std::array<Huffman, 4> dcTables_{}, acTables_{};
     std::array<int, 4> quantDc_{1, 1, 1, 1};
@@ -286,7 +409,7 @@ bool Decoder::ReadFrame(const std::uint8_t* p, std::size_t length, std::uint8_t 
     frame.height = Big16(p + 1);
     frame.width = Big16(p + 3);
     const int count = p[5];
-    if (frame.width == 0 || frame.height == 0 ||
+    if (!WithinPictureLimits(frame.width, frame.height) ||
         static_cast<long long>(frame.width) * frame.height > kJpegEighthMaxPixels ||
         (count != 1 && count != 3) || length < 6 + 3 * static_cast<std::size_t>(count))
         return false;
@@ -316,6 +439,7 @@ bool Decoder::ReadFrame(const std::uint8_t* p, std::size_t length, std::uint8_t 
         c.usedWide = (samplesWide + 7) / 8;
         c.usedHigh = (samplesHigh + 7) / 8;
         c.dc.assign(static_cast<std::size_t>(c.blocksWide) * static_cast<std::size_t>(c.blocksHigh), 0);
+        budget_ += static_cast<std::uint64_t>(kJpegEighthWorkPerBlock) * c.dc.size();
     }
     frame_ = std::move(frame);
     return true;
@@ -331,8 +455,9 @@ bool Decoder::ReadTables(const std::uint8_t* p, std::size_t length) {
         if (kind > 1 || id > 3 || total > 256 || length < 17 + static_cast<std::size_t>(total))
             return false;
         Huffman& table = (kind == 0 ? dcTables_ : acTables_)[static_cast<std::size_t>(id)];
-        if (!BuildHuffman(table, p + 1, p + 17, total))
+        if (!CodesFit(p + 1) || !Spend(17 + static_cast<std::uint64_t>(total)))
             return false;
+        DefineHuffman(table, p + 1, p + 17, total);
         p += 17 + total;
         length -= 17 + static_cast<std::size_t>(total);
     }
@@ -353,9 +478,12 @@ bool Decoder::ReadQuantisation(const std::uint8_t* p, std::size_t length) {
     return true;
 }
 
-const std::uint8_t* Decoder::NextMarker(const std::uint8_t* at) const {
+const std::uint8_t* Decoder::NextMarker(const std::uint8_t* at) {
     const std::uint8_t* end = data_ + size_;
+    const std::uint8_t* from = at;
     while (at + 1 < end && !(at[0] == 0xFF && at[1] != 0x00 && at[1] != 0xFF && !IsRestart(at[1]))) ++at;
+    if (!Spend(static_cast<std::uint64_t>(at - from)))
+        return nullptr;
     return at + 1 < end ? at : end;
 }
 
@@ -369,11 +497,12 @@ const std::uint8_t* Decoder::ReadScan(const std::uint8_t* p, std::size_t length)
         return nullptr;
     struct InScan {
         Component* component;
-        const Huffman* dc;
-        const Huffman* ac;
+        Huffman* dc;
+        Huffman* ac;
         int predictor;
     };
     std::vector<InScan> scan;
+    std::vector<std::size_t> indexes;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* s = p + 1 + 2 * i;
         const auto found = std::find_if(frame.components.begin(), frame.components.end(),
@@ -381,9 +510,12 @@ const std::uint8_t* Decoder::ReadScan(const std::uint8_t* p, std::size_t length)
         if (found == frame.components.end())
             return nullptr;
         scan.push_back({&*found, &dcTables_[s[1] >> 4 & 3], &acTables_[s[1] & 3], 0});
+        indexes.push_back(static_cast<std::size_t>(found - frame.components.begin()));
     }
     const std::uint8_t* spectral = p + 1 + 2 * count;
     const int start = spectral[0], end = spectral[1], high = spectral[2] >> 4, low = spectral[2] & 15;
+    if (!script_.Accept(frame.progressive, indexes, start, end, high, low) || !Spend(kCoefficients))
+        return nullptr;
     if (frame.progressive) {
         if (start != 0)
             return NextMarker(dataStart);  // AC refinements: nothing for the DC image
@@ -397,9 +529,15 @@ const std::uint8_t* Decoder::ReadScan(const std::uint8_t* p, std::size_t length)
     for (const InScan& s : scan)
         if ((!refining && !s.dc->defined) || (withAc && !s.ac->defined))
             return nullptr;
+    const auto ready = [this](Huffman& table) {
+        return table.built || (Spend(kTableBuildWork) && BuildHuffman(table));
+    };
+    for (InScan& s : scan)
+        if ((!refining && !ready(*s.dc)) || (withAc && !ready(*s.ac)))
+            return nullptr;
 
     BitReader bits(dataStart, data_ + size_);
-    const auto block = [&](InScan& s, int x, int y) {
+    const auto decode = [&](InScan& s, int x, int y) {
         std::int32_t& dc = s.component->dc[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.component->blocksWide) +
                                            static_cast<std::size_t>(x)];
         if (refining) {
@@ -417,28 +555,41 @@ const std::uint8_t* Decoder::ReadScan(const std::uint8_t* p, std::size_t length)
             return true;
         return bits.SkipAc(*s.ac);
     };
+    // A block is decoded while the scan's data lasts and the work stays in its budget.
+    enum class Step { Done, Stop, Fail };
+    const auto block = [&](InScan& s, int x, int y) {
+        if (bits.Exhausted())
+            return Step::Stop;
+        if (!Spend(1) || !decode(s, x, y))
+            return Step::Fail;
+        return Step::Done;
+    };
 
     const long long units = count == 1 ? static_cast<long long>(scan[0].component->usedWide) * scan[0].component->usedHigh
                                        : static_cast<long long>(frame.mcusWide) * frame.mcusHigh;
-    for (long long unit = 0; unit < units; ++unit) {
+    Step step = Step::Done;
+    for (long long unit = 0; unit < units && step == Step::Done; ++unit) {
         if (restartInterval_ && unit > 0 && unit % restartInterval_ == 0) {
+            const std::uint64_t before = bits.Sought();
             bits.Restart();
             for (InScan& s : scan) s.predictor = 0;
+            if (!Spend(bits.Sought() - before))
+                return nullptr;
         }
         if (count == 1) {
             // One component alone: its blocks in order, with no padding to whole MCUs.
             const int wide = scan[0].component->usedWide;
-            if (!block(scan[0], static_cast<int>(unit % wide), static_cast<int>(unit / wide)))
-                return nullptr;
+            step = block(scan[0], static_cast<int>(unit % wide), static_cast<int>(unit / wide));
             continue;
         }
         const int mx = static_cast<int>(unit % frame.mcusWide), my = static_cast<int>(unit / frame.mcusWide);
         for (InScan& s : scan)
-            for (int v = 0; v < s.component->v; ++v)
-                for (int h = 0; h < s.component->h; ++h)
-                    if (!block(s, mx * s.component->h + h, my * s.component->v + v))
-                        return nullptr;
+            for (int v = 0; v < s.component->v && step == Step::Done; ++v)
+                for (int h = 0; h < s.component->h && step == Step::Done; ++h)
+                    step = block(s, mx * s.component->h + h, my * s.component->v + v);
     }
+    if (step == Step::Fail)
+        return nullptr;
     scanned_ = true;
     return NextMarker(bits.Position());
 }
@@ -654,8 +805,73 @@ std::optional<JpegSize> JpegFrameSize(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::optional<JpegEighthImage> DecodeJpegEighth(std::string_view bytes) {
-    return Decoder(bytes).Run();
+std::optional<JpegEighthImage> DecodeJpegEighth(std::string_view bytes, ParseWork* work) {
+    return Decoder(bytes, work).Run();
+}
+
+bool JpegScansWithinBounds(std::string_view bytes, ParseWork* work) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 4 || data[0] != 0xFF || data[1] != kSoi)
+        return false;
+    std::optional<std::vector<int>> components;  // the frame's component ids
+    bool progressive = false;
+    ScanScript script;
+    std::size_t at = 2;
+    while (at + 1 < size) {
+        CountWork(work, 1);
+        if (data[at] != 0xFF || data[at + 1] == 0xFF || data[at + 1] == 0x00 || IsRestart(data[at + 1])) {
+            ++at;  // entropy-coded data, fill and stray bytes
+            continue;
+        }
+        const std::uint8_t marker = data[at + 1];
+        if (marker == kEoi)
+            break;
+        if (marker == kSoi || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (IsHierarchical(marker))
+            return false;
+        if (at + 4 > size)
+            break;
+        const std::size_t length = static_cast<std::size_t>(Big16(data + at + 2));
+        const std::uint8_t* body = data + at + 4;
+        if (length < 2 || length > size - at - 2)
+            break;  // cut short: what came is bounded
+        const std::size_t bodyLength = length - 2;
+        if (IsFrame(marker)) {
+            if (components || bodyLength < 6)
+                return false;
+            const int count = body[5];
+            if (count < 1 || static_cast<std::size_t>(count) > kMaxComponents ||
+                bodyLength < 6 + 3 * static_cast<std::size_t>(count) ||
+                !WithinPictureLimits(Big16(body + 3), Big16(body + 1)))
+                return false;
+            components.emplace();
+            for (int i = 0; i < count; ++i) components->push_back(body[6 + 3 * i]);
+            progressive = IsProgressive(marker);
+        } else if (marker == kSos) {
+            if (!components || bodyLength < 1)
+                return false;
+            const std::size_t count = body[0];
+            if (count < 1 || count > components->size() || bodyLength < 1 + 2 * count + 3)
+                return false;
+            std::vector<std::size_t> indexes;
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto found = std::find(components->begin(), components->end(), body[1 + 2 * i]);
+                if (found == components->end())
+                    return false;
+                indexes.push_back(static_cast<std::size_t>(found - components->begin()));
+            }
+            const std::uint8_t* spectral = body + 1 + 2 * count;
+            CountWork(work, kCoefficients);
+            if (!script.Accept(progressive, indexes, spectral[0], spectral[1], spectral[2] >> 4, spectral[2] & 15))
+                return false;
+        }
+        at += 2 + length;
+    }
+    return true;
 }
 
 }  // namespace core

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ParseWork.h"
+
 namespace core {
 
 struct JpegSize {
@@ -32,8 +34,18 @@ struct JpegEighthImage {
 inline constexpr long long kJpegEighthMaxPixels = 1ll << 26;
 
 // The picture at an eighth of its size; nullopt for a kind not read here, a frame over
-// kJpegEighthMaxPixels, or data that breaks the format (a code no table holds). Data
-// that ends early leaves the rest of the picture grey, as decoders do.
-std::optional<JpegEighthImage> DecodeJpegEighth(std::string_view bytes);
+// kJpegEighthMaxPixels, data that breaks the format (a code no table holds), a scan no
+// valid file could have, or work beyond kJpegEighthWorkPerBlock for each block of the
+// frame. A scan ends where its data is used up; what it did not reach stays grey, as
+// decoders leave a cut file. `work` counts the steps taken on the bytes (blocks, bytes
+// passed, tables built), not the frame-sized work of making the pixels.
+inline constexpr int kJpegEighthWorkPerBlock = 16;
+std::optional<JpegEighthImage> DecodeJpegEighth(std::string_view bytes, ParseWork* work = nullptr);
+
+// True when the file is one a decoder may be given: one frame of 1 to 4 components
+// within the picture bounds, and only scans a valid file can have (each component's
+// coefficients coded once, then refined a bit at a time, so a frame has a few thousand
+// scans at the very most). Reads markers and scan headers, decodes nothing.
+bool JpegScansWithinBounds(std::string_view bytes, ParseWork* work = nullptr);
 
 }  // namespace core

@@ -142,4 +142,13 @@ bool IsIconFolderName(std::wstring_view name) {
     }
 }
 
+std::optional<std::wstring> IconFolderFile(std::wstring_view iconFolder, std::wstring_view name) {
+    if (!IsIconFolderName(name))
+        return std::nullopt;
+    std::wstring file(iconFolder);
+    if (!file.empty() && file.back() != L'\\')
+        file += L'\\';
+    return file.append(name);
+}
+
 }  // namespace core

@@ -62,6 +62,9 @@ CategoryLine CategoryAt(std::wstring_view itemListText, int k);
 // reserved device names (CON, NUL, COM1...), which Windows opens in any folder.
 // Plain names and names in subfolders ("sub\a.ico") pass.
 bool IsIconFolderName(std::wstring_view name);
+// The file a picture name stands for in `iconFolder`, or nothing when the name leaves it
+// (IsIconFolderName): the one checked way the shell and the editor turn names into files.
+std::optional<std::wstring> IconFolderFile(std::wstring_view iconFolder, std::wstring_view name);
 
 // A launcher entry from one run line.
 struct LaunchEntry {

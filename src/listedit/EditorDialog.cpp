@@ -18,10 +18,14 @@
 #include "platform/CodePage.h"
 #include "platform/System.h"
 #include "platform/SystemLibrary.h"
+#include "platform/LauncherPath.h"
 
 namespace listedit {
 
 namespace {
+
+// The state of a launcher on the network, which is not probed before a click.
+constexpr wchar_t kNetworkPathText[] = L"网络路径，未检查";
 
 // comctl32 is no KnownDLL, so it is not imported: the image-list calls are taken at run
 // time through the system-folder search (the manifest still selects version 6). Without
@@ -435,7 +439,9 @@ void EditorDialog::OnDrawCategory(const DRAWITEMSTRUCT& item) {
 void EditorDialog::DrawListPicture(HDC dc, const RECT& box, const std::wstring& name) {
     if (name.empty()) return;
     const int side = std::min(box.right - box.left, box.bottom - box.top);
-    if (const auto picture = listPictures_.Load((iconFolder_ / name).wstring(), side)) {
+    // A name that leaves the icon folder is never opened: it is marked as one not shown.
+    const auto file = core::IconFolderFile(iconFolder_.wstring(), name);
+    if (const auto picture = file ? listPictures_.Load(*file, side) : std::nullopt) {
         picture->Draw(dc, box);
         return;
     }
@@ -540,7 +546,13 @@ void EditorDialog::FillEntryRow(int slot) {
     const auto entry = run.Entry(slot);
     std::wstring caption = entry ? entry->caption : L"（空）";
     std::wstring path = entry ? entry->path : L"";
-    std::wstring state = !entry ? L"" : PathExists(entry->path) ? L"" : L"路径不存在";
+    std::wstring state;
+    if (entry) {
+        const auto checked = CheckPath(entry->path);
+        state = checked == platform::LauncherPathState::NotChecked ? kNetworkPathText
+                : checked == platform::LauncherPathState::Missing  ? L"路径不存在"
+                                                                    : L"";
+    }
     // The picture goes beside the caption: image `slot` of the list, drawn now.
     LVITEMW pictured{};
     pictured.mask = LVIF_IMAGE;
@@ -605,7 +617,7 @@ void EditorDialog::UpdatePreview() {
     if (category_ >= 0 && slot_ >= 0) {
         const std::wstring image = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage);
         // A name that leaves the icon folder is never opened; the preview says it cannot show it.
-        if (core::IsIconFolderName(image)) preview_.Load(iconFolder_ / image);
+        if (const auto file = core::IconFolderFile(iconFolder_.wstring(), image)) preview_.Load(*file);
     }
     InvalidateRect(GetDlgItem(hwnd(), IDC_ENTRY_PREVIEW), nullptr, TRUE);
 }
@@ -616,19 +628,19 @@ void EditorDialog::UpdatePathState() {
         const auto entry = loaded_.catalogue.Run(category_).Entry(slot_);
         if (entry && entry->path.empty()) {
             state = L"没有填写路径：按钮将不可用。";
-        } else if (entry && !PathExists(entry->path)) {
-            state = L"找不到这个文件：按钮将不可用。";
+        } else if (entry) {
+            const auto checked = CheckPath(entry->path);
+            if (checked == platform::LauncherPathState::NotChecked)
+                state = kNetworkPathText;
+            else if (checked == platform::LauncherPathState::Missing)
+                state = L"找不到这个文件：按钮将不可用。";
         }
     }
     SetItemText(IDC_ENTRY_PATH_STATE, state);
 }
 
-bool EditorDialog::PathExists(const std::wstring& path) const {
-    if (path.empty()) return false;
-    std::filesystem::path file(path);
-    if (file.is_relative()) file = programFolder_ / file;
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+platform::LauncherPathState EditorDialog::CheckPath(const std::wstring& path) const {
+    return platform::CheckLauncherPath(path, programFolder_);
 }
 
 void EditorDialog::UpdateControls() {

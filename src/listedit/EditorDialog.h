@@ -18,6 +18,7 @@
 #include "controls/Effects.h"
 #include "picture/PictureCache.h"
 #include "controls/Window.h"
+#include "platform/LauncherPath.h"
 
 namespace listedit {
 
@@ -73,7 +74,8 @@ public:
     // Whether the path field of an entry names an existing file, as the shell decides
     // whether its button is enabled (a bare name is looked for in the program folder,
     // where the shell is normally started).
-    bool PathExists(const std::wstring& path) const;
+    // Relative paths from the program folder; network paths are not probed.
+    platform::LauncherPathState CheckPath(const std::wstring& path) const;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

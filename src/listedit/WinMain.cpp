@@ -64,6 +64,9 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         const bool withIcon = icon && loaded.catalogue.Run(category - 1).SetField(*slot, core::RunField::kImage, icon->name);
         SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
         if (!plan.unencodable.empty()) return kExitBadPath;
+        // As Save in the window: a catalogue naming pictures outside the icon folder is
+        // not written (the added entry's own picture is always inside it).
+        if (!plan.picturesOutside.empty()) return kExitSaveFailed;
         if (withIcon) plan.creates.emplace_back(L"icon\\" + icon->name, icon->bytes);
         return Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
     } catch (...) {

@@ -91,9 +91,10 @@ std::filesystem::path ItemListPath() {
 }
 
 std::optional<std::filesystem::path> IconPath(const std::wstring& fileName) {
-    if (!core::IsIconFolderName(fileName))
+    const auto file = core::IconFolderFile((ProgramFolder() / L"icon").wstring(), fileName);
+    if (!file)
         return std::nullopt;
-    return ProgramFolder() / L"icon" / fileName;
+    return std::filesystem::path(*file);
 }
 
 }  // namespace mainmod

@@ -13,6 +13,7 @@
 #include "mainwindow/HotKey.h"
 #include "resource.h"
 #include "platform/CommandRunner.h"
+#include "platform/LauncherPath.h"
 #include "sysapi/qeshapi.h"
 
 namespace mainwindow {
@@ -424,7 +425,9 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     const std::uint64_t tag = (fillNumber_ << kTagIndexBits) | static_cast<std::uint64_t>(index);
     auto lookup = gridPictures_.Request(tag, file ? file->wstring() : std::wstring(), button.ImageSide());
     button.SetPicture(std::move(lookup.picture));
-    button.Enable(api().FileExists(entry.path));
+    // A network path is enabled unprobed: nothing reaches another host before a click,
+    // and a failing start says so then.
+    button.Enable(platform::CheckLauncherPath(entry.path) != platform::LauncherPathState::Missing);
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);
 }

@@ -16,25 +16,17 @@
 #include "platform/Handles.h"
 #include "platform/KeptSurface.h"
 #include "picture/WicSourceTransform.h"
+#include "core/IconFile.h"
 #include "core/JpegEighth.h"
+#include "core/PictureHeader.h"
 
 namespace picture {
 namespace {
 
-// Pictures beyond this many pixels, or this many a side, are refused (the header tells,
-// before anything is decoded): decoders may hold a whole frame in memory before scaling
-// it, and no icon or button picture needs more.
-constexpr unsigned long long kMaxSourcePixels = 1ull << 26;
-constexpr UINT kMaxSourceSide = 16384;
-// Files beyond this size are refused unread: reading one alone would stall the window.
-constexpr unsigned long long kMaxFileBytes = 32ull << 20;
 // Very large pictures are first scaled by the decoder to a few times the wanted size,
 // then averaged down here for a smooth result.
 constexpr int kDecoderOversample = 4;
-// Files up to this size are read whole and decoded from memory (icon files excepted; JPEG
-// files are read whole up to kMaxFileBytes); of every file the first kHeadBytes are read
-// first, to tell what it is.
-constexpr unsigned long long kReadWholeLimit = 1ull << 20;
+// Of every file the first kHeadBytes are read first, to tell what it is.
 constexpr std::size_t kHeadBytes = 4096;
 
 // COM stays initialised for the rest of the thread's life once a picture was loaded
@@ -54,91 +46,66 @@ SIZE NoLargerThan(SIZE size, int maxSide) {
     return FitSize(size, maxSide, maxSide);
 }
 
-// Icon files are read here rather than by the imaging component's icon decoder: that
-// decoder prepares every image of the file before one is asked for (several
-// milliseconds under Wine for an icon with a 256-pixel image), and a catalogue may
-// hold a thousand icons.
-struct IconEntry {
-    int side;  // the larger of width and height
-    int width, height;
-    int bitCount;
-    std::size_t offset, size;
-};
-
-bool LooksLikeJpeg(const std::vector<BYTE>& bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
-bool LooksLikeIcon(const std::vector<BYTE>& bytes) {
-    return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
-}
-
-std::uint32_t ReadLittle(const std::vector<BYTE>& bytes, std::size_t at, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-    return value;
-}
-
-// The entries of the icon directory (bytes: the file's start) whose data lies inside the
-// file, best first: the largest no larger than maxSide (more colours first), then the
-// rest smallest first.
-std::vector<IconEntry> IconEntriesByPreference(const std::vector<BYTE>& bytes, unsigned long long fileSize,
-                                               int maxSide) {
-    const std::size_t count = ReadLittle(bytes, 4, 2);
-    std::vector<IconEntry> entries;
-    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
-        const std::size_t at = 6 + 16 * i;
-        IconEntry entry{};
-        entry.width = bytes[at] ? bytes[at] : 256;
-        entry.height = bytes[at + 1] ? bytes[at + 1] : 256;
-        entry.side = std::max(entry.width, entry.height);
-        entry.bitCount = static_cast<int>(ReadLittle(bytes, at + 6, 2));
-        entry.size = ReadLittle(bytes, at + 8, 4);
-        entry.offset = ReadLittle(bytes, at + 12, 4);
-        if (entry.size == 0 || entry.offset > fileSize || entry.size > fileSize - entry.offset)
-            continue;
-        entries.push_back(entry);
-    }
-    std::stable_sort(entries.begin(), entries.end(), [maxSide](const IconEntry& a, const IconEntry& b) {
-        const bool aFits = a.side <= maxSide, bFits = b.side <= maxSide;
-        if (aFits != bFits)
-            return aFits;
-        if (a.side != b.side)
-            return aFits ? a.side > b.side : a.side < b.side;
-        return a.bitCount > b.bitCount;
-    });
-    return entries;
-}
-
 bool WithinLimits(SIZE size) {
-    return size.cx > 0 && size.cy > 0 && static_cast<UINT>(size.cx) <= kMaxSourceSide &&
-           static_cast<UINT>(size.cy) <= kMaxSourceSide &&
-           static_cast<unsigned long long>(size.cx) * static_cast<unsigned long long>(size.cy) <= kMaxSourcePixels;
+    return core::WithinPictureLimits(size.cx, size.cy);
 }
 
-// Reads size bytes at offset; false unless all of them came.
-bool ReadAt(HANDLE file, unsigned long long offset, std::size_t size, std::vector<BYTE>& bytes) {
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    bytes.resize(size);
-    DWORD read = 0;
-    return size <= MAXDWORD && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-           ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read, nullptr) && read == size;
+std::string_view View(const std::vector<BYTE>& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
+
+// The decoder of each kind, made directly: the system's choice by content would also
+// take every other codec installed (TIFF, WebP, RAW, third-party ones).
+const CLSID* DecoderClass(core::PictureKind kind) {
+    switch (kind) {
+        case core::PictureKind::Bmp:
+            return &CLSID_WICBmpDecoder;
+        case core::PictureKind::Gif:
+            return &CLSID_WICGifDecoder;
+        case core::PictureKind::Jpeg:
+            return &CLSID_WICJpegDecoder;
+        case core::PictureKind::Png:
+            return &CLSID_WICPngDecoder;
+        default:  // icon files are read here, entry by entry
+            return nullptr;
+    }
+}
+
+// The file's reads, all counted against one allowance: a picture reads at most
+// core::kMaxPictureFileBytes in all, whatever its directory says.
+class FileReader {
+  public:
+    // `alreadyRead`: bytes of the file read before, counted against the allowance.
+    FileReader(HANDLE file, std::uint64_t alreadyRead) : file_(file), read_(alreadyRead) {}
+
+    // Reads size bytes at offset; false unless all of them came within the allowance.
+    bool ReadAt(unsigned long long offset, std::size_t size, std::vector<BYTE>& bytes) {
+        if (size > core::kMaxPictureFileBytes - read_ || size > MAXDWORD)
+            return false;
+        read_ += size;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        bytes.resize(size);
+        DWORD got = 0;
+        return SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) &&
+               ReadFile(file_, bytes.data(), static_cast<DWORD>(size), &got, nullptr) && got == size;
+    }
+
+  private:
+    HANDLE file_;  // borrowed
+    std::uint64_t read_;
+};
 
 // A 32-bit uncompressed icon image (the usual kind), read directly: the system's icon
 // functions and the imaging component take several times longer for the same pixels.
 // Nullopt for any other kind, which the system then reads.
 std::optional<std::vector<std::uint32_t>> IconBitmap32(const std::vector<BYTE>& data, int width, int height) {
-    if (data.size() < 40)
+    const auto header = core::ReadDibHeader(View(data));
+    if (!header || header->headerSize < 40 || header->bitCount != 32 || header->compression != 0 /* BI_RGB */ ||
+        header->width != width || (header->height != 2 * height && header->height != height))
         return std::nullopt;
-    const std::uint32_t headerSize = ReadLittle(data, 0, 4);
-    const auto dibWidth = static_cast<std::int32_t>(ReadLittle(data, 4, 4));
-    const auto dibHeight = static_cast<std::int32_t>(ReadLittle(data, 8, 4));
-    if (headerSize < 40 || headerSize > data.size() || ReadLittle(data, 14, 2) != 32 ||
-        ReadLittle(data, 16, 4) != 0 /* BI_RGB */ || dibWidth != width ||
-        (dibHeight != 2 * height && dibHeight != height))
-        return std::nullopt;
+    const std::size_t headerSize = header->headerSize;
+    const int dibHeight = header->height;
     const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     const std::size_t colourBytes = w * h * 4, maskStride = (w + 31) / 32 * 4;
     if (data.size() - headerSize < colourBytes)
@@ -231,33 +198,10 @@ platform::KeptSurface& ThreadScratch() {
 }  // namespace
 
 std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head) {
-    const auto big = [&head](std::size_t at, int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) value = (value << 8) | head[at + static_cast<std::size_t>(i)];
-        return value;
-    };
-    const auto size = [](std::uint32_t width, std::uint32_t height) -> std::optional<SIZE> {
-        if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-            return std::nullopt;
-        return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
-    };
-    const std::size_t n = head.size();
-    static constexpr BYTE kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (n >= 24 && std::memcmp(head.data(), kPng, sizeof(kPng)) == 0 && std::memcmp(&head[12], "IHDR", 4) == 0)
-        return size(big(16, 4), big(20, 4));
-    if (n >= 10 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
-        return size(ReadLittle(head, 6, 2), ReadLittle(head, 8, 2));
-    if (n >= 26 && head[0] == 'B' && head[1] == 'M' && ReadLittle(head, 14, 4) >= 40) {
-        const auto height = static_cast<std::int32_t>(ReadLittle(head, 22, 4));
-        return size(ReadLittle(head, 18, 4),
-                    height < 0 ? 0u - static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(height));
-    }
-    if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
-        const auto frame = core::JpegFrameSize(std::string_view(reinterpret_cast<const char*>(head.data()), n));
-        return frame ? size(static_cast<std::uint32_t>(frame->width), static_cast<std::uint32_t>(frame->height))
-                     : std::nullopt;
-    }
-    return std::nullopt;
+    const auto size = core::DeclaredPictureSize(View(head));
+    if (!size)
+        return std::nullopt;
+    return SIZE{size->width, size->height};
 }
 
 SIZE FitSize(SIZE size, int width, int height) {
@@ -393,15 +337,28 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
     return Picture(wanted, std::move(pixels));
 }
 
+// Bytes of one of the kinds read by the platform's decoders (a whole file, or an icon's
+// PNG image), decoded by that kind's own decoder once the header's sizes (and of a GIF,
+// every frame's) are within the bounds: some decoders decode every frame as soon as they
+// are opened.
 std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const BYTE* data, std::size_t size,
                                             int maxSide) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const core::PictureKind kind = core::SniffPictureKind(bytes);
+    const CLSID* decoderClass = DecoderClass(kind);
+    const auto declared = core::DeclaredPictureSize(bytes);
+    if (!decoderClass || !declared ||
+        !core::WithinPictureLimits(declared->width, declared->height) ||
+        (kind == core::PictureKind::Gif && !core::GifFramesWithinLimits(bytes)))
+        return std::nullopt;
     platform::ComPtr<IWICStream> stream;
     platform::ComPtr<IWICBitmapDecoder> decoder;
     platform::ComPtr<IWICBitmapFrameDecode> frame;
     if (size > MAXDWORD || FAILED(factory->CreateStream(stream.put())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
-        FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                decoder.put())) ||
+        FAILED(CoCreateInstance(*decoderClass, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+                                reinterpret_cast<void**>(decoder.put()))) ||
+        FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) ||
         FAILED(decoder->GetFrame(0, frame.put())))
         return std::nullopt;
     return FromSource(factory, frame.get(), maxSide);
@@ -409,10 +366,13 @@ std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const B
 
 // A photo drawn at an eighth of its size or less needs only its blocks' means, read
 // straight from the compressed data: no decoder holds the whole frame, whatever the
-// platform's decoder can do. Other JPEG pictures, and kinds not read that way, go to it.
+// platform's decoder can do. Other JPEG pictures, and kinds not read that way, go to it,
+// but only with scans a valid file can have: a decoder passes the whole frame for each.
 std::optional<Picture> Picture::FromJpeg(IWICImagingFactory* factory, const std::vector<BYTE>& data,
                                          int maxSide) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    const std::string_view bytes = View(data);
+    if (!core::JpegScansWithinBounds(bytes))
+        return std::nullopt;
     if (const auto frame = core::JpegFrameSize(bytes)) {
         const SIZE full{frame->width, frame->height};
         if (!WithinLimits(full))
@@ -429,25 +389,31 @@ std::optional<Picture> Picture::FromJpeg(IWICImagingFactory* factory, const std:
     return FromEncoded(factory, data.data(), data.size(), maxSide);
 }
 
+// Icon files are read here rather than by the imaging component's icon decoder: that
+// decoder prepares every image of the file before one is asked for (several
+// milliseconds under Wine for an icon with a 256-pixel image), and a catalogue may
+// hold a thousand icons. Only the directory and at most core::kIconEntriesTried images,
+// those closest to the size drawn, are read.
 std::optional<Picture> Picture::FromIconFile(IWICImagingFactory* factory, HANDLE file,
                                              const std::vector<BYTE>& head, unsigned long long fileSize,
                                              int maxSide) {
-    static constexpr BYTE kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    // The directory first; then only the chosen image's bytes are read.
+    FileReader reader(file, head.size());
     std::vector<BYTE> directory = head;
-    const std::size_t directorySize = 6 + 16 * static_cast<std::size_t>(ReadLittle(head, 4, 2));
-    if (directorySize > head.size() && !ReadAt(file, 0, static_cast<std::size_t>(std::min<unsigned long long>(
-                                                           directorySize, fileSize)),
-                                               directory))
+    const std::size_t directorySize = core::IconDirectoryBytes(core::IconEntryCount(View(head)));
+    if (directorySize > head.size() && !reader.ReadAt(0, directorySize, directory))
         return std::nullopt;
     std::vector<BYTE> data;
-    for (const IconEntry& entry : IconEntriesByPreference(directory, fileSize, maxSide)) {
-        if (!ReadAt(file, entry.offset, entry.size, data))
+    for (const core::IconDirectoryEntry& entry :
+         core::IconEntriesToTry(core::IconDirectory(View(directory), fileSize, true), maxSide)) {
+        if (!reader.ReadAt(entry.offset, entry.size, data))
             continue;
         std::optional<Picture> picture;
-        if (data.size() >= sizeof(kPngSignature) &&
-            std::memcmp(data.data(), kPngSignature, sizeof(kPngSignature)) == 0) {
-            picture = FromEncoded(factory, data.data(), data.size(), maxSide);
+        if (core::SniffPictureKind(View(data)) == core::PictureKind::Png) {
+            picture = FromEncoded(factory, data.data(), data.size(), maxSide);  // within the pixel bounds
+        } else if (const auto dib = core::ReadDibHeader(View(data));
+                   !dib || dib->width > core::kLargeIconSide || dib->height < 0 ||
+                   dib->height > 2 * core::kLargeIconSide) {
+            continue;  // no image an icon can hold
         } else if (auto pixels = IconBitmap32(data, entry.width, entry.height)) {
             const SIZE full{entry.width, entry.height};
             const SIZE wanted = NoLargerThan(full, maxSide);
@@ -477,7 +443,8 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
         return std::nullopt;
     const unsigned long long size =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0 || size > kMaxFileBytes)
+    // Larger files are refused unread: reading one alone would take too long.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0 || size > core::kMaxPictureFileBytes)
         return std::nullopt;
 
     EnsureCom();
@@ -487,41 +454,28 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
         return std::nullopt;
     IWICImagingFactory* factory = factoryOwner.get();
 
-    {
-        const platform::UniqueFile file = platform::OpenForReading(path);
-        if (!file)
-            return std::nullopt;
-        // Of icon files only the directory and the image chosen are read; other small
-        // files are read whole and decoded from memory.
-        std::vector<BYTE> head;
-        if (!ReadAt(file.get(), 0, static_cast<std::size_t>(std::min<unsigned long long>(size, kHeadBytes)), head))
-            return std::nullopt;
-        if (LooksLikeIcon(head))
-            return FromIconFile(factory, file.get(), head, size, maxSide);
-        // Sizes beyond the limits are refused on the header's word, before the rest is
-        // read or a decoder (some decode the whole frame as soon as it is opened) is even made.
-        if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))
-            return std::nullopt;
-        if (LooksLikeJpeg(head)) {
-            if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
-                return std::nullopt;
-            return FromJpeg(factory, head, maxSide);
-        }
-        if (size <= kReadWholeLimit) {
-            if (size > head.size() && !ReadAt(file.get(), 0, static_cast<std::size_t>(size), head))
-                return std::nullopt;
-            return FromEncoded(factory, head.data(), head.size(), maxSide);
-        }
-    }
-    // Larger files are decoded from the file: the decoder reads the header first, and
-    // FromSource refuses sizes beyond its limits before any pixel is decoded.
-    platform::ComPtr<IWICBitmapDecoder> decoder;
-    platform::ComPtr<IWICBitmapFrameDecode> frame;
-    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
-        FAILED(decoder->GetFrame(0, frame.put())))
+    const platform::UniqueFile file = platform::OpenForReading(path);
+    if (!file)
         return std::nullopt;
-    return FromSource(factory, frame.get(), maxSide);
+    FileReader reader(file.get(), 0);
+    std::vector<BYTE> head;
+    if (!reader.ReadAt(0, static_cast<std::size_t>(std::min<unsigned long long>(size, kHeadBytes)), head))
+        return std::nullopt;
+    // The kind by the first bytes alone, whatever the name says; anything else is none.
+    const core::PictureKind kind = core::SniffPictureKind(View(head));
+    if (kind == core::PictureKind::None)
+        return std::nullopt;
+    if (kind == core::PictureKind::Icon || kind == core::PictureKind::Cursor)
+        return FromIconFile(factory, file.get(), head, size, maxSide);
+    // Sizes beyond the limits are refused on the header's word, before the rest is read.
+    if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))
+        return std::nullopt;
+    std::vector<BYTE> whole;
+    if (!reader.ReadAt(0, static_cast<std::size_t>(size), whole))
+        return std::nullopt;
+    if (kind == core::PictureKind::Jpeg)
+        return FromJpeg(factory, whole, maxSide);
+    return FromEncoded(factory, whole.data(), whole.size(), maxSide);
 } catch (const std::bad_alloc&) {
     return std::nullopt;
 }

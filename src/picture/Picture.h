@@ -17,14 +17,19 @@ namespace picture {
 
 class Picture {
   public:
-    // Reads a picture file, whatever its name says: the decoder is chosen from the
-    // file's contents. Of an icon file the largest image no larger than maxSide is
-    // taken (the smallest one when all are larger), and only its bytes are read.
+    // Reads a picture file of the kinds the lists may name (icons and cursors, BMP, GIF,
+    // JPEG, PNG), told by its first bytes whatever its name says and read by that kind's
+    // own decoder; any other content gives nullopt. Of an icon file the largest image no
+    // larger than maxSide is taken (the smallest one when all are larger): only the
+    // directory and the few images closest to that size are read and tried.
     // Pictures larger than maxSide are scaled down while they are decoded (by the decoder
     // itself where it can; a JPEG drawn at an eighth of its size or less is read from
-    // its blocks' means alone), so a huge picture is never decoded whole. Missing, empty, truncated or unreadable files give nullopt, and so
-    // do files over 32 MiB and pictures over 16384 pixels a side or 2^26 pixels in all
-    // (told by the header, before anything is decoded), and pictures that find no memory.
+    // its blocks' means alone), so a huge picture is never decoded whole. Missing, empty,
+    // truncated or unreadable files give nullopt, and so do files over 32 MiB (no more is
+    // read of any file), images over 16384 pixels a side or 2^26 pixels in all (told by
+    // the header before anything is decoded; every frame of a GIF, and all together, and a
+    // PNG inside an icon too), JPEG files with scans no valid file has, and pictures that
+    // find no memory.
     static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
     // A picture from premultiplied BGRA pixels, row by row from the top (tests, drawn
     // placeholders). Nullopt when the sizes do not match the pixels.

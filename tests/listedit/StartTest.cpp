@@ -139,6 +139,17 @@ TEST_F(ListEditCommandLine, AddAndSaveEndsWithACodeThatSaysWhatHappened) {
     }
 }
 
+TEST_F(ListEditCommandLine, AddAndSaveRefusesPictureNamesOutsideTheIconFolderAsSaveDoes) {
+    for (const char* picture : {"\\\\host\\share\\x.ico", "C:\\x.ico", "..\\x.ico"}) {
+        std::filesystem::remove_all(dir_ / L"ini");
+        std::filesystem::copy(listedit_test::DemoFolder() / L"ini", dir_ / L"ini");
+        dir_.Write(L"ini\\run2.ini", std::string("1=far|") + picture + "||x.exe||\r\n");
+        const auto before = listedit_test::Snapshot(dir_ / L"ini");
+        EXPECT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 1 /save"), 7u) << picture;
+        EXPECT_EQ(listedit_test::Snapshot(dir_ / L"ini"), before) << picture;
+    }
+}
+
 TEST_F(ListEditCommandLine, RecoverEndsAnInterruptedSave) {
     const std::string run1 = dir_.Read(L"ini\\run1.ini");
     dir_.Write(L"ini\\run1.ini.new", "1=half|||||");

@@ -1,0 +1,66 @@
+#include "platform/LauncherPath.h"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The full path the system would open, made by text alone (no file is touched).
+std::wstring FullPath(const std::wstring& path, const std::filesystem::path& base) {
+    std::wstring joined = path;
+    if (!base.empty() && std::filesystem::path(path).is_relative())
+        joined = (base / path).wstring();
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetFullPathNameW(joined.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0)
+            return joined;
+        if (length < buffer.size())
+            return std::wstring(buffer.data(), length);
+        buffer.resize(length + 1);
+    }
+}
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
+    for (std::size_t i = 0; prefix[i]; ++i)
+        if (i >= text.size() || std::towupper(text[i]) != std::towupper(prefix[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base) {
+    if (path.empty())
+        return false;
+    std::wstring full = FullPath(path, base);
+    // "\\?\C:\..." is a local drive's path in long form; judge it by its drive.
+    if (StartsWithNoCase(full, L"\\\\?\\") && full.size() >= 6 && full[5] == L':')
+        full.erase(0, 4);
+    if (full.size() >= 2 && IsSlash(full[0]) && IsSlash(full[1]))
+        return true;  // another host, or a device: never probed
+    if (full.size() >= 2 && full[1] == L':' && std::iswalpha(full[0])) {
+        const wchar_t root[] = {full[0], L':', L'\\', L'\0'};
+        return GetDriveTypeW(root) == DRIVE_REMOTE;
+    }
+    return false;
+}
+
+LauncherPathState CheckLauncherPath(const std::wstring& path, const std::filesystem::path& base) {
+    if (path.empty())
+        return LauncherPathState::Missing;
+    if (IsNetworkPath(path, base))
+        return LauncherPathState::NotChecked;
+    const std::wstring full = FullPath(path, base);
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
+               ? LauncherPathState::Present
+               : LauncherPathState::Missing;
+}
+
+}  // namespace platform
