@@ -1,5 +1,7 @@
 #include "core/SearchCommand.h"
 
+#include "core/PortablePath.h"
+
 #include <array>
 
 namespace core {
@@ -89,13 +91,8 @@ std::wstring SearchAddress(std::wstring_view addressTemplate, std::wstring_view 
 }
 
 std::wstring SearchCommandLine(std::wstring_view addressTemplate, std::wstring_view words) {
-    std::wstring address = SearchAddress(addressTemplate, words);
-    // A backslash right before the closing quote would escape it, and the address would
-    // run on into whatever follows; doubled, the backslashes read as themselves.
-    const std::size_t last = address.find_last_not_of(L'\\');
-    const std::size_t trailing = address.size() - (last == std::wstring::npos ? 0 : last + 1);
-    address.append(trailing, L'\\');
-    return L"explorer \"" + address + L"\"";
+    // The address holds no double quote (SearchAddress encodes it), so it always quotes.
+    return L"explorer " + QuotedArgument(SearchAddress(addressTemplate, words)).value_or(L"\"\"");
 }
 
 std::wstring_view EnginePicture(int engine) {

@@ -11,6 +11,8 @@
 #include "controls/DrawKit.h"
 #include "platform/Bitmaps.h"
 #include "IconExport.h"
+#include "ChooseRequest.h"
+#include "PortablePaths.h"
 #include "SingleEditor.h"
 #include "core/StartArgument.h"
 #include "platform/Handles.h"
@@ -153,6 +155,10 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_COPYDATA: {
+            if (const auto choose = UnpackChooseRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam))) {
+                ChooseEntry(choose->category - 1, choose->entry - 1);
+                return 1;
+            }
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
             if (!request) break;
@@ -526,7 +532,7 @@ void EditorDialog::FillEntryRow(int slot) {
     const core::RunList& run = loaded_.catalogue.Run(category_);
     const auto entry = run.Entry(slot);
     std::wstring caption = entry ? entry->caption : L"（空）";
-    std::wstring path = entry ? entry->path : L"";
+    std::wstring path = entry ? PathColumnText(entry->path, programFolder_) : L"";
     std::wstring state = !entry ? L"" : PathExists(entry->path) ? L"" : L"路径不存在";
     // The picture goes beside the caption: image `slot` of the list, drawn now.
     LVITEMW pictured{};
@@ -559,6 +565,12 @@ void EditorDialog::FillEntryFields() {
     filling_ = false;
     UpdatePreview();
     UpdatePathState();
+}
+
+void EditorDialog::ChooseEntry(int category, int slot) {
+    if (category < 0 || category >= loaded_.catalogue.Count()) return;
+    SelectCategory(category);
+    if (slot >= 0 && slot < core::kButtonCount) SelectSlot(slot);
 }
 
 void EditorDialog::SelectCategory(int index) {
@@ -612,7 +624,7 @@ void EditorDialog::UpdatePathState() {
 
 bool EditorDialog::PathExists(const std::wstring& path) const {
     if (path.empty()) return false;
-    std::filesystem::path file(path);
+    std::filesystem::path file(ResolvedPath(path, programFolder_));
     if (file.is_relative()) file = programFolder_ / file;
     const DWORD attributes = GetFileAttributesW(file.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -811,7 +823,7 @@ void EditorDialog::BrowsePath() {
         Ask(L"这个路径含有“=”，列表文件无法保存它。", MB_OK | MB_ICONWARNING);
         return;
     }
-    SetItemText(IDC_ENTRY_PATH, path);
+    SetItemText(IDC_ENTRY_PATH, StoredPath(path, programFolder_));
 }
 
 bool EditorDialog::Save() {
@@ -938,7 +950,7 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
     }
     int lastSlot = -1;
     for (const std::wstring& path : paths) {
-        const auto entry = EntryForFile(path);
+        const auto entry = EntryForFileIn(path, programFolder_);
         if (!entry) {
             outcome.rejected.push_back(path);
             continue;

@@ -57,6 +57,9 @@ public:
     bool RestoreVersion(const std::wstring& folder);
     // Asks about unsaved changes and closes the window unless the user cancels.
     void Close();
+    // Shows category `category` (0-based) with button place `slot` chosen (-1: the
+    // category alone); nothing for a category the catalogue does not have.
+    void ChooseEntry(int category, int slot);
 
     bool Modified() const { return modified_; }
     bool ReadOnly() const { return !readOnlyReason_.empty(); }

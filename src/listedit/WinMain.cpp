@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Adding.h"
+#include "ChooseRequest.h"
 #include "platform/SystemLibrary.h"
 #include "EditorDialog.h"
 #include "SingleEditor.h"
@@ -54,7 +55,7 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         if (!loaded.readOnlyReason.empty()) return kExitReadOnly;
         const int category = command.category == 0 ? 1 : command.category;
         if (category > loaded.catalogue.Count()) return kExitNoCategory;
-        const auto entry = EntryForFile(command.path);
+        const auto entry = EntryForFileIn(command.path, programFolder);
         if (!entry) return kExitBadPath;
         const auto icons = programFolder / L"icon";
         const auto added = AddWithPicture(loaded.catalogue, category - 1, *entry, icons);
@@ -80,6 +81,15 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     if (!other) return kExitFailed;
     if (IsIconic(other)) ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(other);
+    if (command.mode == StartCommand::Mode::kOpen && command.category > 0) {
+        // The open editor shows the entry asked for.
+        std::string bytes = PackChooseRequest({command.category, command.entry});
+        COPYDATASTRUCT data{kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+        DWORD_PTR reply = 0;
+        const bool taken = SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                               SMTO_ABORTIFHUNG, 60000, &reply) && reply == 1;
+        return taken ? kExitOk : kExitFailed;
+    }
     if (command.mode != StartCommand::Mode::kAdd) return kExitOk;
     AddRequest request{command.path, command.category, command.save};
     // The path means what it meant here, not in the other editor's current folder.
@@ -110,7 +120,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                 return listedit::kExitUsage;
         }
         MessageBoxW(nullptr,
-                    L"用法：\r\nlistedit.exe\r\nlistedit.exe /add \"路径\" [/category 类别号] [/save]\r\nlistedit.exe /recover",
+                    L"用法：\r\nlistedit.exe\r\nlistedit.exe /category 类别号 [/entry 位置]\r\n"
+                    L"listedit.exe /add \"路径\" [/category 类别号] [/save]\r\nlistedit.exe /recover",
                     kTitle, MB_OK | MB_ICONWARNING);
         return listedit::kExitUsage;
     }
@@ -140,6 +151,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             lock.Publish(editor.hwnd());
             if (command->mode == listedit::StartCommand::Mode::kAdd)
                 editor.AddFiles({command->path}, command->category - 1, true);
+            if (command->mode == listedit::StartCommand::Mode::kOpen && command->category > 0)
+                editor.ChooseEntry(command->category - 1, command->entry - 1);
             ShowWindow(editor.hwnd(), StartShowCommand());
             const HACCEL keys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_LISTEDIT_KEYS));
             MSG message{};

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/ListText.h"
+#include "core/PortablePath.h"
 #include "mainmod/mainmod.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 
 namespace mainmod {
 
@@ -32,6 +34,17 @@ std::optional<std::filesystem::path> IconPath(const std::wstring& fileName) {
     if (!core::IsIconFolderName(fileName))
         return std::nullopt;
     return ProgramFolder() / L"icon" / fileName;
+}
+
+std::wstring LaunchPath(const std::wstring& path) {
+    return core::OnProgramRoot(platform::ExpandEnvironment(path), ProgramFolder().wstring());
+}
+
+core::LaunchEntry ResolvedEntry(const core::LaunchEntry& entry) {
+    core::LaunchEntry resolved = entry;
+    resolved.path = LaunchPath(entry.path);
+    resolved.arguments = platform::ExpandEnvironment(entry.arguments);
+    return resolved;
 }
 
 }  // namespace mainmod
