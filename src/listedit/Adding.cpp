@@ -60,8 +60,8 @@ std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& a
         if (command.category == 0) return std::nullopt;
         return command;
     }
-    if (first != L"/add" || arguments.size() < 2 || arguments[1].empty()) return std::nullopt;
-    command.mode = StartCommand::Mode::kAdd;
+    if ((first != L"/add" && first != L"/import") || arguments.size() < 2 || arguments[1].empty()) return std::nullopt;
+    command.mode = first == L"/import" ? StartCommand::Mode::kImport : StartCommand::Mode::kAdd;
     command.path = arguments[1];
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         const std::wstring option = Lower(arguments[i]);

@@ -26,17 +26,17 @@ enum ExitCode : int {
 };
 
 struct StartCommand {
-    enum class Mode { kOpen, kAdd, kRecover };
+    enum class Mode { kOpen, kAdd, kRecover, kImport };
     Mode mode = Mode::kOpen;
-    std::wstring path;  // kAdd: as given
-    int category = 0;   // kAdd, kOpen: 1-based; 0 when not given
+    std::wstring path;  // kAdd, kImport: as given
+    int category = 0;   // kAdd, kImport, kOpen: 1-based; 0 when not given
     int entry = 0;      // kOpen: the button place to show, 1-based; 0 when not given
-    bool save = false;  // kAdd: save and end without a window
+    bool save = false;  // kAdd, kImport: save and end without a window
 };
 
 // The arguments after the program name: nothing; "/category K [/entry N]" (open with that
-// entry chosen); "/add PATH [/category K] [/save]" in any order after /add's path; or
-// "/recover". Switches are not case-sensitive. Nothing when the arguments are not one of
+// entry chosen); "/add PATH [/category K] [/save]" or "/import FOLDER [/category K] [/save]"
+// in any order after the path; or "/recover". Switches are not case-sensitive. Nothing when the arguments are not one of
 // these.
 std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& arguments);
 

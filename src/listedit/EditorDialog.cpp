@@ -11,7 +11,7 @@
 #include "controls/DrawKit.h"
 #include "platform/Bitmaps.h"
 #include "IconExport.h"
-#include "ChooseRequest.h"
+#include "EditorRequests.h"
 #include "PortablePaths.h"
 #include "SingleEditor.h"
 #include "core/StartArgument.h"
@@ -155,9 +155,17 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_COPYDATA: {
-            if (const auto choose = UnpackChooseRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam))) {
+            const auto& copied = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (const auto choose = UnpackChooseRequest(copied)) {
                 ChooseEntry(choose->category - 1, choose->entry - 1);
                 return 1;
+            }
+            if (const auto importRequest = UnpackImportRequest(copied)) {
+                const bool hadChanges = modified_;
+                ExitCode code = ImportFolder(importRequest->folder, importRequest->category - 1, false).code;
+                if ((code == kExitOk || code == kExitCategoryFull) && importRequest->save && modified_)
+                    code = hadChanges ? kExitNotSaved : Save() ? code : kExitSaveFailed;
+                return static_cast<LRESULT>(code) + 1;
             }
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));

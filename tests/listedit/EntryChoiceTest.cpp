@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Adding.h"
-#include "ChooseRequest.h"
+#include "EditorRequests.h"
 #include "ListFixtures.h"
 #include "resource.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "core/StartArgument.h"
 #include "startup/Startup.h"
 
 namespace {
