@@ -49,6 +49,16 @@ TEST(EntryChoice, TheCommandLineNamesACategoryAndAPlace) {
 }
 
 TEST(EntryChoice, OnlyAWellFormedRequestIsTaken) {
+    // An import request names a folder; it is no choice, nor the other way round.
+    std::string importBytes = listedit::PackImportRequest({L"C:\\Tools", 2, true});
+    COPYDATASTRUCT importData{listedit::kImportRequestTag, static_cast<DWORD>(importBytes.size()), importBytes.data()};
+    const auto imported = listedit::UnpackImportRequest(importData);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->folder, L"C:\\Tools");
+    EXPECT_EQ(imported->category, 2);
+    EXPECT_TRUE(imported->save);
+    EXPECT_FALSE(listedit::UnpackChooseRequest(importData));
+
     std::string bytes = listedit::PackChooseRequest({3, 24});
     COPYDATASTRUCT data{listedit::kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
     const auto request = listedit::UnpackChooseRequest(data);
@@ -65,8 +75,9 @@ TEST(EntryChoice, OnlyAWellFormedRequestIsTaken) {
     data.cbData -= 1;
     EXPECT_FALSE(listedit::UnpackChooseRequest(data));
     data.cbData += 1;
-    data.dwData = listedit::kAddRequestTag;
+    data.dwData = listedit::kImportRequestTag;
     EXPECT_FALSE(listedit::UnpackChooseRequest(data));
+    EXPECT_FALSE(listedit::UnpackImportRequest(data)) << "eight bytes of numbers name no folder";
 }
 
 // A started editor, ended when the test ends however it ends.
