@@ -42,10 +42,11 @@ void ButtonBase::Invalidate() {
 }
 
 bool ButtonBase::OnReflectedCommand(WORD code) {
-    // The second press of a double click belongs to the click before it: nobody hears it.
-    if (code == BN_DOUBLECLICKED)
+    // The second press of a double click comes as its own notice; a button that merges
+    // it into the click before lets nobody hear it.
+    if (code == BN_DOUBLECLICKED && mergesDoubleClick_)
         return true;
-    if (code != BN_CLICKED)
+    if (code != BN_CLICKED && code != BN_DOUBLECLICKED)
         return false;
     // The button window itself reports clicks it gets by message (BM_CLICK, posted
     // mouse messages) even while disabled; those must not act.

@@ -1,10 +1,11 @@
 // What the skinned buttons share: a real BUTTON window (owner-drawn, so BM_CLICK, the
 // keyboard and screen readers work as with any button) whose face we paint, hover
 // tracking, and one rule for clicks. A click acts only while the button and every
-// window it lies in are enabled, whatever message brought it; a double click is one
-// click (an owner-drawn button reports the second press as a double-click notice, not
-// as a press), so a hurried double click starts a program once. Screen readers hear the
-// caption as name, the role of the button's kind and its state.
+// window it lies in are enabled, whatever message brought it. Every press counts: the
+// second press of a double click (which an owner-drawn button reports as a double-click
+// notice, not as a press) is a click of its own, unless the button merges it into the
+// first (a launcher, so that a hurried double click starts a program once). Screen
+// readers hear the caption as name, the role of the button's kind and its state.
 #pragma once
 
 #include <functional>
@@ -36,6 +37,10 @@ class ButtonBase : public Window, public AccessibleSource {
     std::optional<long> AccessibleRole() const override;
     long AccessibleState(long standard) const override;
 
+    // Whether the second press of a double click is no click of its own.
+    bool MergesDoubleClick() const { return mergesDoubleClick_; }
+    void SetMergesDoubleClick(bool merges) { mergesDoubleClick_ = merges; }
+
   protected:
     bool CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r, bool visible = true);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -65,6 +70,7 @@ class ButtonBase : public Window, public AccessibleSource {
     bool HasFrame() const;
 
     std::wstring accessibleName_;
+    bool mergesDoubleClick_ = false;
 };
 
 }  // namespace controls

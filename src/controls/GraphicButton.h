@@ -6,7 +6,8 @@
 // The click reaches onClick through the parent's reflected WM_COMMAND, so the parent
 // must be a controls::Window. Clicks follow the rule of every skinned button (see
 // ButtonBase): none while the button or a window it lies in is disabled, and a double
-// click is one click.
+// click is one click (a launcher's rule; SetMergesDoubleClick(false) counts every click,
+// as the quick-switch button must).
 #pragma once
 
 #include <windows.h>
@@ -34,7 +35,7 @@ using UniqueWindow = platform::UniqueHandle<HWND, DestroyWindowOwned, &platform:
 // disabled and focused as it is.
 class GraphicButton : public ButtonBase {
   public:
-    GraphicButton() = default;
+    GraphicButton() { SetMergesDoubleClick(true); }
     ~GraphicButton() override;
 
     // r: pixels in the parent's client area; index: the element index passed to onClick.

@@ -1,5 +1,7 @@
 #include "Adding.h"
 
+#include "PortablePaths.h"
+
 #include <windows.h>
 
 #include <cwctype>
@@ -40,8 +42,26 @@ std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& a
         command.mode = StartCommand::Mode::kRecover;
         return command;
     }
-    if (first != L"/add" || arguments.size() < 2 || arguments[1].empty()) return std::nullopt;
-    command.mode = StartCommand::Mode::kAdd;
+    if (first == L"/category" || first == L"/entry") {
+        // Open with an entry chosen: "/category K /entry N", in either order.
+        for (std::size_t i = 0; i < arguments.size(); i += 2) {
+            const std::wstring option = Lower(arguments[i]);
+            if (i + 1 >= arguments.size()) return std::nullopt;
+            const auto number = CategoryNumber(arguments[i + 1]);
+            if (!number) return std::nullopt;
+            if (option == L"/category" && command.category == 0) {
+                command.category = *number;
+            } else if (option == L"/entry" && command.entry == 0 && *number <= core::kButtonCount) {
+                command.entry = *number;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (command.category == 0) return std::nullopt;
+        return command;
+    }
+    if ((first != L"/add" && first != L"/import") || arguments.size() < 2 || arguments[1].empty()) return std::nullopt;
+    command.mode = first == L"/import" ? StartCommand::Mode::kImport : StartCommand::Mode::kAdd;
     command.path = arguments[1];
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         const std::wstring option = Lower(arguments[i]);
@@ -56,6 +76,12 @@ std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& a
         }
     }
     return command;
+}
+
+std::optional<NewEntry> EntryForFileIn(const std::filesystem::path& file, const std::filesystem::path& programFolder) {
+    auto entry = EntryForFile(file);
+    if (entry) entry->path = StoredPath(entry->path, programFolder);
+    return entry;
 }
 
 std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {

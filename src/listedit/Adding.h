@@ -26,16 +26,18 @@ enum ExitCode : int {
 };
 
 struct StartCommand {
-    enum class Mode { kOpen, kAdd, kRecover };
+    enum class Mode { kOpen, kAdd, kRecover, kImport };
     Mode mode = Mode::kOpen;
-    std::wstring path;  // kAdd: as given
-    int category = 0;   // kAdd: 1-based; 0 when not given
-    bool save = false;  // kAdd: save and end without a window
+    std::wstring path;  // kAdd, kImport: as given
+    int category = 0;   // kAdd, kImport, kOpen: 1-based; 0 when not given
+    int entry = 0;      // kOpen: the button place to show, 1-based; 0 when not given
+    bool save = false;  // kAdd, kImport: save and end without a window
 };
 
-// The arguments after the program name: nothing; "/add PATH [/category K] [/save]" in any
-// order after /add's path; or "/recover". Switches are not case-sensitive. Nothing when
-// the arguments are not one of these.
+// The arguments after the program name: nothing; "/category K [/entry N]" (open with that
+// entry chosen); "/add PATH [/category K] [/save]" or "/import FOLDER [/category K] [/save]"
+// in any order after the path; or "/recover". Switches are not case-sensitive. Nothing when the arguments are not one of
+// these.
 std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& arguments);
 
 // The fields of a new entry.
@@ -53,6 +55,9 @@ struct NewEntry {
 // Nothing when it does not exist or what it starts cannot be stored in a list file.
 // The picture is not made yet (see AddWithPicture): only entries that find a place get one.
 std::optional<NewEntry> EntryForFile(const std::filesystem::path& file);
+// As EntryForFile, with the path as the catalogue of `programFolder` stores it
+// (StoredPath: without its drive letter on the program folder's removable drive).
+std::optional<NewEntry> EntryForFileIn(const std::filesystem::path& file, const std::filesystem::path& programFolder);
 
 // Puts the entry on the first free place of category `index` (0-based); the place, or
 // nothing when all 24 are taken.

@@ -11,6 +11,8 @@
 #include "controls/DrawKit.h"
 #include "platform/Bitmaps.h"
 #include "IconExport.h"
+#include "EditorRequests.h"
+#include "PortablePaths.h"
 #include "SingleEditor.h"
 #include "core/StartArgument.h"
 #include "platform/Handles.h"
@@ -163,6 +165,18 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_COPYDATA: {
+            const auto& copied = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (const auto choose = UnpackChooseRequest(copied)) {
+                ChooseEntry(choose->category - 1, choose->entry - 1);
+                return 1;
+            }
+            if (const auto importRequest = UnpackImportRequest(copied)) {
+                const bool hadChanges = modified_;
+                ExitCode code = ImportFolder(importRequest->folder, importRequest->category - 1, false).code;
+                if ((code == kExitOk || code == kExitCategoryFull) && importRequest->save && modified_)
+                    code = hadChanges ? kExitNotSaved : Save() ? code : kExitSaveFailed;
+                return static_cast<LRESULT>(code) + 1;
+            }
             // A second start of the editor on this catalogue hands over its /add.
             const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
             if (!request) break;
@@ -545,7 +559,7 @@ void EditorDialog::FillEntryRow(int slot) {
     const core::RunList& run = loaded_.catalogue.Run(category_);
     const auto entry = run.Entry(slot);
     std::wstring caption = entry ? entry->caption : L"（空）";
-    std::wstring path = entry ? entry->path : L"";
+    std::wstring path = entry ? PathColumnText(entry->path, programFolder_) : L"";
     std::wstring state;
     if (entry) {
         const auto checked = CheckPath(entry->path);
@@ -584,6 +598,12 @@ void EditorDialog::FillEntryFields() {
     filling_ = false;
     UpdatePreview();
     UpdatePathState();
+}
+
+void EditorDialog::ChooseEntry(int category, int slot) {
+    if (category < 0 || category >= loaded_.catalogue.Count()) return;
+    SelectCategory(category);
+    if (slot >= 0 && slot < core::kButtonCount) SelectSlot(slot);
 }
 
 void EditorDialog::SelectCategory(int index) {
@@ -640,7 +660,7 @@ void EditorDialog::UpdatePathState() {
 }
 
 platform::LauncherPathState EditorDialog::CheckPath(const std::wstring& path) const {
-    return platform::CheckLauncherPath(path, programFolder_);
+    return platform::CheckLauncherPath(ResolvedPath(path, programFolder_), programFolder_);
 }
 
 void EditorDialog::UpdateControls() {
@@ -836,7 +856,7 @@ void EditorDialog::BrowsePath() {
         Ask(L"这个路径含有“=”，列表文件无法保存它。", MB_OK | MB_ICONWARNING);
         return;
     }
-    SetItemText(IDC_ENTRY_PATH, path);
+    SetItemText(IDC_ENTRY_PATH, StoredPath(path, programFolder_));
 }
 
 bool EditorDialog::Save() {
@@ -963,7 +983,7 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
     }
     int lastSlot = -1;
     for (const std::wstring& path : paths) {
-        const auto entry = EntryForFile(path);
+        const auto entry = EntryForFileIn(path, programFolder_);
         if (!entry) {
             outcome.rejected.push_back(path);
             continue;

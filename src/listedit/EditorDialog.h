@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Adding.h"
+#include "Importing.h"
 #include "CatalogueStore.h"
 #include "SingleEditor.h"
 #include "Pictures.h"
@@ -63,6 +64,16 @@ public:
     bool RestoreVersion(const std::wstring& folder);
     // Asks about unsaved changes and closes the window unless the user cancels.
     void Close();
+    // Imports the shortcuts, programs and internet shortcuts of `folder` and its
+    // sub-folders (Importing.h) into the free places of `category` (0-based), or into one
+    // new category per folder for `category` < 0; unsaved, in one change.
+    AddOutcome ImportFolder(const std::wstring& folder, int category, bool tell);
+    // Takes a finished import made on a copy of the catalogue: the copy becomes the
+    // window's, or, when it was cancelled, the icons it wrote are removed.
+    AddOutcome TakeImport(core::Catalogue changed, const ImportOutcome& imported, bool tell);
+    // Shows category `category` (0-based) with button place `slot` chosen (-1: the
+    // category alone); nothing for a category the catalogue does not have.
+    void ChooseEntry(int category, int slot);
 
     bool Modified() const { return modified_; }
     bool ReadOnly() const { return !readOnlyReason_.empty(); }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Adding.h"
+#include "EditorRequests.h"
+#include "Importing.h"
 #include "platform/SystemLibrary.h"
 #include "EditorDialog.h"
 #include "SingleEditor.h"
@@ -54,7 +56,7 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         if (!loaded.readOnlyReason.empty()) return kExitReadOnly;
         const int category = command.category == 0 ? 1 : command.category;
         if (category > loaded.catalogue.Count()) return kExitNoCategory;
-        const auto entry = EntryForFile(command.path);
+        const auto entry = EntryForFileIn(command.path, programFolder);
         if (!entry) return kExitBadPath;
         const auto slot = AddTo(loaded.catalogue, category - 1, *entry);
         if (!slot) return kExitCategoryFull;
@@ -74,6 +76,43 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
     }
 }
 
+// "/import FOLDER /save": no window; the whole import is one save.
+int ImportAndSave(const std::filesystem::path& programFolder, const listedit::StartCommand& command) {
+    using namespace listedit;
+    const auto ini = programFolder / L"ini";
+    const auto icons = programFolder / L"icon";
+    std::vector<std::wstring> written;
+    const auto removeWritten = [&] {
+        for (const std::wstring& name : written) DeleteFileW((icons / name).c_str());
+    };
+    try {
+        if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
+        LoadedCatalogue loaded = LoadCatalogue(ini);
+        if (!loaded.readOnlyReason.empty()) return kExitReadOnly;
+        if (command.category > loaded.catalogue.Count()) return kExitNoCategory;
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::absolute(command.path, error);
+        if (error || !std::filesystem::is_directory(folder, error)) return kExitBadPath;
+        const ImportOutcome outcome =
+            ImportFolders(loaded.catalogue, ScanImportFolder(folder), command.category - 1, programFolder);
+        written = outcome.icons;
+        if (outcome.added > 0) {
+            const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
+            const int saved = !plan.unencodable.empty()                       ? kExitBadPath
+                              : Commit(ini, plan, SystemFileWriter()).ok ? kExitOk
+                                                                              : kExitSaveFailed;
+            if (saved != kExitOk) {
+                removeWritten();
+                return saved;
+            }
+        }
+        return outcome.notFitting > 0 ? kExitCategoryFull : outcome.rejected > 0 ? kExitBadPath : kExitOk;
+    } catch (...) {
+        removeWritten();
+        return kExitSaveFailed;
+    }
+}
+
 // Another editor has this catalogue: bring it forward and hand it the request.
 int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& command) {
     using namespace listedit;
@@ -83,6 +122,28 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     if (!other) return command.mode == StartCommand::Mode::kAdd && command.save ? kExitReadOnly : kExitFailed;
     if (IsIconic(other)) ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(other);
+    if (command.mode == StartCommand::Mode::kOpen && command.category > 0) {
+        // The open editor shows the entry asked for.
+        std::string bytes = PackChooseRequest({command.category, command.entry});
+        COPYDATASTRUCT data{kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+        DWORD_PTR reply = 0;
+        const bool taken = SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                               SMTO_ABORTIFHUNG, 60000, &reply) && reply == 1;
+        return taken ? kExitOk : kExitFailed;
+    }
+    if (command.mode == StartCommand::Mode::kImport) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::absolute(command.path, error);
+        if (error) return kExitBadPath;
+        std::string bytes = PackImportRequest({folder.wstring(), command.category, command.save});
+        COPYDATASTRUCT data{kImportRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+        DWORD_PTR reply = 0;
+        if (!SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 600000,
+                                 &reply) ||
+            reply == 0)
+            return kExitFailed;
+        return static_cast<int>(reply - 1);
+    }
     if (command.mode != StartCommand::Mode::kAdd) return kExitOk;
     AddRequest request{command.path, command.category, command.save};
     // The path means what it meant here, not in the other editor's current folder.
@@ -113,7 +174,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                 return listedit::kExitUsage;
         }
         MessageBoxW(nullptr,
-                    L"用法：\r\nlistedit.exe\r\nlistedit.exe /add \"路径\" [/category 类别号] [/save]\r\nlistedit.exe /recover",
+                    L"用法：\r\nlistedit.exe\r\nlistedit.exe /category 类别号 [/entry 位置]\r\n"
+                    L"listedit.exe /add \"路径\" [/category 类别号] [/save]\r\n"
+                    L"listedit.exe /import \"文件夹\" [/category 类别号] [/save]\r\nlistedit.exe /recover",
                     kTitle, MB_OK | MB_ICONWARNING);
         return listedit::kExitUsage;
     }
@@ -133,6 +196,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         if (!writer) return listedit::kExitReadOnly;
         return AddAndSave(programFolder, *command);
     }
+    if (command->mode == listedit::StartCommand::Mode::kImport && command->save) {
+        if (!writer) return listedit::kExitReadOnly;
+        return ImportAndSave(programFolder, *command);
+    }
 
     // The picture loader and the file dialogs need OLE on this thread.
     if (FAILED(OleInitialize(nullptr))) return listedit::kExitFailed;
@@ -151,6 +218,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             lock.Publish(editor.hwnd());
             if (command->mode == listedit::StartCommand::Mode::kAdd)
                 editor.AddFiles({command->path}, command->category - 1, true);
+            if (command->mode == listedit::StartCommand::Mode::kImport)
+                editor.ImportFolder(command->path, command->category - 1, true);
+            if (command->mode == listedit::StartCommand::Mode::kOpen && command->category > 0)
+                editor.ChooseEntry(command->category - 1, command->entry - 1);
             ShowWindow(editor.hwnd(), StartShowCommand());
             const HACCEL keys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_LISTEDIT_KEYS));
             MSG message{};

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "core/ListText.h"
+#include "core/PortablePath.h"
 #include "core/SaveJournal.h"
 #include "mainmod/mainmod.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 
 namespace mainmod {
 
@@ -95,6 +97,17 @@ std::optional<std::filesystem::path> IconPath(const std::wstring& fileName) {
     if (!file)
         return std::nullopt;
     return std::filesystem::path(*file);
+}
+
+std::wstring LaunchPath(const std::wstring& path) {
+    return core::OnProgramRoot(platform::ExpandEnvironment(path), ProgramFolder().wstring());
+}
+
+core::LaunchEntry ResolvedEntry(const core::LaunchEntry& entry) {
+    core::LaunchEntry resolved = entry;
+    resolved.path = LaunchPath(entry.path);
+    resolved.arguments = platform::ExpandEnvironment(entry.arguments);
+    return resolved;
 }
 
 }  // namespace mainmod

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ListText.h"
+
 namespace mainmod {
 
 // The catalogue as the shell shows it, read without writing anything: while a save's
@@ -26,5 +28,11 @@ std::filesystem::path ItemListPath();
 // The picture a list names, in the icon folder; nothing for a name that could reach
 // outside it (core::IsIconFolderName), which is then never opened.
 std::optional<std::filesystem::path> IconPath(const std::wstring& fileName);
+
+// A launcher's path as it is opened: %NAME% of the environment expanded (an unknown name
+// stays as typed), and a path that begins with a single "\" on the program folder's drive.
+std::wstring LaunchPath(const std::wstring& path);
+// The entry as it starts: its path as LaunchPath gives it, %NAME% in its arguments expanded.
+core::LaunchEntry ResolvedEntry(const core::LaunchEntry& entry);
 
 }  // namespace mainmod

@@ -22,6 +22,14 @@ namespace {
 // The open main window, for the hot key and the message loop; the owner keeps it alive.
 MainWindow* g_open = nullptr;
 
+// Whether a launcher's file is there to start: the one existence check of a launcher,
+// made on the path as it is opened.
+// Checked as it will be started. A network path is enabled unprobed: nothing reaches
+// another host before a click, and a failing start says so then.
+bool LauncherMayStart(const core::LaunchEntry& entry) {
+    return platform::CheckLauncherPath(mainmod::LaunchPath(entry.path)) != platform::LauncherPathState::Missing;
+}
+
 enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kFindBoxId, kShellA0Id = 400 };
 
 // Layout in twips of the client area.
@@ -45,10 +53,6 @@ constexpr int kTagIndexBits = 8;
 constexpr wchar_t kHomePage[] = L"http://www.qeshsoft.example/";
 constexpr wchar_t kForumPage[] = L"http://www.qeshsoft.example/bbs";
 
-constexpr wchar_t kLaunchFailed[] =
-    L"程序出现错误\r\n可能是由于链接地址不存在或列表载入错误造成\r\n请确认目标文件存在\r\n并且保证列表文件没"
-    L"有丢失！";
-constexpr wchar_t kNoListEditor[] = L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！";
 constexpr wchar_t kNotSupported[] = L"暂不支持此功能！";
 
 RECT WindowRectForClient(int dpi) {
@@ -113,6 +117,12 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
             GetCursorPos(&at);
             return at;
         };
+    if (!effects.popupMenu)
+        effects.popupMenu = [](HWND owner, HMENU menu, POINT at) {
+            return static_cast<UINT>(
+                TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
+        };
+    if (!effects.runElevated) effects.runElevated = platform::RunElevated;
     return effects;
 }
 
@@ -228,6 +238,8 @@ bool MainWindow::OnCreate() {
     niceButton1_.Create(hwnd(), kNiceButton1Id, none, 0);
     niceButton1_.SetCaption(L"快速切换");
     niceButton1_.SetShowImage(false);
+    // A toggle: two quick clicks must leave the panel as it was.
+    niceButton1_.SetMergesDoubleClick(false);
     niceButton1_.onClick = [this](int) { panel_.Toggle(); };
 
     bottombar::QuickSwitchPanel::Host host;
@@ -377,6 +389,7 @@ void MainWindow::loadlist(int starts) {
             continue;
         }
         FillButton(i, *entry, entry->tooltip);
+        origins_[static_cast<std::size_t>(i)] = {static_cast<int>(category), i};
     }
 }
 
@@ -425,9 +438,7 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     const std::uint64_t tag = (fillNumber_ << kTagIndexBits) | static_cast<std::uint64_t>(index);
     auto lookup = gridPictures_.Request(tag, file ? file->wstring() : std::wstring(), button.ImageSide());
     button.SetPicture(std::move(lookup.picture));
-    // A network path is enabled unprobed: nothing reaches another host before a click,
-    // and a failing start says so then.
-    button.Enable(platform::CheckLauncherPath(entry.path) != platform::LauncherPathState::Missing);
+    button.Enable(LauncherMayStart(entry));
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);
 }
@@ -438,7 +449,7 @@ void MainWindow::OnShellAClick(int index) {
         return;
     // The path is started as one unit: quoted at the head of the command line and named
     // as the program, so a path with blanks cannot start a different program.
-    const core::LaunchEntry& entry = entries_[static_cast<std::size_t>(index)];
+    const core::LaunchEntry entry = mainmod::ResolvedEntry(entries_[static_cast<std::size_t>(index)]);
     if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path))
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
 }
@@ -485,15 +496,17 @@ void MainWindow::StartListEditor() {
 }
 
 void MainWindow::ShowMain() {
-    // A window already on screen stays where it is.
-    if (!IsWindowVisible(hwnd()) || IsIconic(hwnd()))
+    // A window already on screen stays where it is, and so does its focus (the user may
+    // be typing in the search box).
+    const bool wasHidden = !IsWindowVisible(hwnd()) || IsIconic(hwnd());
+    if (wasHidden)
         PlaceOnPointerMonitor();
     if (IsIconic(hwnd()))
         ShowWindow(hwnd(), SW_RESTORE);
     ShowWindow(hwnd(), SW_SHOW);
     dtool_.CatchUp();
     SetForegroundWindow(hwnd());
-    if (!Finding())
+    if (wasHidden && !Finding())
         FocusFirst();
 }
 
@@ -599,6 +612,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_CONTEXTMENU:
+            if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
+            return Window::HandleMessage(message, wParam, lParam);
         case WM_DPICHANGED:
             // A DPI Windows never uses is ignored; a usable one reaches OnDpiChanged.
             if (!controls::ReadDpiChange(wParam, lParam)) return 0;

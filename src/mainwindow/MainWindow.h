@@ -49,7 +49,19 @@ public:
         std::function<POINT()> pointer;
         // A notice beside the tray icon.
         std::function<void(const std::wstring& title, const std::wstring& text)> balloon;
+        // A pop-up menu at a point of the screen, owned by `owner`: the command chosen, 0
+        // for none.
+        std::function<UINT(HWND owner, HMENU menu, POINT at)> popupMenu;
+        // Starts a program as administrator (platform::RunElevated); false when nothing
+        // started, with the reason in GetLastError.
+        std::function<bool(const std::wstring& file, const std::wstring& arguments, int windowStyle)> runElevated;
     };
+
+    // The message when a launcher's program did not start, and when the list editor is missing.
+    static constexpr wchar_t kLaunchFailed[] =
+        L"程序出现错误\r\n可能是由于链接地址不存在或列表载入错误造成\r\n请确认目标文件存在\r\n并且保证列表文件没"
+        L"有丢失！";
+    static constexpr wchar_t kNoListEditor[] = L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！";
 
     // The notice when another program holds the hot key.
     static constexpr wchar_t kHotKeyTakenText[] =
@@ -108,6 +120,13 @@ public:
 
     // Handlers, public so tests can drive them as the user would.
     void OnShellAClick(int index);
+    // The launcher's own menu at a point of the screen ("运行", "以管理员身份运行",
+    // "打开文件所在的位置", "复制路径", "编辑此项目..."), and what each item does.
+    void OpenLauncherMenu(int index, POINT at);
+    void RunAsAdministrator(int index);
+    void OpenFileLocation(int index);
+    void CopyLauncherPath(int index);
+    void EditLauncher(int index);
     void OnSidebarClick(const controls::SidebarTool& tool);
     void OnCloseRequest();
     void StartListEditor();
@@ -157,6 +176,16 @@ private:
     void Choose(int result);
     // The launcher button that is this window, or -1.
     int LauncherOf(HWND window) const;
+    // The launcher under a point of the screen (shown, enabled or not), or -1.
+    int LauncherAt(POINT screen) const;
+    // WM_CONTEXTMENU from a launcher or the button area: the launcher's menu, true when
+    // it was one of ours.
+    bool OnContextMenu(HWND from, LPARAM at);
+    // What the launcher opens as it starts (core::OpenedItem of its resolved entry): the
+    // file its menu shows and copies.
+    std::wstring OpenedItem(int index) const;
+    // Where the menu of a launcher opened from the keyboard shows: below its left corner.
+    POINT KeyboardMenuPoint(int index) const;
     int FocusedLauncher() const;
     std::array<bool, core::kButtonCount> Focusable() const;
     // A launcher button or the sidebar: where typing opens the find box.
@@ -167,6 +196,13 @@ private:
     int runWindowStyle_ = 1;
     // The entry each shown button stands for: what a click starts.
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
+    // Where each shown button's entry lies in the catalogue: category (1-based) and place
+    // (0-based); find results come from any category.
+    struct EntryOrigin {
+        int category = 0;
+        int place = 0;
+    };
+    std::array<EntryOrigin, core::kButtonCount> origins_{};
     COLORREF backColor_ = RGB(236, 233, 216);
     int shownCategoryId_ = 0;
     bool idlePlanned_ = false;

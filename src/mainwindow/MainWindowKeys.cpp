@@ -40,8 +40,27 @@ bool MainWindow::PreTranslateKey(const MSG& msg) {
         }
         return false;
     }
+    // The focused launcher's own menu: the context-menu key, or Shift+F10 (a system key).
+    const bool menuKey = (msg.message == WM_KEYDOWN && msg.wParam == VK_APPS && !ctrl && !alt) ||
+                         ((msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYDOWN) && msg.wParam == VK_F10 &&
+                          shift && !ctrl && !alt);
+    if (menuKey && FocusedLauncher() >= 0) {
+        const int index = FocusedLauncher();
+        OpenLauncherMenu(index, KeyboardMenuPoint(index));
+        return true;
+    }
+    // Their releases too: the default handling would raise a second menu (or the menu bar).
+    const bool menuKeyUp = (msg.message == WM_KEYUP && msg.wParam == VK_APPS) ||
+                           ((msg.message == WM_SYSKEYUP || msg.message == WM_KEYUP) && msg.wParam == VK_F10 && shift);
+    if (menuKeyUp && FocusedLauncher() >= 0) return true;
     if (msg.message != WM_KEYDOWN) return false;
     const auto key = static_cast<int>(msg.wParam);
+
+    if (ctrl && shift && !alt && key == VK_RETURN && FocusedLauncher() >= 0) {
+        // Held keys repeat nothing: one consent prompt per press.
+        if (!(msg.lParam & (1 << 30))) RunAsAdministrator(FocusedLauncher());
+        return true;
+    }
 
     if (ctrl && !alt) {
         if (key == VK_TAB) {
@@ -221,6 +240,7 @@ void MainWindow::RefreshFind() {
         std::wstring tooltip = L"[" + found.categoryCaption + L"]";
         if (!found.entry.tooltip.empty()) tooltip += L" " + found.entry.tooltip;
         FillButton(i, found.entry, tooltip);
+        origins_[static_cast<std::size_t>(i)] = {found.category, found.button};
     }
     foundCount_ = static_cast<int>(hits.size());
     chosen_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/CommandRunner.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <vector>
 
@@ -48,6 +49,18 @@ bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wst
     // The started program runs on its own; its handles are of no use to us.
     const platform::UniqueKernelHandle thread(process.hThread), started(process.hProcess);
     return true;
+}
+
+bool RunElevated(const std::wstring& file, const std::wstring& arguments, int windowStyle) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // No process handle is asked for; the consent prompt runs modal on this thread.
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"runas";
+    info.lpFile = file.c_str();
+    info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
+    info.nShow = ShowCommand(windowStyle);
+    return ShellExecuteExW(&info) != FALSE;
 }
 
 }  // namespace platform

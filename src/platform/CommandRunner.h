@@ -11,6 +11,11 @@ namespace platform {
 // Returns false (with GetLastError set) when the process could not be created.
 bool RunCommand(const std::wstring& commandLine, int windowStyle, const std::wstring& applicationName = {});
 
+// Starts a program as administrator: the system asks the user's consent (ShellExecuteEx
+// with the verb "runas"), then runs `file` with `arguments` and the window style.
+// Returns false (with GetLastError set) when nothing started, also when the user said no.
+bool RunElevated(const std::wstring& file, const std::wstring& arguments, int windowStyle);
+
 // A program of the Windows folder by full path ("C:\Windows\explorer.exe"). Given as
 // the application name, so the search path (the program folder, then the working
 // directory) cannot put a planted file of the same name in its place.

@@ -38,4 +38,27 @@ std::wstring SystemErrorText(DWORD code) {
     return text;
 }
 
+std::wstring ExpandEnvironment(const std::wstring& text) {
+    // The first call tells the size wanted; the value may change between calls, so ask
+    // until the result fits the buffer it was written into.
+    std::wstring buffer(text.size() + 1, L'\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD wanted = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (wanted == 0) return text;
+        if (wanted <= buffer.size()) {
+            // The count holds the terminating null.
+            buffer.resize(wanted - 1);
+            return buffer;
+        }
+        buffer.assign(wanted, L'\0');
+    }
+    return text;
+}
+
+bool IsOnRemovableDrive(const std::wstring& path) {
+    std::wstring volume(path.size() + MAX_PATH + 1, L'\0');
+    if (!GetVolumePathNameW(path.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+    return GetDriveTypeW(volume.c_str()) == DRIVE_REMOVABLE;
+}
+
 }  // namespace platform

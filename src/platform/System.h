@@ -1,5 +1,5 @@
 // What the system says about this program and its failures: the folder the program runs
-// from, and the text of an error code.
+// from, the text of an error code, and the environment's names in a text.
 #pragma once
 
 #include <windows.h>
@@ -15,5 +15,13 @@ std::wstring ModuleFolder();
 // The system's message for an error code in the user's language, without the line break
 // it ends with; empty when the system has none.
 std::wstring SystemErrorText(DWORD code);
+
+// The text with every %NAME% of the environment replaced by its value; a name the
+// environment does not have stays as typed, and so does the whole text when the system
+// cannot expand it.
+std::wstring ExpandEnvironment(const std::wstring& text);
+
+// Whether the drive (or share) the path lies on is a removable one (a USB stick, a card).
+bool IsOnRemovableDrive(const std::wstring& path);
 
 }  // namespace platform

@@ -21,35 +21,40 @@ using controls_test::Rect;
 
 namespace {
 
-// The ways a user or a test tool presses a button.
+// The ways a user or a test tool presses a button, and how many clicks each is for a
+// button that counts every click.
 struct Press {
     const char* name;
     void (*press)(HWND button);
+    int clicks;
 };
 
 const std::array<Press, 4> kPresses{{
-    {"BM_CLICK", [](HWND b) { SendMessageW(b, BM_CLICK, 0, 0); }},
+    {"BM_CLICK", [](HWND b) { SendMessageW(b, BM_CLICK, 0, 0); }, 1},
     {"posted mouse",
      [](HWND b) {
          PostMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
          PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
          Pump(30);
-     }},
+     },
+     1},
     {"space key",
      [](HWND b) {
          SetFocus(b);
          SendMessageW(b, WM_KEYDOWN, VK_SPACE, 0x00390001);
          SendMessageW(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
-     }},
+     },
+     1},
     {"double click",
      [](HWND b) {
-         // Down, up, down-as-double-click, up: one click, so a hurried double click
-         // starts a program once.
+         // Down, up, down-as-double-click, up: two clicks for command and option
+         // buttons (only a launcher merges them).
          SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
          SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
          SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
          SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-     }},
+     },
+     2},
 }};
 
 void PrintTo(const Press& p, std::ostream* os) {
@@ -67,7 +72,7 @@ TEST_P(ButtonPress, EnabledCommandButtonClicksAndDisabledDoesNot) {
     button.onClick = [&] { ++clicks; };
 
     GetParam().press(button.hwnd());
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, GetParam().clicks);
 
     clicks = 0;
     button.Enable(false);
@@ -91,12 +96,12 @@ TEST_P(ButtonPress, UserChoiceOfAnOptionChoosesItAndRaisesClick) {
     GetParam().press(second.hwnd());
     EXPECT_TRUE(second.Value());
     EXPECT_FALSE(first.Value());
-    EXPECT_EQ(secondClicks, 1);
+    EXPECT_EQ(secondClicks, GetParam().clicks);
     EXPECT_EQ(firstClicks, 0);
 
     // Already chosen: the click is raised again.
     GetParam().press(second.hwnd());
-    EXPECT_EQ(secondClicks, 2);
+    EXPECT_EQ(secondClicks, 2 * GetParam().clicks);
     EXPECT_TRUE(second.Value());
 
     first.Enable(false);
@@ -121,30 +126,48 @@ struct ButtonKind {
     const char* name;
     // A button of this kind on `parent` whose clicks count into `clicks`.
     std::unique_ptr<controls::Window> (*make)(HWND parent, int& clicks);
+    // Whether the second press of a double click is no click of its own.
+    bool mergesDoubleClick;
 };
 
-const std::array<ButtonKind, 2> kButtonKinds{{
+const std::array<ButtonKind, 3> kButtonKinds{{
     {"command",
      [](HWND parent, int& clicks) -> std::unique_ptr<controls::Window> {
          auto button = std::make_unique<controls::CommandButton>();
          if (!button->Create(parent, 20, L"搜 索", Rect(10, 10, 90, 24))) return nullptr;
          button->onClick = [&clicks] { ++clicks; };
          return button;
-     }},
-    {"graphic",
+     },
+     false},
+    {"launcher",
      [](HWND parent, int& clicks) -> std::unique_ptr<controls::Window> {
          auto button = std::make_unique<controls::GraphicButton>();
          if (!button->Create(parent, 20, Rect(10, 10, 81, 57), 3)) return nullptr;
          button->SetCaption(L"记事本");
          button->onClick = [&clicks](int index) { clicks += index == 3 ? 1 : 100; };
          return button;
-     }},
+     },
+     true},
+    {"toggle",
+     [](HWND parent, int& clicks) -> std::unique_ptr<controls::Window> {
+         // A graphic button that counts every click, as the quick-switch button.
+         auto button = std::make_unique<controls::GraphicButton>();
+         if (!button->Create(parent, 20, Rect(10, 10, 81, 20), 0)) return nullptr;
+         button->SetCaption(L"快速切换");
+         button->SetShowImage(false);
+         button->SetMergesDoubleClick(false);
+         button->onClick = [&clicks](int) { ++clicks; };
+         return button;
+     },
+     false},
 }};
 
 struct ClickCase {
     const char* name;
     void (*act)(HWND button, HWND parent);
     int clicks;
+    // The clicks for a button that merges a double click's second press.
+    int mergedClicks;
 };
 
 void SendClick(HWND b) {
@@ -161,19 +184,22 @@ void EveryPress(HWND b, HWND parent) {
     SendMessageW(b, WM_KEYDOWN, VK_SPACE, 0x00390001);
     SendMessageW(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
     SendMessageW(b, WM_KEYDOWN, VK_RETURN, 0x001C0001);
-    // The notification itself, as the button window would send it.
+    SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    // The notifications themselves, as the button window would send them.
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(20, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(20, BN_DOUBLECLICKED), reinterpret_cast<LPARAM>(b));
 }
 
 const std::array<ClickCase, 5> kClickCases{{
-    {"click", [](HWND b, HWND) { SendClick(b); }, 1},
+    {"click", [](HWND b, HWND) { SendClick(b); }, 1, 1},
     {"double click",
      [](HWND b, HWND) {
          SendClick(b);
          SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
          SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
      },
-     1},
+     2, 1},
     {"posted double click",
      [](HWND b, HWND) {
          PostMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
@@ -182,19 +208,19 @@ const std::array<ClickCase, 5> kClickCases{{
          PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
          Pump(30);
      },
-     1},
+     2, 1},
     {"disabled button",
      [](HWND b, HWND parent) {
          EnableWindow(b, FALSE);
          EveryPress(b, parent);
      },
-     0},
+     0, 0},
     {"disabled parent",
      [](HWND b, HWND parent) {
          EnableWindow(parent, FALSE);
          EveryPress(b, parent);
      },
-     0},
+     0, 0},
 }};
 
 void PrintTo(const ButtonKind& kind, std::ostream* os) {
@@ -217,7 +243,7 @@ TEST_P(ClickRule, OneRuleForEveryKindOfButton) {
     const auto button = kind.make(frame.hwnd(), clicks);
     ASSERT_TRUE(button);
     action.act(button->hwnd(), frame.hwnd());
-    EXPECT_EQ(clicks, action.clicks);
+    EXPECT_EQ(clicks, kind.mergesDoubleClick ? action.mergedClicks : action.clicks);
     // The enabled button still clicks afterwards, once.
     EnableWindow(frame.hwnd(), TRUE);
     EnableWindow(button->hwnd(), TRUE);

@@ -125,6 +125,34 @@ TEST_F(KeyboardTest, FocusLandsAsTheKeysSay) {
     }
 }
 
+TEST_F(KeyboardTest, TheHotKeyMovesTheFocusOnlyWhenTheWindowWasHidden) {
+    auto& form = Start();
+    const HWND searchBox = form.DTool().vkTextBox1().hwnd();
+    const auto hotKey = [&] {
+        SendMessageW(form.hwnd(), WM_HOTKEY, static_cast<WPARAM>(mainwindow::HotKeyId),
+                     MAKELPARAM(mainwindow::HotKeyModifiers, mainwindow::HotKeyVKey));
+        Loop();
+    };
+    // Shown, with the user in the search box: the hot key leaves the focus there.
+    SetFocus(searchBox);
+    ASSERT_EQ(GetFocus(), searchBox);
+    hotKey();
+    EXPECT_TRUE(IsWindowVisible(form.hwnd()));
+    EXPECT_EQ(GetFocus(), searchBox);
+    // On a launcher other than the first: it stays there too.
+    form.FocusFirst();
+    Press(VK_RIGHT);
+    ASSERT_EQ(Focused(form), 1);
+    form.ShowMain();
+    EXPECT_EQ(Focused(form), 1);
+    // Hidden, then summoned: the first launcher.
+    SetFocus(searchBox);
+    ShowWindow(form.hwnd(), SW_HIDE);
+    hotKey();
+    EXPECT_TRUE(IsWindowVisible(form.hwnd()));
+    EXPECT_EQ(Focused(form), 0);
+}
+
 TEST_F(KeyboardTest, TheFocusIsSeenInEverySkin) {
     auto& form = Start();
     auto& skins = controls::SkinEngine::Instance();

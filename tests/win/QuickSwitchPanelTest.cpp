@@ -23,6 +23,23 @@ TEST_F(QuickSwitchPanelTest, TheButtonTogglesThePanel) {
     EXPECT_FALSE(panel.QHTool().IsVisible());
 }
 
+TEST_F(QuickSwitchPanelTest, TwoQuickClicksLeaveThePanelAsItWas) {
+    auto& form = Load();
+    auto& panel = form.Panel();
+    const HWND button = form.NiceButton1().hwnd();
+    for (const bool shownBefore : {false, true}) {
+        ASSERT_EQ(panel.QHTool().IsVisible(), shownBefore);
+        // Down, up, then the second press as the system reports a double click, up.
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        EXPECT_NE(panel.QHTool().IsVisible(), shownBefore);
+        SendMessageW(button, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        EXPECT_EQ(panel.QHTool().IsVisible(), shownBefore);
+        Click(form.NiceButton1());
+    }
+}
+
 TEST_F(QuickSwitchPanelTest, ModeOptionsSetTheBarAndTheEnabledStates) {
     auto& form = Load();
     auto& panel = form.Panel();

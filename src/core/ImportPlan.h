@@ -1,0 +1,39 @@
+// Where imported programs go: the files an import takes, the categories a folder makes,
+// the free places a category offers, and when an item is already in the catalogue.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ListText.h"
+
+namespace core {
+
+// Whether an import takes a file of this name: a shortcut (.lnk), a program (.exe) or an
+// internet shortcut (.url), whatever the case of the extension.
+bool IsImportableName(std::wstring_view fileName);
+
+// File and folder names in the order an import takes them: without regard to case, then
+// as they are (so the order is total).
+bool NameLess(std::wstring_view a, std::wstring_view b);
+
+// The categories made for a folder of `count` items, 24 to a category: the folder's name,
+// then "name 2", "name 3", ... The name loses what a category caption cannot hold ("|"
+// and line breaks); an empty name becomes "导入". No category for no items.
+std::vector<std::wstring> FolderCategoryNames(std::wstring_view folderName, int count);
+
+// The places `count` new items take in a category whose places `taken` are in use: its
+// free places in order, as many as there are items; the items beyond them do not fit.
+struct PlaceFill {
+    std::vector<int> places;
+    int notFitting = 0;
+};
+PlaceFill FillFreePlaces(const std::array<bool, kButtonCount>& taken, int count);
+
+// What makes two entries the same program: the path and the arguments (both after
+// expansion of %NAME%, which the caller does), compared without regard to case.
+std::wstring LaunchKey(std::wstring_view path, std::wstring_view arguments);
+
+}  // namespace core

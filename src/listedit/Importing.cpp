@@ -1,0 +1,143 @@
+#include "Importing.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Adding.h"
+#include "PortablePaths.h"
+#include "core/ImportPlan.h"
+#include "platform/System.h"
+
+namespace listedit {
+namespace {
+
+void ScanInto(const std::filesystem::path& folder, std::vector<ImportFolder>& found, std::size_t& files) {
+    std::vector<std::filesystem::path> items, subfolders;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto& entry = *it;
+        std::error_code ignored;
+        // A junction or symbolic link may lead back up the tree: never followed.
+        if (entry.is_symlink(ignored)) continue;
+        const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (entry.is_directory(ignored)) {
+            subfolders.push_back(entry.path());
+        } else if (core::IsImportableName(entry.path().filename().wstring())) {
+            items.push_back(entry.path());
+        }
+    }
+    const auto byName = [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return core::NameLess(a.filename().wstring(), b.filename().wstring());
+    };
+    std::sort(items.begin(), items.end(), byName);
+    std::sort(subfolders.begin(), subfolders.end(), byName);
+    if (!items.empty() && files < kMaxImportFiles) {
+        if (items.size() > kMaxImportFiles - files) items.resize(kMaxImportFiles - files);
+        files += items.size();
+        found.push_back({folder.filename().wstring(), folder, std::move(items)});
+    }
+    for (const auto& sub : subfolders) {
+        if (files >= kMaxImportFiles) break;
+        ScanInto(sub, found, files);
+    }
+}
+
+}  // namespace
+
+std::vector<ImportFolder> ScanImportFolder(const std::filesystem::path& root) {
+    std::vector<ImportFolder> found;
+    std::size_t files = 0;
+    // "C:\Tools\" names the folder "Tools"; a drive's root has no name of its own and is
+    // named as written.
+    const std::filesystem::path folder = root.has_filename() ? root : root.parent_path();
+    ScanInto(folder, found, files);
+    for (auto& item : found)
+        if (item.name.empty()) item.name = item.folder.wstring();
+    return found;
+}
+
+std::wstring ImportKey(const std::wstring& path, const std::wstring& arguments,
+                       const std::filesystem::path& programFolder) {
+    return core::LaunchKey(ResolvedPath(path, programFolder), platform::ExpandEnvironment(arguments));
+}
+
+ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<ImportFolder>& folders, int into,
+                            const std::filesystem::path& programFolder,
+                            const std::function<bool(int done, int total)>& step) {
+    ImportOutcome outcome;
+    const std::filesystem::path iconFolder = programFolder / L"icon";
+    std::set<std::wstring> known;
+    for (int c = 0; c < catalogue.Count(); ++c)
+        for (int slot = 0; slot < core::kButtonCount; ++slot)
+            if (const auto entry = catalogue.Run(c).Entry(slot))
+                known.insert(ImportKey(entry->path, entry->arguments, programFolder));
+
+    int total = 0;
+    for (const auto& folder : folders) total += static_cast<int>(folder.files.size());
+    // Each file counts twice: once read, once placed with its picture.
+    int progress = 0;
+    const auto advance = [&] { return !step || step(++progress, total * 2); };
+    // Every file is made into an entry first (and the same program taken once), so the
+    // categories a folder makes are counted from what is really added.
+    for (const auto& folder : folders) {
+        std::vector<NewEntry> entries;
+        for (const auto& file : folder.files) {
+            if (outcome.cancelled) break;
+            auto entry = EntryForFileIn(file, programFolder);
+            if (!entry) {
+                ++outcome.rejected;
+            } else if (!known.insert(ImportKey(entry->path, entry->arguments, programFolder)).second) {
+                ++outcome.already;
+            } else {
+                entries.push_back(std::move(*entry));
+            }
+            if (!advance()) outcome.cancelled = true;
+        }
+        if (outcome.cancelled) break;
+
+        std::vector<int> categories;
+        if (into >= 0) {
+            std::array<bool, core::kButtonCount> taken{};
+            for (int slot = 0; slot < core::kButtonCount; ++slot) taken[slot] = catalogue.Run(into).Entry(slot).has_value();
+            const auto fill = core::FillFreePlaces(taken, static_cast<int>(entries.size()));
+            outcome.notFitting += fill.notFitting;
+            entries.resize(fill.places.size());
+            categories.assign(entries.size(), into);
+        } else {
+            const auto names = core::FolderCategoryNames(folder.name, static_cast<int>(entries.size()));
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                if (!catalogue.AddCategory(names[n])) {
+                    // The shell would not load more categories: the rest do not fit.
+                    outcome.notFitting += static_cast<int>(entries.size() - categories.size());
+                    entries.resize(categories.size());
+                    break;
+                }
+                const std::size_t inThis =
+                    std::min<std::size_t>(core::kButtonCount, entries.size() - n * core::kButtonCount);
+                categories.insert(categories.end(), inThis, catalogue.Count() - 1);
+            }
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!advance()) {
+                outcome.cancelled = true;
+                break;
+            }
+            const auto added = AddWithPicture(catalogue, categories[i], entries[i], iconFolder);
+            if (!added) {
+                ++outcome.notFitting;
+                continue;
+            }
+            ++outcome.added;
+            outcome.lastCategory = categories[i];
+            outcome.lastSlot = added->slot;
+            if (!added->icon.empty()) outcome.icons.push_back(added->icon);
+        }
+        if (outcome.cancelled) break;
+    }
+    return outcome;
+}
+
+}  // namespace listedit

@@ -1,0 +1,150 @@
+// "listedit.exe /category K /entry N": the editor opens (or the open one comes forward)
+// with that entry chosen, as a launcher's "编辑此项目..." asks.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "Adding.h"
+#include "EditorRequests.h"
+#include "ListFixtures.h"
+#include "resource.h"
+
+namespace {
+
+using listedit::ParseStartCommand;
+using listedit::StartCommand;
+using testing_support::TempDir;
+
+TEST(EntryChoice, TheCommandLineNamesACategoryAndAPlace) {
+    struct Case {
+        std::vector<std::wstring> arguments;
+        bool valid;
+        int category;
+        int entry;
+    };
+    const Case cases[] = {
+        {{L"/category", L"2", L"/entry", L"3"}, true, 2, 3},
+        {{L"/ENTRY", L"24", L"/Category", L"1"}, true, 1, 24},
+        {{L"/category", L"7"}, true, 7, 0},
+        {{L"/entry", L"3"}, false, 0, 0},
+        {{L"/category", L"2", L"/entry", L"25"}, false, 0, 0},
+        {{L"/category", L"2", L"/entry", L"0"}, false, 0, 0},
+        {{L"/category", L"2", L"/entry"}, false, 0, 0},
+        {{L"/category", L"x", L"/entry", L"1"}, false, 0, 0},
+        {{L"/category", L"2", L"/category", L"3"}, false, 0, 0},
+        {{L"/category", L"2", L"/entry", L"1", L"/save"}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto command = ParseStartCommand(c.arguments);
+        ASSERT_EQ(command.has_value(), c.valid) << c.arguments.size() << " " << c.category;
+        if (!command) continue;
+        EXPECT_EQ(command->mode, StartCommand::Mode::kOpen);
+        EXPECT_EQ(command->category, c.category);
+        EXPECT_EQ(command->entry, c.entry);
+    }
+}
+
+TEST(EntryChoice, OnlyAWellFormedRequestIsTaken) {
+    // An import request names a folder; it is no choice, nor the other way round.
+    std::string importBytes = listedit::PackImportRequest({L"C:\\Tools", 2, true});
+    COPYDATASTRUCT importData{listedit::kImportRequestTag, static_cast<DWORD>(importBytes.size()), importBytes.data()};
+    const auto imported = listedit::UnpackImportRequest(importData);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->folder, L"C:\\Tools");
+    EXPECT_EQ(imported->category, 2);
+    EXPECT_TRUE(imported->save);
+    EXPECT_FALSE(listedit::UnpackChooseRequest(importData));
+
+    std::string bytes = listedit::PackChooseRequest({3, 24});
+    COPYDATASTRUCT data{listedit::kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    const auto request = listedit::UnpackChooseRequest(data);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->category, 3);
+    EXPECT_EQ(request->entry, 24);
+
+    const listedit::ChooseRequest bad[] = {{0, 1}, {1, 25}, {1, -1}, {core::kMaxCategories + 1, 1}};
+    for (const auto& b : bad) {
+        std::string packed = listedit::PackChooseRequest(b);
+        COPYDATASTRUCT badData{listedit::kChooseRequestTag, static_cast<DWORD>(packed.size()), packed.data()};
+        EXPECT_FALSE(listedit::UnpackChooseRequest(badData)) << b.category << " " << b.entry;
+    }
+    data.cbData -= 1;
+    EXPECT_FALSE(listedit::UnpackChooseRequest(data));
+    data.cbData += 1;
+    data.dwData = listedit::kImportRequestTag;
+    EXPECT_FALSE(listedit::UnpackChooseRequest(data));
+    EXPECT_FALSE(listedit::UnpackImportRequest(data)) << "eight bytes of numbers name no folder";
+}
+
+// A started editor, ended when the test ends however it ends.
+struct EditorProcess {
+    HANDLE process = nullptr;
+    ~EditorProcess() {
+        if (!process) return;
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 30000);
+        CloseHandle(process);
+    }
+};
+
+struct Search {
+    DWORD process;
+    HWND window;
+};
+
+HWND EditorWindowOf(DWORD process) {
+    Search search{process, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
+            s->window = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.window;
+}
+
+// The chosen category (0-based) and the chosen place (0-based), read from the window as
+// any program can.
+std::pair<int, int> Chosen(HWND editor) {
+    const int category = static_cast<int>(SendDlgItemMessageW(editor, IDC_CATEGORY_LIST, LB_GETCURSEL, 0, 0));
+    const int place = static_cast<int>(
+        SendDlgItemMessageW(editor, IDC_ENTRY_LIST, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return {category, place};
+}
+
+TEST(EntryChoice, TheEditorOpensOnTheEntryAndASecondStartChoosesAnother) {
+    TempDir dir;
+    listedit_test::CopyDemo(dir);
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_LISTEDIT_EXE), dir / L"listedit.exe");
+
+    EditorProcess first;
+    ASSERT_EQ(listedit_test::RunEditor(dir, L"/category 2 /entry 3", &first.process), STILL_ACTIVE);
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {  // hang guard only
+        window = EditorWindowOf(GetProcessId(first.process));
+        if (!window) Sleep(100);
+    }
+    ASSERT_NE(window, nullptr);
+    // The window is up once it answers; its choice is made before it shows.
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+    EXPECT_EQ(Chosen(window), std::make_pair(1, 2));
+
+    // A second start hands its choice to the open editor and ends at once.
+    EXPECT_EQ(listedit_test::RunEditor(dir, L"/category 1 /entry 5"), 0u);
+    EXPECT_EQ(Chosen(window), std::make_pair(0, 4));
+    // A category the catalogue does not have changes nothing.
+    EXPECT_EQ(listedit_test::RunEditor(dir, L"/category 99 /entry 1"), 0u);
+    EXPECT_EQ(Chosen(window), std::make_pair(0, 4));
+    EXPECT_EQ(WaitForSingleObject(first.process, 0), WAIT_TIMEOUT) << "one editor for the catalogue";
+}
+
+}  // namespace
