@@ -27,7 +27,9 @@ MainWindow* g_open = nullptr;
 // Checked as it will be started. A network path is enabled unprobed: nothing reaches
 // another host before a click, and a failing start says so then.
 bool LauncherMayStart(const core::LaunchEntry& entry) {
-    return platform::CheckLauncherPath(mainmod::LaunchPath(entry.path)) != platform::LauncherPathState::Missing;
+    const std::wstring path = mainmod::LaunchPath(entry.path);
+    if (!path.empty() && platform::IsNetworkPath(path)) return true;
+    return api().FileExists(path);
 }
 
 enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kFindBoxId, kShellA0Id = 400 };
