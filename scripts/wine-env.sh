@@ -55,8 +55,9 @@ _wine_env_prefix() {
     [ -f "$_wine_env_ready" ] && return 0
     _wine_env_log "creating Wine prefix in $WINEPREFIX"
     # fd 8 is the setup lock: a daemon that kept it would block every later setup.
+    # The server writes the registry files only when it ends: wait for it before looking.
     if ! wine_exec wineboot -i </dev/null >"$QESH_RIG_DIR/wineboot.log" 2>&1 8>&- || \
-        ! [ -f "$WINEPREFIX/system.reg" ]; then
+        ! "$WINESERVER" -w || ! [ -f "$WINEPREFIX/system.reg" ]; then
         _wine_env_log "wineboot failed to create the prefix; its output:"
         tail -n 20 "$QESH_RIG_DIR/wineboot.log" >&2
         return 1
