@@ -46,8 +46,15 @@ std::wstring FromUtf8(const std::string& bytes) {
 
 }  // namespace
 
-WriterLock::Outcome WriterLock::Take(const std::filesystem::path& iniFolder) {
+void WriterLock::Release() noexcept {
+    if (!file_) return;
     file_.reset();
+    // Fails harmlessly when another editor opened it in between: it is then theirs.
+    DeleteFileW(path_.c_str());
+}
+
+WriterLock::Outcome WriterLock::Take(const std::filesystem::path& iniFolder) {
+    Release();
     reason_.clear();
     const auto path = iniFolder / kLockName;
     CreateDirectoryW(iniFolder.c_str(), nullptr);
@@ -67,6 +74,7 @@ WriterLock::Outcome WriterLock::Take(const std::filesystem::path& iniFolder) {
         reason_ = L"无法创建 ini\\" + std::wstring(kLockName) + L"：" + platform::SystemErrorText(error) + kReadOnlyTail;
         return Outcome::kFailed;
     }
+    path_ = path;
     const std::string text = Utf8(ComputerName() + L"\\" + UserName());
     DWORD written = 0;
     SetFilePointer(file_.get(), 0, nullptr, FILE_BEGIN);

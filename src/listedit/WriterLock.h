@@ -25,6 +25,9 @@ public:
     };
 
     WriterLock() = default;
+    // Released with the process: the file is removed when this writer ends normally, and
+    // a file left by a killed one takes no lock (only an open handle does).
+    ~WriterLock() { Release(); }
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
 
@@ -42,7 +45,10 @@ public:
     static std::wstring HolderOf(const std::filesystem::path& iniFolder);
 
 private:
+    void Release() noexcept;
+
     platform::UniqueFile file_;
+    std::filesystem::path path_;
     std::wstring reason_;
 };
 

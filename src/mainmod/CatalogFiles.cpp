@@ -49,7 +49,12 @@ Read ReadOnce(const std::filesystem::path& ini, const std::optional<std::string>
         if (!file.read()) return true;
         if (file.bytes.size() > core::kMaxCatalogueBytes - total) return false;
         total += file.bytes.size();
-        text = platform::FromAnsi(file.bytes);
+        try {
+            text = platform::FromAnsi(file.bytes);
+        } catch (const std::bad_alloc&) {
+            // No room for this file's text: it counts as missing, the others still load.
+            text.clear();
+        }
         return true;
     };
     texts = CatalogueTexts{};

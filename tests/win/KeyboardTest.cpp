@@ -478,6 +478,14 @@ TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
 }
 
 TEST_F(KeyboardTest, AFreeHotKeyIsRegisteredWithoutANotice) {
+    // The key must be free first: a holder of an earlier test (a thread or a process of
+    // the prefix) may still be ending.
+    bool free = false;
+    for (const DWORD until = GetTickCount() + 10000; !free && GetTickCount() < until; Sleep(50)) {
+        free = RegisterHotKey(nullptr, 11, MOD_CONTROL | MOD_SHIFT, 'X') != FALSE;
+        if (free) UnregisterHotKey(nullptr, 11);
+    }
+    ASSERT_TRUE(free) << "Ctrl+Shift+X is held by another program of the prefix";
     std::vector<std::wstring> balloons;
     mainmod::TrayEnabled = true;
     MainWindow::Effects effects;
