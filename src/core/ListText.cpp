@@ -1,7 +1,5 @@
 #include "core/ListText.h"
 
-#include "core/CommandLine.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -77,7 +75,9 @@ CategoryLine CategoryAt(std::wstring_view itemListText, int k) {
 
 std::wstring LaunchEntry::CommandLine() const { return path + L"  " + arguments; }
 
-std::wstring LaunchEntry::QuotedCommandLine() const { return QuoteArgument(path) + L"  " + arguments; }
+// The program's own name is read up to the next quote, with no escapes (unlike the
+// arguments after it): the path goes between quotes as it is.
+std::wstring LaunchEntry::QuotedCommandLine() const { return L"\"" + path + L"\"  " + arguments; }
 
 std::optional<LaunchEntry> ParseLaunchEntry(std::wstring_view line) {
     const auto value = RunLineValue(line);
