@@ -6,7 +6,7 @@
 # distinct pictures, and of the same-screen floors of both catalogues
 # (bench/floor_screen.cpp); then the in-process timings of the start-up to all pictures
 # drawn and of a cold sidebar click (bench/InProcessBench.cpp). Prints the figures and
-# writes them to bench/pictures-latest.txt; bench/RESULTS.md quotes them.
+# writes them to bench/pictures-latest.txt.
 #   QESH_BUILD_DIR    build folder (default build/win64, configured with its preset)
 #   QESH_RIG_DIR      an existing Wine rig to use and keep (default: a temporary one)
 #   QESH_BENCH_CACHE  where generated catalogues and pictures are kept between runs
@@ -20,41 +20,13 @@ build=${QESH_BUILD_DIR:-build/win64}
 [ "$build" != build/win64 ] || cmake --preset win64 >/dev/null || exit 1
 cmake --build "$build" -j 2 --target qeshshell floor_screen startup_bench inprocess_bench >/dev/null || exit 1
 
-cache=${QESH_BENCH_CACHE:-/tmp/qesh-bench-cache}/$(sha1sum bench/make_catalogue.py | cut -c1-12)
-if [ ! -f "$cache/ready" ]; then
-    echo "generating the catalogue and pictures in $cache (a few minutes, once)"
-    rm -rf "$cache" && mkdir -p "$cache" || exit 1
-    python3 bench/make_catalogue.py catalogue "$cache/big" 1000 || exit 1
-    python3 bench/make_catalogue.py bmp "$cache/huge.bmp" 8000 8000 || exit 1
-    python3 bench/make_catalogue.py jpeg "$cache/photo.jpg" 6000 4000 || exit 1
-    touch "$cache/ready"
-fi
+source scripts/bench-common.sh
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qesh-bench-pictures.XXXXXX")
-if [ -n "${QESH_RIG_DIR:-}" ]; then
-    source scripts/wine-env.sh
-    trap 'rm -rf "$work"' EXIT
-else
-    QESH_RIG_DIR="$work/rig"
-    export QESH_RIG_DIR
-    source scripts/wine-env.sh
-    trap 'wine_env_teardown 1; rm -rf "$work"' EXIT
-fi
-wine_env_require || exit 1
-
-# The hostile pictures: those of the tests, and an icon of 65,535 entries that all
-# point at one damaged image (every entry a decoder could try).
+# The hostile pictures: those of the tests (scripts/make-hostile-pictures.py) and the
+# big ones of the generated cache.
 hostile="$work/hostile"
 mkdir -p "$hostile"
 cp tests/fixtures/pictures/slow-16000x4000.png "$hostile/" || exit 1
-python3 - "$hostile/entries-65535.ico" <<'PY'
-import struct, sys
-count = 65535
-image = b'\x28\x00\x00\x00' + b'\xff' * 36  # a DIB header that claims nothing sound
-directory = b''.join(struct.pack('<BBBBHHII', 32, 32, 0, 0, 1, 32, len(image), 6 + 16 * count)
-                     for _ in range(count))
-open(sys.argv[1], 'wb').write(struct.pack('<HHH', 0, 1, count) + directory + image)
-PY
 for extra in tests/fixtures/pictures/hostile/*; do
     [ -f "$extra" ] && cp "$extra" "$hostile/"
 done
@@ -62,13 +34,6 @@ cp "$cache/huge.bmp" "$hostile/bmp-8000x8000.bmp"
 cp "$cache/photo.jpg" "$hostile/photo-6000x4000.jpg"
 
 exe=$build/src/startup/qeshshell.exe
-stage() {
-    ./scripts/stage.sh "$work/$1" "$exe" >/dev/null || return 1
-    if [ "${2:-}" = generated ]; then
-        rm -f "$work/$1"/ini/ItemList.ini "$work/$1"/ini/run*.ini && rm -rf "$work/$1/icon" &&
-            cp "$cache"/big/ini/*.ini "$work/$1/ini/" && ln -s "$cache/big/icon" "$work/$1/icon"
-    fi
-}
 # everywhere NAME FILE: every category's and every launcher's picture is FILE.
 everywhere() {
     cp "$2" "$work/$1/icon/" &&
@@ -86,39 +51,22 @@ for path in folder.glob('*.ini'):
     path.write_bytes('\r\n'.join(lines).encode('gbk'))
 PY
 }
-stage demo && stage big generated || exit 1
+stage demo "$exe" && stage big "$exe" generated || exit 1
 mkdir -p "$work/floor"
 cp "$build/bench/floor_screen.exe" "$work/floor/"
 cp "$build/bench/startup_bench.exe" "$work/"
-
-winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-startup() {
-    local out=$1
-    shift
-    wine_exec "$work/startup_bench.exe" "$@" </dev/null >"$out.raw" 2>"$out.err" || { cat "$out.err" >&2; return 1; }
-    tr -d '\r' <"$out.raw" >"$out"
-}
-program() { printf '%s\n' "$1" "$(winpath "$work/$2/qeshshell.exe")" "$(winpath "$work/$2")" QeshMainWindow -; }
 
 counts="$work/counts.txt"
 mapfile -t demoArgs < <(program demo demo)
 mapfile -t bigArgs < <(program categories_1000 big)
 startup "$counts" 2 "${demoArgs[@]}" "${bigArgs[@]}" || exit 1
-floorArgs() {  # NAME PROGRAM STAGE
-    local main visible loading
-    read -r main visible < <(awk -v n="$2" '$1 == n && $2 == "children" { print $3, $4 }' "$counts")
-    loading=$(awk -v n="$2" '$1 == n && $2 == "window" && $3 == "QeshLoadingWindow" { print $5 }' "$counts")
-    [ -n "$main" ] && [ -n "$loading" ] || { echo "could not count the windows of $2" >&2; return 1; }
-    printf '%s\n' "$1" "$(winpath "$work/floor/floor_screen.exe")" "$(winpath "$work/$3")" QeshFloorScreen \
-        "$loading $main $visible"
-}
 mapfile -t screenArgs < <(floorArgs floor_screen demo demo) && [ ${#screenArgs[@]} = 5 ] || exit 1
 mapfile -t screenBigArgs < <(floorArgs floor_screen_1000 categories_1000 big) && [ ${#screenBigArgs[@]} = 5 ] || exit 1
 
 list=("${demoArgs[@]}" "${bigArgs[@]}" "${screenArgs[@]}" "${screenBigArgs[@]}")
 for file in "$hostile"/*; do
     name=hostile_$(basename "$file" | tr -c 'A-Za-z0-9\n' '_')
-    stage "$name" && everywhere "$name" "$file" || exit 1
+    stage "$name" "$exe" && everywhere "$name" "$file" || exit 1
     mapfile -t args < <(program "$name" "$name")
     list+=("${args[@]}")
 done

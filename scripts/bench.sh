@@ -47,39 +47,9 @@ if [ -n "$build32" ]; then
     cmake --build "$build32" -j "$jobs" --target qeshshell >/dev/null || exit 1
 fi
 
-# Generated catalogue and pictures, kept by the generator's contents.
-cache=${QESH_BENCH_CACHE:-/tmp/qesh-bench-cache}/$(sha1sum bench/make_catalogue.py | cut -c1-12)
-if [ ! -f "$cache/ready" ]; then
-    echo "generating the catalogue and pictures in $cache (a few minutes, once)"
-    rm -rf "$cache" && mkdir -p "$cache" || exit 1
-    python3 bench/make_catalogue.py catalogue "$cache/big" 1000 || exit 1
-    python3 bench/make_catalogue.py bmp "$cache/huge.bmp" 8000 8000 || exit 1
-    python3 bench/make_catalogue.py jpeg "$cache/photo.jpg" 6000 4000 || exit 1
-    touch "$cache/ready"
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/qesh-bench.XXXXXX")
-if [ -n "${QESH_RIG_DIR:-}" ]; then
-    source scripts/wine-env.sh
-    trap 'rm -rf "$work"' EXIT
-else
-    QESH_RIG_DIR="$work/rig"
-    export QESH_RIG_DIR
-    source scripts/wine-env.sh
-    trap 'wine_env_teardown 1; rm -rf "$work"' EXIT
-fi
-wine_env_require || exit 1
+source scripts/bench-common.sh
 
 exe=$build/src/startup/qeshshell.exe
-# stage NAME EXE [generated]: the demo catalogue, or the generated one (its icons linked,
-# not copied), with EXE.
-stage() {
-    ./scripts/stage.sh "$work/$1" "$2" >/dev/null || return 1
-    if [ "${3:-}" = generated ]; then
-        rm -f "$work/$1"/ini/ItemList.ini "$work/$1"/ini/run*.ini && rm -rf "$work/$1/icon" &&
-            cp "$cache"/big/ini/*.ini "$work/$1/ini/" && ln -s "$cache/big/icon" "$work/$1/icon"
-    fi
-}
 # withPicture NAME FILE: category 1's picture replaced by FILE.
 withPicture() {
     cp "$2" "$work/$1/icon/" &&
@@ -106,16 +76,6 @@ mkdir -p "$work/floor"
 cp "$build/bench/floor_bare.exe" "$build/bench/floor_screen.exe" "$work/floor/"
 cp "$build/bench/startup_bench.exe" "$work/"
 
-winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-# Runs startup_bench; its output, without carriage returns, goes to $1.
-startup() {
-    local out=$1
-    shift
-    wine_exec "$work/startup_bench.exe" "$@" </dev/null >"$out.raw" 2>"$out.err" || { cat "$out.err" >&2; return 1; }
-    tr -d '\r' <"$out.raw" >"$out"
-}
-program() { printf '%s\n' "$1" "$(winpath "$work/$2/qeshshell.exe")" "$(winpath "$work/$2")" QeshMainWindow -; }
-
 # The in-process timings first, on a quiet display: programs just ended leave the window
 # and display servers busy for a while.
 inproc="$work/inprocess.txt"
@@ -132,14 +92,6 @@ counts="$work/counts.txt"
 mapfile -t demoArgs < <(program demo demo)
 mapfile -t bigArgs < <(program categories_1000 big)
 startup "$counts" 2 "${demoArgs[@]}" "${bigArgs[@]}" || exit 1
-floorArgs() {  # NAME PROGRAM STAGE: the floor on STAGE with PROGRAM's counts
-    local main visible loading
-    read -r main visible < <(awk -v n="$2" '$1 == n && $2 == "children" { print $3, $4 }' "$counts")
-    loading=$(awk -v n="$2" '$1 == n && $2 == "window" && $3 == "QeshLoadingWindow" { print $5 }' "$counts")
-    [ -n "$main" ] && [ -n "$loading" ] || { echo "could not count the windows of $2:" >&2; cat "$counts" >&2; return 1; }
-    printf '%s\n' "$1" "$(winpath "$work/floor/floor_screen.exe")" "$(winpath "$work/$3")" QeshFloorScreen \
-        "$loading $main $visible"
-}
 mapfile -t screenArgs < <(floorArgs floor_screen demo demo) && [ ${#screenArgs[@]} = 5 ] || exit 1
 mapfile -t screenBigArgs < <(floorArgs floor_screen_1000 categories_1000 big) && [ ${#screenBigArgs[@]} = 5 ] || exit 1
 
