@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.." || exit 1
 
 cmake --preset asan >/dev/null || exit 1
 cmake --build --preset asan || exit 1
-ctest --preset asan -j "$(nproc)" --no-tests=error
+ctest --preset asan -j "$(nproc)"

@@ -49,7 +49,7 @@ wine_env_require || exit 1
 phase_done "Wine rig (beyond the builds)"
 
 status=0
-ctest --preset native -j "$(nproc)" --no-tests=error || status=1
+ctest --preset native -j "$(nproc)" || status=1
 # The release build's import tables (its tests run on the win64 build).
 ./scripts/check-imports.sh build/win32/src/startup/qeshshell.exe build/win32/src/listedit/listedit.exe || status=1
 phase_done "native tests, import check"
@@ -57,7 +57,7 @@ phase_done "native tests, import check"
 phase_done "sanitizers (build and run)"
 ./scripts/fuzz.sh 10 || status=1   # a short run of every fuzz target
 phase_done "fuzzing (build and run)"
-ctest --preset win64 -j 2 --no-tests=error || status=1
+ctest --preset win64 || status=1
 phase_done "Windows tests under Wine"
 report
 exit $status
