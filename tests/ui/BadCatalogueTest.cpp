@@ -267,7 +267,7 @@ TEST_P(BadCatalogue, ShowsTheMainWindowKeepsRunningAndChangesNoFile) {
                              << "; still running: " << shell.Running();
     // Judged once the window and every control in it (the bar's clock line included)
     // have painted what the hostile files gave them.
-    EXPECT_TRUE(ui::WaitForPaint(main, kStartGuardMs)) << "the window paints: " << hostile.name;
+    EXPECT_TRUE(testing_support::WaitForPaint(main, kStartGuardMs)) << "the window paints: " << hostile.name;
     EXPECT_TRUE(shell.Running()) << hostile.name;
     EXPECT_TRUE(IsWindow(main) && IsWindowVisible(main)) << hostile.name;
     EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr), 0)
@@ -340,7 +340,7 @@ TEST(HugeListFile, AThreeHundredMegabyteRunFileCountsAsMissing) {
     HWND main = shell.WaitForMainWindow(kStartGuardMs);
     ASSERT_NE(main, nullptr) << "no main window; still running: " << shell.Running();
     const auto shown = std::chrono::steady_clock::now();
-    EXPECT_TRUE(ui::WaitForPaint(main, kStartGuardMs)) << "the window paints";
+    EXPECT_TRUE(testing_support::WaitForPaint(main, kStartGuardMs)) << "the window paints";
     EXPECT_TRUE(shell.Running());
     EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr), 0);
     EXPECT_EQ(ui::FindDescendant(main, L"Button", L"记事本"), nullptr) << "the 300 MB file counts as missing";

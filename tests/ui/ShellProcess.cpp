@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "PaintWait.h"
 #include "platform/CodePage.h"
 
 namespace ui {
@@ -95,8 +94,6 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
         Sleep(50);
     }
 }
-
-bool WaitForPaint(HWND window, DWORD timeoutMs) { return testing_support::WaitForPaint(window, timeoutMs); }
 
 HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& text) {
     struct Search {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PaintWait.h"
 #include "ProcessJob.h"
 #include "RemoteInput.h"
 
@@ -64,11 +65,6 @@ private:
 
 // Polls a condition until it holds or the time runs out.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
-
-// Invalidates a window of another process with all its children and waits until that
-// process has painted them: a thread paints only once the input and the posted messages
-// queued before have been handled, so this is also a round trip through its queue.
-bool WaitForPaint(HWND window, DWORD timeoutMs = 10000);
 
 // The first descendant window of a class (null for any) whose text is `text`.
 HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& text);

@@ -10,7 +10,7 @@ using ui::ShellProcess;
 using ui::Stage;
 using ui::TextOf;
 using ui::WaitFor;
-using ui::WaitForPaint;
+using testing_support::WaitForPaint;
 
 constexpr wchar_t kTitle[] = L"qesh shell for windows - by qeshsoft";
 
