@@ -46,40 +46,12 @@ LARGE_INTEGER Now() {
     return now;
 }
 
-class Editor {
-public:
-    explicit Editor(std::filesystem::path exe) : exe_(std::move(exe)) {}
-
-    // Started with no standard handles, so nothing waits on its output.
-    HANDLE Start(const std::wstring& arguments) const {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        std::wstring commandLine = L"\"" + exe_.wstring() + L"\" " + arguments;
-        const std::wstring folder = exe_.parent_path().wstring();
-        if (!testing_support::TestJob().Start(exe_.c_str(), commandLine, 0, folder.c_str(), startup, process)) {
-            return nullptr;
-        }
-        CloseHandle(process.hThread);
-        return process.hProcess;
-    }
-    DWORD Run(const std::wstring& arguments) const {
-        const HANDLE process = Start(arguments);
-        if (!process) return 0xffffffff;
-        DWORD code = 0xffffffff;
-        // Hang guard only.
-        if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(process, &code);
-        } else {
-            TerminateProcess(process, 1);
-        }
-        CloseHandle(process);
-        return code;
-    }
-
-private:
-    std::filesystem::path exe_;
-};
+// The editor copied into `dir`, started with these arguments and not waited for.
+HANDLE StartEditor(const TempDir& dir, const std::wstring& arguments) {
+    HANDLE process = nullptr;
+    listedit_test::RunEditor(dir, arguments, &process);
+    return process;
+}
 
 // Wakes when a file appears in or leaves a folder: the test waits on the editor's journal
 // without spinning a core.
@@ -150,7 +122,6 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
     }
     dir.Write(L"ini/ItemList.ini", itemList);
     std::filesystem::copy_file(listedit_test::BuildPath(QESH_LISTEDIT_EXE), dir / L"listedit.exe");
-    const Editor editor(dir / L"listedit.exe");
     const auto programs = dir / L"程序";
     std::filesystem::create_directories(programs);
 
@@ -169,7 +140,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         FolderWatch watch(ini);
         ASSERT_TRUE(watch.Valid());
         const LARGE_INTEGER start = Now();
-        const HANDLE process = editor.Start(L"/add \"" + program.wstring() + L"\" /category 1 /save");
+        const HANDLE process = StartEditor(dir, L"/add \"" + program.wstring() + L"\" /category 1 /save");
         ASSERT_NE(process, nullptr);
         LARGE_INTEGER journalSeen{};
         const auto seen = watch.WaitForFileOrExit(ini / listedit::kJournalName, process);
@@ -216,8 +187,8 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         FolderWatch watch(ini);
         ASSERT_TRUE(watch.Valid());
         const LARGE_INTEGER start = Now();
-        const HANDLE process = editor.Start(L"/add \"" + program.wstring() + L"\" /category " +
-                                            std::to_wstring(category) + L" /save");
+        const HANDLE process = StartEditor(
+            dir, L"/add \"" + program.wstring() + L"\" /category " + std::to_wstring(category) + L" /save");
         ASSERT_NE(process, nullptr);
         LARGE_INTEGER from = start;
         bool finished = false;
@@ -249,7 +220,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
 
         // The next start recovers.
         const LARGE_INTEGER recoverStart = Now();
-        ASSERT_EQ(editor.Run(L"/recover"), 0u) << kill;
+        ASSERT_EQ(listedit_test::RunEditor(dir, L"/recover"), 0u) << kill;
         recoverSeconds += Seconds(recoverStart, Now());
         const Files now = ListFiles(ini);
         const bool isOld = now == before;
