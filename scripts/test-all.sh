@@ -18,6 +18,15 @@ report() {
     printf '  %s\n' "${phases[@]}"
     printf '  %-34s %5d s\n' total "$SECONDS"
 }
+# Where each failed Windows test failed, last in the output, so that a log cut short
+# still shows why: the assertion lines of the tests under Wine.
+failures() {
+    local log=build/win64/Testing/Temporary/LastTest.log
+    [ -f "$log" ] || return 0
+    grep -q ': Failure$' "$log" || return 0
+    echo "test-all: failed assertions under Wine"
+    grep -h -A4 ': Failure$' "$log" | head -n 80
+}
 
 ./scripts/install-deps.sh || exit 1
 phase_done "installing"
@@ -57,7 +66,9 @@ phase_done "native tests, import check"
 phase_done "sanitizers (build and run)"
 ./scripts/fuzz.sh 10 || status=1   # a short run of every fuzz target
 phase_done "fuzzing (build and run)"
-ctest --preset win64 || status=1
+win_status=0
+ctest --preset win64 || win_status=1
 phase_done "Windows tests under Wine"
+[ "$win_status" = 0 ] || { status=1; failures; }
 report
 exit $status

@@ -16,6 +16,7 @@
 #include "ControlsBasicTestSupport.h"
 #include "controls/SkinEngine.h"
 #include "mainwindow/HotKey.h"
+#include "platform/Handles.h"
 #include "startup/LoadingWindow.h"
 #include "startup/Startup.h"
 
@@ -434,23 +435,39 @@ TEST_F(KeyboardTest, ShowsOnTheMonitorWithThePointer) {
     EXPECT_EQ(r.left, (1600 - w) / 2);
 }
 
-TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
-    // Another program's thread holds Ctrl+Shift+X until told to let go.
-    HANDLE registered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    DWORD otherThread = 0;
-    bool otherHeld = false;
-    std::thread other([&] {
-        otherThread = GetCurrentThreadId();
-        otherHeld = RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X') != FALSE;
+// Another program's thread that holds Ctrl+Shift+X until it goes, pass or fail.
+class KeyHolder {
+public:
+    KeyHolder() : thread_([this] { Hold(); }) { WaitForSingleObject(registered_.get(), 10000); }
+    ~KeyHolder() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    bool held() const { return held_; }
+
+private:
+    void Hold() {
+        threadId_ = GetCurrentThreadId();
+        // The queue first: a key registered by a thread without one is tied to no queue,
+        // and Wine then keeps it after the thread and its process have ended.
         MSG msg;
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        SetEvent(registered);
+        held_ = RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X') != FALSE;
+        SetEvent(registered_.get());
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         }
-        UnregisterHotKey(nullptr, 7);
-    });
-    WaitForSingleObject(registered, 10000);
-    ASSERT_TRUE(otherHeld);
+        if (held_) UnregisterHotKey(nullptr, 7);
+    }
+
+    platform::UniqueKernelHandle registered_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    DWORD threadId_ = 0;
+    bool held_ = false;
+    std::thread thread_;
+};
+
+TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
+    const KeyHolder other;
+    ASSERT_TRUE(other.held());
 
     std::vector<std::pair<std::wstring, std::wstring>> balloons;
     mainmod::TrayEnabled = true;
@@ -472,9 +489,6 @@ TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
     EXPECT_EQ(ended_, 1);
     EXPECT_EQ(balloons.size(), 1u);
     EXPECT_FALSE(RegisterHotKey(nullptr, 9, MOD_CONTROL | MOD_SHIFT, 'X')) << "still the other program's";
-    PostThreadMessageW(otherThread, WM_QUIT, 0, 0);
-    other.join();
-    CloseHandle(registered);
 }
 
 TEST_F(KeyboardTest, AFreeHotKeyIsRegisteredWithoutANotice) {
