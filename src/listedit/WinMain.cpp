@@ -200,7 +200,7 @@ int Run(HINSTANCE instance) {
         return ImportAndSave(programFolder, *command);
     }
 
-    // The picture loader and the file dialogs need OLE on this thread.
+    // The file dialogs and the shortcuts read here need OLE on this thread.
     if (FAILED(OleInitialize(nullptr))) return listedit::kExitFailed;
     // comctl32 is no KnownDLL: loaded by the system-folder search (the manifest still
     // picks version 6), never imported.
