@@ -38,7 +38,6 @@ class ButtonBase : public Window, public AccessibleSource {
     long AccessibleState(long standard) const override;
 
     // Whether the second press of a double click is no click of its own.
-    bool MergesDoubleClick() const { return mergesDoubleClick_; }
     void SetMergesDoubleClick(bool merges) { mergesDoubleClick_ = merges; }
 
   protected:

@@ -34,15 +34,17 @@ Effects SystemEffects(Effects effects) {
             return core::ClockTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
         };
     if (!effects.endProgram)
-        effects.endProgram = [] {
-            // The decoding workers are joined first. One still inside a hostile file past
-            // the bound is not: the process then ends without the library detach that
-            // ExitProcess runs, which could wait for ever on a lock the killed worker held.
-            if (!picture::StopWorkers(kExitDecodeBound))
-                TerminateProcess(GetCurrentProcess(), 0);
-            ExitProcess(0);
-        };
+        effects.endProgram = [] { EndProgram(0); };
     return effects;
+}
+
+void EndProgram(UINT exitCode) {
+    // The decoding workers are joined first. One still inside a hostile file past the
+    // bound is not: the process then ends without the library detach that ExitProcess
+    // runs, which could wait for ever on a lock the killed worker held.
+    if (!picture::StopWorkers(kExitDecodeBound))
+        TerminateProcess(GetCurrentProcess(), exitCode);
+    ExitProcess(exitCode);
 }
 
 }  // namespace controls

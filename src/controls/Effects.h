@@ -32,4 +32,8 @@ struct Effects {
 // The record with each empty member acting on the system.
 Effects SystemEffects(Effects effects = {});
 
+// Ends the process with `exitCode` once the picture decoding workers have stopped, or
+// without waiting for one still decoding past a short bound.
+[[noreturn]] void EndProgram(UINT exitCode);
+
 }  // namespace controls

@@ -96,6 +96,11 @@ EditorDialog::EditorDialog(std::filesystem::path programFolder, controls::Effect
     : programFolder_(std::move(programFolder)),
       iniFolder_(programFolder_ / L"ini"),
       iconFolder_(programFolder_ / L"icon"),
+      categoryPictures_([this](const std::wstring&) {
+          if (hwnd()) InvalidateRect(GetDlgItem(hwnd(), IDC_CATEGORY_LIST), nullptr, FALSE);
+      }),
+      entryPictures_([this](const std::wstring& file) { OnEntryPictureArrived(file); }),
+      previewPictures_([this](const std::wstring& file) { OnPreviewPictureArrived(file); }),
       effects_(controls::SystemEffects(std::move(effects))) {}
 
 void EditorDialog::OpenAsReader(std::wstring why) {
@@ -115,6 +120,7 @@ bool EditorDialog::Create(HINSTANCE instance) {
 
 void EditorDialog::OnDestroy() {
     preview_.Reset();
+    for (PictureSource* source : {&categoryPictures_, &entryPictures_, &previewPictures_}) source->DropWaiting();
     if (quitWhenClosed_) PostQuitMessage(0);
 }
 
@@ -414,7 +420,7 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
         preview_.Draw(item.hDC, box, side);
         return;
     }
-    if (slot_ < 0 || category_ < 0) return;
+    if (previewPending_ || slot_ < 0 || category_ < 0) return;
     if (loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage).empty()) return;
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
@@ -434,7 +440,7 @@ void EditorDialog::OnDrawCategory(const DRAWITEMSTRUCT& item) {
     const int top = item.rcItem.top + (height - listPictureSide_) / 2;
     const RECT box{item.rcItem.left + gap, top, item.rcItem.left + gap + listPictureSide_, top + listPictureSide_};
     if (index < loaded_.catalogue.Count())
-        DrawListPicture(item.hDC, box, loaded_.catalogue.Category(index).picture);
+        DrawListPicture(item.hDC, box, loaded_.catalogue.Category(index).picture, categoryPictures_);
     // The text is the list item's own, as a screen reader reads it.
     const auto length = SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
     std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
@@ -450,14 +456,18 @@ void EditorDialog::OnDrawCategory(const DRAWITEMSTRUCT& item) {
     if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-void EditorDialog::DrawListPicture(HDC dc, const RECT& box, const std::wstring& name) {
+void EditorDialog::DrawListPicture(HDC dc, const RECT& box, const std::wstring& name, PictureSource& source) {
     if (name.empty()) return;
     const int side = std::min(box.right - box.left, box.bottom - box.top);
     // A name that leaves the icon folder is never opened: it is marked as one not shown.
     const auto file = core::IconFolderFile(iconFolder_.wstring(), name);
-    if (const auto picture = file ? listPictures_.Load(*file, side) : std::nullopt) {
-        picture->Draw(dc, box);
-        return;
+    if (file) {
+        const PictureSource::Shown shown = source.Get(*file, side);
+        if (shown.pending) return;
+        if (shown.picture) {
+            shown.picture->Draw(dc, box);
+            return;
+        }
     }
     // What the shell would leave blank is marked, so it is seen before saving.
     const platform::UniquePen pen(CreatePen(PS_SOLID, std::max(1, side / 8), RGB(220, 0, 0)));
@@ -483,7 +493,7 @@ bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
         platform::SelectRestorer select(dc.get(), bitmap.get());
         const RECT box{0, 0, side, side};
         FillRect(dc.get(), &box, GetSysColorBrush(COLOR_WINDOW));
-        DrawListPicture(dc.get(), box, name);
+        DrawListPicture(dc.get(), box, name, entryPictures_);
         GdiFlush();
     }
     // Composed on the list's background already: every pixel is opaque.
@@ -492,6 +502,22 @@ bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
     while (ImageLists().count(entryImages_) <= slot) ImageLists().add(entryImages_, bitmap.get(), nullptr);
     ImageLists().replace(entryImages_, slot, bitmap.get(), nullptr);
     return !name.empty();
+}
+
+void EditorDialog::OnEntryPictureArrived(const std::wstring& file) {
+    if (!hwnd() || category_ < 0) return;
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
+    const core::RunList& run = loaded_.catalogue.Run(category_);
+    for (int slot = 0; slot < core::kButtonCount; ++slot) {
+        const auto entry = run.Entry(slot);
+        if (!entry || core::IconFolderFile(iconFolder_.wstring(), entry->image) != file) continue;
+        SetEntryImage(slot, entry->image);
+        ListView_RedrawItems(list, slot, slot);
+    }
+}
+
+void EditorDialog::OnPreviewPictureArrived(const std::wstring& file) {
+    if (hwnd() && previewPending_ && file == previewFile_) UpdatePreview();
 }
 
 void EditorDialog::Reload(int category, int slot) {
@@ -536,6 +562,8 @@ void EditorDialog::FillEntries() {
     filling_ = true;
     ListView_DeleteAllItems(list);
     if (entryImages_) ImageLists().remove(entryImages_, -1);
+    // The pictures of the category shown before are not decoded for it any more.
+    entryPictures_.DropWaiting();
     if (category_ >= 0) {
         for (int slot = 0; slot < core::kButtonCount; ++slot) {
             LVITEMW item{};
@@ -554,7 +582,7 @@ void EditorDialog::FillEntries() {
 }
 
 void EditorDialog::FillEntryRow(int slot) {
-    if (category_ < 0) return;
+    if (!hwnd() || category_ < 0) return;
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     const core::RunList& run = loaded_.catalogue.Run(category_);
     const auto entry = run.Entry(slot);
@@ -634,10 +662,18 @@ void EditorDialog::SelectSlot(int slot) {
 
 void EditorDialog::UpdatePreview() {
     preview_.Reset();
+    previewPending_ = false;
+    previewFile_.clear();
+    previewPictures_.DropWaiting();
     if (category_ >= 0 && slot_ >= 0) {
         const std::wstring image = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage);
         // A name that leaves the icon folder is never opened; the preview says it cannot show it.
-        if (const auto file = core::IconFolderFile(iconFolder_.wstring(), image)) preview_.Load(*file);
+        if (const auto file = core::IconFolderFile(iconFolder_.wstring(), image)) {
+            PictureSource::Shown shown = previewPictures_.Get(*file, Picture::kDecodedSide);
+            previewPending_ = shown.pending;
+            previewFile_ = *file;
+            preview_.Take(std::move(shown.picture));
+        }
     }
     InvalidateRect(GetDlgItem(hwnd(), IDC_ENTRY_PREVIEW), nullptr, TRUE);
 }

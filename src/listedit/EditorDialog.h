@@ -17,7 +17,6 @@
 #include "SingleEditor.h"
 #include "Pictures.h"
 #include "controls/Effects.h"
-#include "picture/PictureCache.h"
 #include "controls/Window.h"
 #include "platform/LauncherPath.h"
 
@@ -80,6 +79,8 @@ public:
     const std::wstring& ReadOnlyReason() const { return readOnlyReason_; }
     const core::Catalogue& catalogue() const { return loaded_.catalogue; }
     bool HasPreview() const { return !preview_.Empty(); }
+    // The preview's picture is still being decoded.
+    bool PreviewPending() const { return previewPending_; }
     // The side of the pictures in the category and entry lists, in pixels.
     int ListPictureSide() const { return listPictureSide_; }
     // Whether the path field of an entry names an existing file, as the shell decides
@@ -100,8 +101,12 @@ private:
     void OnDrawPreview(const DRAWITEMSTRUCT& item);
     void OnDrawCategory(const DRAWITEMSTRUCT& item);
     // A list's picture in `box`: the named file from the icon folder as the shell draws
-    // it, a red cross when it cannot be read, nothing when no picture is named.
-    void DrawListPicture(HDC dc, const RECT& box, const std::wstring& name);
+    // it, a red cross when it cannot be read, nothing when no picture is named or while
+    // it is decoded (`source` tells when it has come).
+    void DrawListPicture(HDC dc, const RECT& box, const std::wstring& name, PictureSource& source);
+    // A picture the lists or the preview asked for has been decoded: what shows it is drawn again.
+    void OnEntryPictureArrived(const std::wstring& file);
+    void OnPreviewPictureArrived(const std::wstring& file);
     // Draws image `slot` of the entry list for the picture `name`; false when none is named.
     bool SetEntryImage(int slot, const std::wstring& name);
 
@@ -152,7 +157,11 @@ private:
     bool filling_ = false;
     bool quitWhenClosed_ = false;
     Picture preview_;
-    picture::PictureCache listPictures_{128};
+    bool previewPending_ = false;
+    std::wstring previewFile_;  // the file the preview shows or waits for
+    PictureSource categoryPictures_;
+    PictureSource entryPictures_;
+    PictureSource previewPictures_;
     int listPictureSide_ = 16;
     // One image per button place (row i shows image i); the list shares it, this window owns it.
     HIMAGELIST entryImages_ = nullptr;

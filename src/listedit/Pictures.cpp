@@ -72,9 +72,6 @@ std::optional<std::wstring> AdoptPicture(const std::filesystem::path& picked,
 }
 
 bool Picture::Load(const std::filesystem::path& file) {
-    // The largest picture the shell draws is its 64-pixel button at 192 DPI; a little more
-    // keeps the preview sharp on larger screens.
-    constexpr int kDecodedSide = 256;
     picture_ = picture::Picture::Load(file.wstring(), kDecodedSide);
     return picture_.has_value();
 }
@@ -89,6 +86,29 @@ void Picture::Draw(HDC dc, const RECT& box, int maxSide) const {
     const RECT square{box.left + (boxWidth - side) / 2, box.top + (boxHeight - side) / 2,
                       box.left + (boxWidth - side) / 2 + side, box.top + (boxHeight - side) / 2 + side};
     picture_->Draw(dc, square);
+}
+
+PictureSource::PictureSource(Arrived arrived)
+    : arrived_(std::move(arrived)),
+      requests_([this](std::uint64_t, const std::wstring& path, int side, std::optional<picture::Picture>) {
+          // The picture is in the shared cache now: the next Get answers with it.
+          asked_.erase({path, side});
+          if (arrived_) arrived_(path);
+      }) {}
+
+PictureSource::Shown PictureSource::Get(const std::wstring& file, int side) {
+    if (asked_.contains({file, side})) return Shown{true, std::nullopt};
+    picture::Lookup lookup = requests_.Request(0, file, side);
+    if (lookup.ready) return Shown{false, std::move(lookup.picture)};
+    asked_.insert({file, side});
+    return Shown{true, std::nullopt};
+}
+
+void PictureSource::DropWaiting() {
+    requests_.DropWaiting();
+    // A decode already started still comes and is handed over. Asking for its file again
+    // meanwhile queues it once more; that job mostly finds it in the cache.
+    asked_.clear();
 }
 
 }  // namespace listedit

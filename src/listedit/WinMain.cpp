@@ -16,6 +16,7 @@
 #include "EditorDialog.h"
 #include "SingleEditor.h"
 #include "WriterLock.h"
+#include "controls/Effects.h"
 #include "platform/System.h"
 #include "resource.h"
 
@@ -161,9 +162,7 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     return static_cast<int>(reply - 1);
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int Run(HINSTANCE instance) {
     platform::RestrictDllSearch();
     const std::vector<std::wstring> arguments = Arguments();
     const auto command = listedit::ParseStartCommand(arguments);
@@ -201,7 +200,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return ImportAndSave(programFolder, *command);
     }
 
-    // The picture loader and the file dialogs need OLE on this thread.
+    // The file dialogs and the shortcuts read here need OLE on this thread.
     if (FAILED(OleInitialize(nullptr))) return listedit::kExitFailed;
     // comctl32 is no KnownDLL: loaded by the system-folder search (the manifest still
     // picks version 6), never imported.
@@ -239,4 +238,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     OleUninitialize();
     return exitCode;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // The locks are let go and the lists written by now; a picture decode still under
+    // way for the window that closed does not hold the exit.
+    controls::EndProgram(static_cast<UINT>(Run(instance)));
 }

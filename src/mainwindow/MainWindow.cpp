@@ -22,13 +22,12 @@ namespace {
 // The open main window, for the hot key and the message loop; the owner keeps it alive.
 MainWindow* g_open = nullptr;
 
-// Whether a launcher's file is there to start: the one existence check of a launcher,
-// made on the path as it is opened.
-// Checked as it will be started. A network path is enabled unprobed: nothing reaches
-// another host before a click, and a failing start says so then.
+// Whether a launcher's file is there to start, checked on the path as it will be
+// started. A network path is enabled unprobed: nothing reaches another host before a
+// click, and a failing start says so then.
 bool LauncherMayStart(const core::LaunchEntry& entry) {
     const std::wstring path = mainmod::LaunchPath(entry.path);
-    if (!path.empty() && platform::IsNetworkPath(path)) return true;
+    if (platform::IsNetworkPath(path)) return true;
     return api().FileExists(path);
 }
 

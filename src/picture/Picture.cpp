@@ -29,15 +29,10 @@ constexpr int kDecoderOversample = 4;
 // Of every file the first kHeadBytes are read first, to tell what it is.
 constexpr std::size_t kHeadBytes = 4096;
 
-// COM stays initialised for the rest of the thread's life once a picture was loaded
-// on it; a thread that already chose another apartment model keeps it.
+// The decoding workers are in the multithreaded apartment already; any other thread
+// enters one with its first picture and stays in it for the rest of its life.
 void EnsureCom() {
-    thread_local bool initialised = false;
-    if (initialised)
-        return;
-    initialised = true;
-    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    (void)result;  // S_FALSE and RPC_E_CHANGED_MODE both leave COM usable here.
+    thread_local const platform::ComApartment apartment;
 }
 
 SIZE NoLargerThan(SIZE size, int maxSide) {

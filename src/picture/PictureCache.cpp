@@ -49,19 +49,23 @@ std::size_t PictureCache::Decodes() const {
     return decodes_;
 }
 
+std::optional<std::optional<Picture>> PictureCache::Held(const std::wstring& key, const Stamp& stamp) {
+    std::lock_guard hold(lock_);
+    const auto found = index_.find(key);
+    if (found == index_.end() || found->second->stamp != stamp)
+        return std::nullopt;
+    entries_.splice(entries_.begin(), entries_, found->second);
+    const Entry& entry = entries_.front();
+    return entry.picture ? std::optional<Picture>(entry.picture->Clone()) : std::optional<Picture>{};
+}
+
 std::optional<std::optional<Picture>> PictureCache::Find(const std::wstring& path, int maxSide) {
     if (maxSide < 1)
         return std::optional<Picture>{};
     const auto stamp = StampOf(path);
     if (!stamp)
         return std::optional<Picture>{};
-    std::lock_guard hold(lock_);
-    const auto found = index_.find(KeyOf(path, maxSide));
-    if (found == index_.end() || found->second->stamp != Stamp{stamp->first, stamp->second})
-        return std::nullopt;
-    entries_.splice(entries_.begin(), entries_, found->second);
-    const Entry& entry = entries_.front();
-    return entry.picture ? std::optional<Picture>(entry.picture->Clone()) : std::optional<Picture>{};
+    return Held(KeyOf(path, maxSide), Stamp{stamp->first, stamp->second});
 }
 
 std::optional<Picture> PictureCache::Load(const std::wstring& path, int maxSide) {
@@ -72,14 +76,8 @@ std::optional<Picture> PictureCache::Load(const std::wstring& path, int maxSide)
         return std::nullopt;
     const Stamp stamp{stamped->first, stamped->second};
     const std::wstring key = KeyOf(path, maxSide);
-    {
-        std::lock_guard hold(lock_);
-        if (const auto found = index_.find(key); found != index_.end() && found->second->stamp == stamp) {
-            entries_.splice(entries_.begin(), entries_, found->second);
-            const Entry& entry = entries_.front();
-            return entry.picture ? std::optional<Picture>(entry.picture->Clone()) : std::nullopt;
-        }
-    }
+    if (auto held = Held(key, stamp))
+        return std::move(*held);
     // Decoded without the lock: the other threads keep using the cache meanwhile. Two
     // threads asking for the same new picture at once may both decode it.
     std::optional<Picture> picture = Picture::Load(path, maxSide);

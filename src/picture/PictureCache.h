@@ -42,6 +42,10 @@ class PictureCache {
         bool operator==(const Stamp&) const = default;
     };
 
+    // Under its own hold of the lock: the entry for key when its stamp matches, made the
+    // most recently used.
+    std::optional<std::optional<Picture>> Held(const std::wstring& key, const Stamp& stamp);
+
     struct Entry {
         std::wstring key;
         Stamp stamp;

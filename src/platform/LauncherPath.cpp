@@ -33,12 +33,8 @@ bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
     return true;
 }
 
-}  // namespace
-
-bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base) {
-    if (path.empty())
-        return false;
-    std::wstring full = FullPath(path, base);
+// Whether a full path (as FullPath makes it) names another host or a remote drive.
+bool IsNetworkFullPath(std::wstring full) {
     // "\\?\C:\..." is a local drive's path in long form; judge it by its drive.
     if (StartsWithNoCase(full, L"\\\\?\\") && full.size() >= 6 && full[5] == L':')
         full.erase(0, 4);
@@ -51,12 +47,18 @@ bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base) 
     return false;
 }
 
+}  // namespace
+
+bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base) {
+    return !path.empty() && IsNetworkFullPath(FullPath(path, base));
+}
+
 LauncherPathState CheckLauncherPath(const std::wstring& path, const std::filesystem::path& base) {
     if (path.empty())
         return LauncherPathState::Missing;
-    if (IsNetworkPath(path, base))
-        return LauncherPathState::NotChecked;
     const std::wstring full = FullPath(path, base);
+    if (IsNetworkFullPath(full))
+        return LauncherPathState::NotChecked;
     const DWORD attributes = GetFileAttributesW(full.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
                ? LauncherPathState::Present

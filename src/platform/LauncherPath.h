@@ -1,6 +1,7 @@
-// Whether a launcher's program is there: the one check the shell (to enable a button)
-// and the editor (its status column) make. A path on the network is never probed before
-// a click: a probe would reach whatever host the list names, and could hang on it.
+// Whether a launcher's program is there, and whether its path lies on the network: the
+// editor's status column takes the state, the shell (to enable a button) the network
+// test. A path on the network is never probed before a click: a probe would reach
+// whatever host the list names, and could hang on it.
 #pragma once
 
 #include <filesystem>

@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <objbase.h>
-
 #include "core/StartArgument.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/Com.h"
 #include "startup/LoadingWindow.h"
 #include "startup/SingleInstance.h"
 #include "sysapi/qeshapi.h"
@@ -22,8 +21,9 @@ int RunProgram(const std::wstring& commandArguments) {
                     mainmod::kProgramTitle, MB_OK);
         return 0;
     }
-    // Pictures are decoded through COM.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The shell's calls made on this thread (a start as administrator, a file's
+    // properties window) load shell extensions, which want a single-threaded apartment.
+    const platform::ComApartment com;
 
     LoadingWindow loading;
     if (!loading.Create()) return 1;

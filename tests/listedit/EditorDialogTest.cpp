@@ -8,21 +8,28 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <stdexcept>
 
 #include "platform/Bitmaps.h"
+#include "platform/Handles.h"
 #include "DropFiles.h"
 #include "ListFixtures.h"
 #include "SaveJournal.h"
 #include "SingleEditor.h"
 #include "picture/Picture.h"
+#include "picture/PictureCache.h"
+#include "picture/PictureLoader.h"
+#include "PicturePumping.h"
 #include "core/IconFile.h"
+#include "core/ListText.h"
 #include "resource.h"
 
 namespace {
@@ -72,10 +79,12 @@ protected:
         };
         return effects;
     }
+    // The window made, and the pictures it asked for decoded and drawn.
     void Open() {
         editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
         ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
         Pump();
+        ASSERT_TRUE(testing_support::SettlePictures());
     }
     static void Pump() {
         MSG message;
@@ -619,6 +628,23 @@ std::vector<COLORREF> ShellDrawn(const std::filesystem::path& file, int side) {
     });
 }
 
+// The picture box of item `index` of the category list as the list draws it now.
+std::vector<COLORREF> CategoryPicture(HWND list, int index, int side) {
+    RECT client{};
+    GetClientRect(list, &client);
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const auto all = Drawn(client.right, client.bottom, [&](HDC dc) {
+        SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    // The picture's box: at the left of the item, centred in its height.
+    const int top = item.top + (item.bottom - item.top - side) / 2, left = item.left + 2;
+    std::vector<COLORREF> box;
+    for (int y = top; y < top + side; ++y)
+        for (int x = left; x < left + side; ++x) box.push_back(all[static_cast<std::size_t>(y) * client.right + x]);
+    return box;
+}
+
 TEST_F(EditorDialogTest, TheEntryListShowsEachPictureAsTheShellDrawsIt) {
     Open();
     const HWND list = Item(IDC_ENTRY_LIST);
@@ -679,27 +705,90 @@ TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
     const HWND list = Item(IDC_CATEGORY_LIST);
     EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LBS_HASSTRINGS);  // captions a screen reader reads
     EXPECT_EQ(Category(1), L"游戏");
-    RECT client{};
-    GetClientRect(list, &client);
     const int side = editor_->ListPictureSide();
+    // The first drawing asks for the pictures; the second shows them decoded.
     const auto pictureOf = [&](int index) {
-        RECT item{};
-        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-        const auto all = Drawn(client.right, client.bottom, [&](HDC dc) {
-            SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        });
-        // The picture's box: at the left of the item, centred in its height.
-        const int top = item.top + (item.bottom - item.top - side) / 2, left = item.left + 2;
-        std::vector<COLORREF> box;
-        for (int y = top; y < top + side; ++y)
-            for (int x = left; x < left + side; ++x) box.push_back(all[static_cast<std::size_t>(y) * client.right + x]);
-        return box;
+        CategoryPicture(list, index, side);
+        EXPECT_TRUE(testing_support::SettlePictures());
+        return CategoryPicture(list, index, side);
     };
     // Category 1 (games.ico) is not the chosen one: its background is the window's.
     EXPECT_EQ(pictureOf(1), ShellDrawn(dir_ / L"icon/games.ico", side));
     EXPECT_TRUE(HasRedMark(pictureOf(0)));  // tools.ico is not in the icon folder
     Type(IDC_CATEGORY_PICTURE, L"notepad.ico");
     EXPECT_FALSE(HasRedMark(pictureOf(0)));
+}
+
+// Sends WM_NULL to `window` from another thread until it ends, each answer awaited at
+// most 1 s: counts the late ones and those answered while a decode was under way.
+class Watcher {
+public:
+    explicit Watcher(HWND window) : thread_([this, window] {
+        while (WaitForSingleObject(stop_.get(), kPaceMs) == WAIT_TIMEOUT) {
+            const bool decoding = picture::DecodesUnderWay() > 0;
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
+                ++late;
+            else if (decoding && picture::DecodesUnderWay() > 0)
+                ++answeredWhileDecoding;
+        }
+    }) {}
+    ~Watcher() { Stop(); }
+    void Stop() {
+        SetEvent(stop_.get());
+        if (thread_.joinable()) thread_.join();
+    }
+    std::atomic<int> late{0}, answeredWhileDecoding{0};
+
+private:
+    static constexpr DWORD kPaceMs = 50;
+    platform::UniqueKernelHandle stop_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::thread thread_;
+};
+
+// A small PNG the decoder takes many seconds to inflate (16000 x 4000), named by a
+// category, an entry and so the preview: the window is made without waiting for it,
+// answers messages all the while it is decoded, and shows it once it has come.
+TEST_F(EditorDialogTest, ASlowPictureNeverHoldsTheWindowAndShowsWhenDecoded) {
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_PICTURE_FIXTURES) / L"slow-16000x4000.png",
+                               dir_ / L"icon/slow.png");
+    dir_.Write(L"ini/ItemList.ini", "2\r\n" + S(kTools) + "|notepad.ico\r\n" + S(kGames) + "|slow.png");
+    dir_.Write(L"ini/run1.ini", "1=" + S(kNotepad) + "|slow.png||tool.exe||");
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
+    EXPECT_TRUE(editor_->PreviewPending()) << "the window waited for the decode";
+    EXPECT_FALSE(editor_->HasPreview());
+
+    Watcher watcher(Window());
+    const int side = editor_->ListPictureSide();
+    const HWND list = Item(IDC_CATEGORY_LIST);
+    // While it is decoded, its place is empty: neither the picture nor the red cross.
+    const std::vector<COLORREF> blank = Drawn(side, side, [](HDC) {});
+    EXPECT_EQ(CategoryPicture(list, 1, side), blank);
+    ASSERT_TRUE(testing_support::SettlePictures());
+    watcher.Stop();
+    EXPECT_EQ(watcher.late, 0) << "WM_NULL went unanswered for 1 s";
+    EXPECT_GT(watcher.answeredWhileDecoding, 0) << "no answer came while the picture was decoded";
+
+    EXPECT_FALSE(editor_->PreviewPending());
+    EXPECT_TRUE(editor_->HasPreview());
+    const auto file = core::IconFolderFile((dir_ / L"icon").wstring(), L"slow.png");
+    ASSERT_TRUE(file);
+    const auto decoded = picture::PictureCache::Shared().Find(*file, side);
+    ASSERT_TRUE(decoded && *decoded) << "the workers decoded it for the lists";
+    const auto expected = Drawn(side, side, [&](HDC dc) { (*decoded)->Draw(dc, RECT{0, 0, side, side}); });
+    EXPECT_NE(expected, blank);
+    EXPECT_EQ(CategoryPicture(list, 1, side), expected);
+    // The entry list's image of the row, replaced once the picture came.
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 0;
+    item.iSubItem = 1;  // beside the caption
+    ListView_GetItem(Item(IDC_ENTRY_LIST), &item);
+    ASSERT_GE(item.iImage, 0);
+    const HIMAGELIST images = ListView_GetImageList(Item(IDC_ENTRY_LIST), LVSIL_SMALL);
+    EXPECT_EQ(Drawn(side, side, [&](HDC dc) { ImageList_Draw(images, item.iImage, dc, 0, 0, ILD_NORMAL); }),
+              expected);
 }
 
 TEST_F(EditorDialogTest, TheIconIsTakenFromTheEntrysProgram) {
@@ -750,6 +839,7 @@ TEST_F(EditorDialogTest, TheIconIsTakenFromTheEntrysProgram) {
             ASSERT_TRUE(picture) << c.what;
             EXPECT_EQ(picture->Size().cx, side) << c.what;
         }
+        ASSERT_TRUE(testing_support::SettlePictures()) << c.what;
         EXPECT_TRUE(editor_->HasPreview()) << c.what;
     }
     Type(IDC_ENTRY_PATH, L"");

@@ -1,6 +1,7 @@
-// Pictures that take the system decoder seconds, named as category and launcher
-// pictures: the real program must show its main window about as soon as without them
-// and answer messages all along, because no picture is decoded on the window's thread.
+// Pictures that take the system decoder seconds, and hostile pictures, named as category
+// and launcher pictures: the real program must show its main window about as soon as
+// without them and answer messages all along, because no picture is decoded on the
+// window's thread.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -98,20 +99,31 @@ class AnswerWatch {
     std::thread thread_;
 };
 
-TEST(SlowPictures, TheMainWindowShowsAsSoonAndAnswersThroughoutWhileTheyDecode) {
-    // The same start with the demo's icons first: the measure of a start on this machine now.
-    Stage usual;
-    WriteCatalogue(usual, L"");
-    ShellProcess plain;
-    const auto plainTime = TimeToShow(plain, usual);
+// The same start with the demo's icons: the measure of a start on this machine now,
+// taken once per run of the tests.
+std::chrono::milliseconds PlainStartTime() {
+    static const std::chrono::milliseconds measured = [] {
+        Stage usual;
+        WriteCatalogue(usual, L"");
+        ShellProcess plain;
+        const auto time = TimeToShow(plain, usual);
+        plain.Kill();
+        return time;
+    }();
+    return measured;
+}
+
+// Starts the program with `bytes` as icon\`name`, named by every category and launcher:
+// the main window shows within the guard of a plain start, and every window of the
+// program answers WM_NULL within kAnswerMs from the start until well after it shows.
+void ExpectShowsAndAnswers(const std::wstring& name, const std::string& bytes) {
+    const auto plainTime = PlainStartTime();
     ASSERT_NE(plainTime, std::chrono::milliseconds::max()) << "the usual start shows its main window";
-    plain.Kill();
 
     Stage stage;
-    const std::string slow = FileBytes(ui::WinePath(QESH_SLOW_PICTURE));
-    ASSERT_FALSE(slow.empty());
-    stage.WriteBytes(L"icon\\slow.png", slow);
-    WriteCatalogue(stage, L"slow.png");
+    ASSERT_FALSE(bytes.empty());
+    stage.WriteBytes(L"icon\\" + name, bytes);
+    WriteCatalogue(stage, name);
     ShellProcess shell;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(shell.Start(stage));
@@ -121,7 +133,7 @@ TEST(SlowPictures, TheMainWindowShowsAsSoonAndAnswersThroughoutWhileTheyDecode) 
     ASSERT_TRUE(main) << "the main window shows";
     const auto slowTime = std::chrono::duration_cast<std::chrono::milliseconds>(shown - start);
     EXPECT_LE(slowTime, plainTime + kShowGuard)
-        << "with slow pictures " << slowTime.count() << " ms, with the demo's " << plainTime.count() << " ms";
+        << "with these pictures " << slowTime.count() << " ms, with the demo's " << plainTime.count() << " ms";
     // Watched on while the workers decode; the program must stay up and answer.
     while (std::chrono::steady_clock::now() - shown < kWatchAfterShow && shell.Running())
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
@@ -133,5 +145,22 @@ TEST(SlowPictures, TheMainWindowShowsAsSoonAndAnswersThroughoutWhileTheyDecode) 
     EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result));
     shell.Kill();
 }
+
+TEST(SlowPictures, TheMainWindowShowsAsSoonAndAnswersThroughoutWhileTheyDecode) {
+    ExpectShowsAndAnswers(L"slow.png", FileBytes(ui::WinePath(QESH_SLOW_PICTURE)));
+}
+
+// The table of hostile pictures (tests/fixtures/pictures/hostile), each in turn.
+class HostilePictureStart : public ::testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(HostilePictureStart, TheMainWindowShowsAsSoonAndAnswersThroughout) {
+    const std::wstring name = GetParam();
+    ExpectShowsAndAnswers(name, FileBytes(ui::WinePath(QESH_HOSTILE_PICTURES) + L"\\" + name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostilePictureStart,
+                         ::testing::Values(L"empty-scans.jpg", L"truncated-progressive.jpg", L"png-bomb-in-icon.ico",
+                                           L"entries-65535.ico", L"many-large-frames.gif", L"tiff-named.bmp",
+                                           L"huge-header.png"));
 
 }  // namespace
