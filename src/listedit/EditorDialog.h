@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,11 @@ private:
     void UpdateControls();
     void MarkModified();
     void ShowStatus(const std::wstring& text);
+    // `text` on the status line, and with `tell` in a message box as well.
+    void Say(const std::wstring& text, UINT flags, bool tell);
+    // Why nothing can be added to category `category` (0-based; any category < 0 passes),
+    // said as Say says it; nothing when it can.
+    std::optional<ExitCode> RefuseAdding(int category, bool tell);
 
     void AddCategory();
     void RemoveCategory();

@@ -10,25 +10,15 @@ namespace listedit {
 
 EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, int category, bool tell) {
     AddOutcome outcome;
-    const auto say = [&](const std::wstring& text, UINT flags) {
-        ShowStatus(text);
-        if (tell) Ask(text, flags);
-    };
-    if (ReadOnly()) {
-        outcome.code = kExitReadOnly;
-        say(readOnlyReason_, MB_OK | MB_ICONWARNING);
-        return outcome;
-    }
-    if (category >= loaded_.catalogue.Count()) {
-        outcome.code = kExitNoCategory;
-        say(L"没有第 " + std::to_wstring(category + 1) + L" 个类别。", MB_OK | MB_ICONWARNING);
+    if (const auto refused = RefuseAdding(category, tell)) {
+        outcome.code = *refused;
         return outcome;
     }
     std::error_code error;
     const std::filesystem::path root = std::filesystem::absolute(folder, error);
     if (error || !std::filesystem::is_directory(root, error)) {
         outcome.code = kExitBadPath;
-        say(L"找不到文件夹：" + folder, MB_OK | MB_ICONWARNING);
+        Say(L"找不到文件夹：" + folder, MB_OK | MB_ICONWARNING, tell);
         return outcome;
     }
     // Made on a copy: the window's catalogue changes only when the whole import is done.
@@ -59,8 +49,8 @@ EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const
     if (imported.notFitting > 0) text += L"，" + std::to_wstring(imported.notFitting) + L" 项放不下";
     if (imported.rejected > 0) text += L"，" + std::to_wstring(imported.rejected) + L" 项无法加入";
     text += L"。";
-    ShowStatus(text);
-    if (tell) Ask(text, MB_OK | (imported.notFitting > 0 || imported.rejected > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
+    const bool incomplete = imported.notFitting > 0 || imported.rejected > 0;
+    Say(text, MB_OK | (incomplete ? MB_ICONWARNING : MB_ICONINFORMATION), tell);
     outcome.code = imported.notFitting > 0 ? kExitCategoryFull : imported.rejected > 0 ? kExitBadPath : kExitOk;
     return outcome;
 }
