@@ -303,6 +303,9 @@ void EditorDialog::OnControl(WORD id, WORD code) {
         case IDC_ENTRY_ADD:
             AddEntry();
             break;
+        case IDC_ENTRY_IMPORT:
+            OpenImport();
+            break;
         case IDC_ENTRY_REMOVE:
             RemoveEntry();
             break;
@@ -686,6 +689,7 @@ void EditorDialog::UpdateControls() {
     enable(IDC_CATEGORY_DOWN, editable && hasCategory && category_ < catalogue.Count() - 1);
     enable(IDC_CATEGORY_PICTURE_PICK, editable && hasCategory);
     enable(IDC_ENTRY_ADD, editable && freeSlot);
+    enable(IDC_ENTRY_IMPORT, editable);
     enable(IDC_ENTRY_REMOVE, editable && slotUsed);
     enable(IDC_ENTRY_UP, editable && hasSlot && slot_ > 0);
     enable(IDC_ENTRY_DOWN, editable && hasSlot && slot_ < core::kButtonCount - 1);
@@ -1075,9 +1079,13 @@ std::optional<ExitCode> EditorDialog::RefuseAdding(int category, bool tell) {
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
     ++asking_;
     const int answer = effects_.message(hwnd(), text, kTitle, flags);
+    DoneAsking();
+    return answer;
+}
+
+void EditorDialog::DoneAsking() {
     // Posted: handled once whatever asked has finished.
     if (--asking_ == 0 && !queued_.empty()) PostMessageW(hwnd(), kRunQueuedRequests, 0, 0);
-    return answer;
 }
 
 LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "ImportDialog.h"
 #include "Importing.h"
+#include "core/ImportPlan.h"
 
 namespace listedit {
 
@@ -12,6 +14,12 @@ EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, 
     AddOutcome outcome;
     if (const auto refused = RefuseAdding(category, tell)) {
         outcome.code = *refused;
+        return outcome;
+    }
+    if (ImportWindow()) {
+        // The window's import ends by putting its own copy of the catalogue in place.
+        outcome.code = kExitReadOnly;
+        Say(L"导入窗口正开着，请在它关闭之后再导入。", MB_OK | MB_ICONWARNING, tell);
         return outcome;
     }
     std::error_code error;
@@ -44,15 +52,39 @@ EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const
         SelectSlot(imported.lastSlot);
         MarkModified();
     }
-    std::wstring text = L"导入了 " + std::to_wstring(imported.added) + L" 项";
-    if (imported.already > 0) text += L"，" + std::to_wstring(imported.already) + L" 项已在列表中";
-    if (imported.notFitting > 0) text += L"，" + std::to_wstring(imported.notFitting) + L" 项放不下";
-    if (imported.rejected > 0) text += L"，" + std::to_wstring(imported.rejected) + L" 项无法加入";
-    text += L"。";
+    const std::wstring text =
+        core::ImportSummary({imported.added, imported.already, imported.notFitting, imported.rejected});
     const bool incomplete = imported.notFitting > 0 || imported.rejected > 0;
     Say(text, MB_OK | (incomplete ? MB_ICONWARNING : MB_ICONINFORMATION), tell);
     outcome.code = imported.notFitting > 0 ? kExitCategoryFull : imported.rejected > 0 ? kExitBadPath : kExitOk;
     return outcome;
+}
+
+void EditorDialog::OpenImport() {
+    if (ReadOnly() || ImportWindow()) return;
+    ImportDialog::Setup setup;
+    setup.catalogue = loaded_.catalogue;
+    setup.shownCategory = category_;
+    setup.programFolder = programFolder_;
+    setup.finished = [this](core::Catalogue changed, const ImportOutcome& imported) {
+        TakeImport(std::move(changed), imported, true);
+    };
+    setup.closed = [this] {
+        EnableWindow(hwnd(), TRUE);
+        DoneAsking();
+    };
+    if (importSetup_) {
+        importSetup_(setup);
+    } else {
+        setup.sources = StartMenuAndDesktop();
+    }
+    // Requests handed over meanwhile wait, as they do while a question box is open: the
+    // import replaces the catalogue with its copy when it ends.
+    ++asking_;
+    EnableWindow(hwnd(), FALSE);
+    importDialog_ = std::make_unique<ImportDialog>();
+    if (!importDialog_->Create(GetModuleHandleW(nullptr), hwnd(), std::move(setup)))
+        ShowStatus(L"无法打开导入窗口。");
 }
 
 }  // namespace listedit

@@ -232,8 +232,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             MSG message{};
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                 const HWND window = editor.hwnd();
-                if (window && keys && TranslateAcceleratorW(window, keys, &message)) continue;
-                if (window && IsDialogMessageW(window, &message)) continue;
+                // The editor's keys in the editor only; each dialog (the editor, the import
+                // window) handles its own Tab and Enter.
+                const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+                if (window && root == window && keys && TranslateAcceleratorW(window, keys, &message)) continue;
+                if (root && IsDialogMessageW(root, &message)) continue;
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             }
