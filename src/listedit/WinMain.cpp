@@ -236,7 +236,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                 // window) handles its own Tab and Enter.
                 const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
                 if (window && root == window && keys && TranslateAcceleratorW(window, keys, &message)) continue;
-                if (root && IsDialogMessageW(root, &message)) continue;
+                const listedit::ImportDialog* import = editor.ImportWindow();
+                const bool ours = root && (root == window || (import && root == import->hwnd()));
+                if (ours && IsDialogMessageW(root, &message)) continue;
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             }
