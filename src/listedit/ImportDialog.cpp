@@ -18,6 +18,8 @@ constexpr UINT kImportProgress = WM_APP + 1;
 constexpr UINT kImportDone = WM_APP + 2;
 // A check box was clicked or toggled with the space bar: its folder's items follow it.
 constexpr UINT kCheckToggled = WM_APP + 3;
+// The worker has listed the folders.
+constexpr UINT kListed = WM_APP + 4;
 
 constexpr int kUnchecked = 1;  // state image indexes of a check-box tree
 constexpr int kChecked = 2;
@@ -100,7 +102,10 @@ LRESULT ImportDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case kCheckToggled:
-            if (!working_) FollowFolderChecks();
+            if (phase_ == Phase::kChoosing) FollowFolderChecks();
+            return 0;
+        case kListed:
+            OnListed();
             return 0;
         case kImportProgress:
             OnProgress();
@@ -120,24 +125,55 @@ void ImportDialog::OnInit() {
     SetWindowLongPtrW(tree_, GWL_STYLE, GetWindowLongPtrW(tree_, GWL_STYLE) | TVS_CHECKBOXES);
     ShowWindow(GetDlgItem(hwnd(), IDC_IMPORT_PROGRESS), SW_HIDE);
     SendDlgItemMessageW(hwnd(), IDC_IMPORT_PROGRESS, PBM_SETRANGE32, 0, kProgressRange);
+    // Into the shown category only when there is one; one category per folder suits a
+    // whole Start menu best.
+    const bool hasShown = setup_.shownCategory >= 0 && setup_.shownCategory < setup_.catalogue.Count();
+    EnableWindow(GetDlgItem(hwnd(), IDC_IMPORT_INTO_SHOWN), hasShown);
+    CheckRadioButton(hwnd(), IDC_IMPORT_INTO_SHOWN, IDC_IMPORT_PER_FOLDER, IDC_IMPORT_PER_FOLDER);
+    EnableWindow(GetDlgItem(hwnd(), IDOK), FALSE);
+    SetDlgItemTextW(hwnd(), IDC_IMPORT_STATUS, L"正在查找快捷方式和程序……");
 
-    // Every item's key first: the same program listed twice starts checked once.
-    std::vector<std::pair<std::wstring, std::vector<ListedFolder>>> sources;
-    std::vector<std::wstring> keys;
-    for (const ImportSource& source : setup_.sources) {
-        sources.emplace_back(source.label, ListImportSource(source));
-        for (const ListedFolder& listed : sources.back().second) {
-            for (const auto& file : listed.folder.files) {
-                const auto entry = EntryForFileIn(file, setup_.programFolder);
-                keys.push_back(entry ? ImportKey(entry->path, entry->arguments, setup_.programFolder) : L"");
+    // Reading hundreds of shortcuts takes a while: on the worker, the window answering.
+    phase_ = Phase::kListing;
+    const HWND window = hwnd();
+    worker_ = std::thread([this, window] {
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        try {
+            // Every item's key first: the same program listed twice starts checked once.
+            std::vector<std::wstring> keys;
+            for (const ImportSource& source : setup_.sources) {
+                listing_.emplace_back(source.label, ListImportSource(source));
+                for (const ListedFolder& listed : listing_.back().second) {
+                    for (const auto& file : listed.folder.files) {
+                        if (cancel_) break;
+                        const auto entry = EntryForFileIn(file, setup_.programFolder);
+                        keys.push_back(entry ? ImportKey(entry->path, entry->arguments, setup_.programFolder) : L"");
+                    }
+                }
             }
+            keys.resize(ListedCount(), L"");
+            checks_ = core::InitialChecks(keys, CatalogueKeys(setup_.catalogue, setup_.programFolder));
+        } catch (const std::exception&) {
+            listing_.clear();
+            checks_.clear();
         }
-    }
-    const std::vector<bool> checks =
-        core::InitialChecks(keys, CatalogueKeys(setup_.catalogue, setup_.programFolder));
+        if (SUCCEEDED(com)) CoUninitialize();
+        PostMessageW(window, kListed, 0, 0);
+    });
+}
 
+std::size_t ImportDialog::ListedCount() const {
+    std::size_t count = 0;
+    for (const auto& source : listing_)
+        for (const ListedFolder& listed : source.second) count += listed.folder.files.size();
+    return count;
+}
+
+void ImportDialog::OnListed() {
+    if (!worker_.joinable()) return;
+    worker_.join();
     std::size_t next = 0;
-    for (auto& [label, listing] : sources) {
+    for (auto& [label, listing] : listing_) {
         const HTREEITEM sourceNode = Insert(TVI_ROOT, label, kFolderNode);
         for (ListedFolder& listed : listing) {
             const HTREEITEM folderNode =
@@ -146,19 +182,17 @@ void ImportDialog::OnInit() {
             for (const auto& file : listed.folder.files) {
                 const auto index = static_cast<LPARAM>(items_.size());
                 items_.push_back({folder, file, Insert(folderNode, file.stem().wstring(), index)});
-                SetChecked(tree_, items_.back().node, checks[next++]);
+                SetChecked(tree_, items_.back().node, next < checks_.size() && checks_[next]);
+                ++next;
             }
             folders_.push_back(std::move(listed.folder));
         }
         ShowFolderChecks(sourceNode);
         SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(sourceNode));
     }
-
-    // Into the shown category only when there is one; one category per folder suits a
-    // whole Start menu best.
-    const bool hasShown = setup_.shownCategory >= 0 && setup_.shownCategory < setup_.catalogue.Count();
-    EnableWindow(GetDlgItem(hwnd(), IDC_IMPORT_INTO_SHOWN), hasShown);
-    CheckRadioButton(hwnd(), IDC_IMPORT_INTO_SHOWN, IDC_IMPORT_PER_FOLDER, IDC_IMPORT_PER_FOLDER);
+    listing_.clear();
+    phase_ = Phase::kChoosing;
+    EnableWindow(GetDlgItem(hwnd(), IDOK), !items_.empty());
     SetDlgItemTextW(hwnd(), IDC_IMPORT_STATUS,
                     items_.empty() ? L"没有找到可以导入的快捷方式或程序。" : L"已在列表中的项目没有选中。");
 }
@@ -226,7 +260,7 @@ std::vector<ImportFolder> ImportDialog::ChosenFolders() const {
 }
 
 void ImportDialog::OnImport() {
-    if (working_) return;
+    if (phase_ != Phase::kChoosing) return;
     std::vector<ImportFolder> chosen = ChosenFolders();
     if (chosen.empty()) {
         SetDlgItemTextW(hwnd(), IDC_IMPORT_STATUS, L"没有选中任何项目。");
@@ -236,7 +270,7 @@ void ImportDialog::OnImport() {
                                ? core::ImportPlacement::kIntoShownCategory
                                : core::ImportPlacement::kCategoryPerFolder;
     const int into = core::ImportTargetCategory(placement, setup_.shownCategory);
-    working_ = true;
+    phase_ = Phase::kImporting;
     for (const int id : {IDC_IMPORT_TREE, IDC_IMPORT_INTO_SHOWN, IDC_IMPORT_PER_FOLDER, IDOK})
         EnableWindow(GetDlgItem(hwnd(), id), FALSE);
     ShowWindow(GetDlgItem(hwnd(), IDC_IMPORT_PROGRESS), SW_SHOW);
@@ -265,7 +299,7 @@ void ImportDialog::OnImport() {
 }
 
 void ImportDialog::OnCancel() {
-    if (!working_) {
+    if (phase_ != Phase::kImporting) {
         Destroy();
         return;
     }
@@ -285,7 +319,6 @@ void ImportDialog::OnProgress() {
 void ImportDialog::OnDone() {
     if (!worker_.joinable()) return;
     worker_.join();
-    working_ = false;
     delivered_ = true;
     core::Catalogue changed = std::move(setup_.catalogue);
     const ImportOutcome outcome = outcome_;
@@ -299,7 +332,6 @@ void ImportDialog::StopWorker() {
     if (!worker_.joinable()) return;
     cancel_ = true;
     worker_.join();
-    working_ = false;
 }
 
 void ImportDialog::OnDestroy() {

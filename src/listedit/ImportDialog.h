@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ImportSources.h"
@@ -57,6 +58,9 @@ private:
     };
 
     void OnInit();
+    // The worker's listing in the tree.
+    void OnListed();
+    std::size_t ListedCount() const;
     // The node of a folder below a source's node, made with the folders above it as needed.
     HTREEITEM FolderNode(HTREEITEM sourceNode, const std::wstring& label, const std::wstring& relative);
     HTREEITEM Insert(HTREEITEM parent, const std::wstring& text, LPARAM data);
@@ -85,7 +89,11 @@ private:
     std::atomic<int> total_{0};
     std::atomic<bool> progressPosted_{false};
     ImportOutcome outcome_;
-    bool working_ = false;
+    enum class Phase { kListing, kChoosing, kImporting };
+    Phase phase_ = Phase::kListing;
+    // Written by the listing worker, read once it is joined.
+    std::vector<std::pair<std::wstring, std::vector<ListedFolder>>> listing_;
+    std::vector<bool> checks_;
     bool delivered_ = false;   // the import's outcome went to `finished`
     bool closedTold_ = false;  // `closed` was called
 };

@@ -100,7 +100,10 @@ protected:
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return nullptr;
         EXPECT_FALSE(IsWindowEnabled(editor_->hwnd()));
-        return dialog->hwnd();
+        // The folders are read on a worker; the import button waits for them.
+        const HWND window = dialog->hwnd();
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE; }));
+        return window;
     }
     static void Pump() {
         MSG message;
@@ -282,15 +285,19 @@ TEST_F(ImportDialogTest, IntoTheShownCategoryFillsItsFreePlacesAndSaysHowManyDid
 }
 
 TEST_F(ImportDialogTest, ACancelMidwayLeavesTheListsAsTheyWereWhileTheWindowAnswers) {
-    for (int n = 0; n < 8; ++n) dir_.Write(L"many\\p" + std::to_wstring(n) + L".exe", "MZ");
-    // The worker waits after its third step until the test has cancelled.
+    // The first program has an icon of its own, which the import writes into the icon folder.
+    std::filesystem::create_directories(dir_ / L"many");
+    std::filesystem::copy_file(listedit_test::BuildPath(QESH_TEST_PROGRAM), dir_ / L"many\\p0.exe");
+    for (int n = 1; n < 8; ++n) dir_.Write(L"many\\p" + std::to_wstring(n) + L".exe", "MZ");
+    // Each file is one step when read and one when placed: the worker waits after placing
+    // the first (its picture written) until the test has cancelled.
     const HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     const HANDLE cancelled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_TRUE(reached && cancelled);
     int steps = 0;
     watch_ = [&](int done, int) {
         ++steps;
-        if (done != 3) return;
+        if (done != 10) return;
         SetEvent(reached);
         WaitForSingleObject(cancelled, 60000);  // hang guard only
     };
@@ -306,6 +313,7 @@ TEST_F(ImportDialogTest, ACancelMidwayLeavesTheListsAsTheyWereWhileTheWindowAnsw
     EXPECT_TRUE(PumpUntil([&] { return SendMessageW(progress, PBM_GETPOS, 0, 0) > 0; }));
     EXPECT_TRUE(IsWindowVisible(progress));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    EXPECT_FALSE(std::filesystem::is_empty(dir_ / L"icon"));
     Click(dialog, IDCANCEL);
     EXPECT_FALSE(Finished());  // the worker still has to see the cancel
     SetEvent(cancelled);
@@ -313,7 +321,7 @@ TEST_F(ImportDialogTest, ACancelMidwayLeavesTheListsAsTheyWereWhileTheWindowAnsw
     CloseHandle(reached);
     CloseHandle(cancelled);
 
-    EXPECT_EQ(steps, 3);  // the step after the cancel stopped it
+    EXPECT_EQ(steps, 10);  // the step after the cancel stopped it
     EXPECT_EQ(editor_->catalogue().Count(), 2);
     EXPECT_EQ(Captions(0), (std::vector<std::wstring>{L"zeta"}));
     EXPECT_FALSE(editor_->Modified());
@@ -321,6 +329,27 @@ TEST_F(ImportDialogTest, ACancelMidwayLeavesTheListsAsTheyWereWhileTheWindowAnsw
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / L"icon"));
     EXPECT_EQ(listedit_test::ListFiles(dir_ / L"ini"), before);
     EXPECT_TRUE(IsWindowEnabled(editor_->hwnd()));
+}
+
+TEST_F(ImportDialogTest, TheEditorGoingTakesTheImportWindowAndItsWorkerAlong) {
+    // Held in the middle of its import when the editor goes.
+    const HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(reached);
+    watch_ = [&](int done, int) {
+        if (done == 1) SetEvent(reached);
+    };
+    Open(StartMenuAndDesktop());
+    const auto before = listedit_test::ListFiles(dir_ / L"ini");
+    const HWND dialog = OpenImport();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog, IDOK);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(reached, 0) == WAIT_OBJECT_0; }));
+    CloseHandle(reached);
+    editor_.reset();
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    // Nothing was saved.
+    EXPECT_EQ(listedit_test::ListFiles(dir_ / L"ini"), before);
 }
 
 }  // namespace
