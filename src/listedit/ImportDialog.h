@@ -43,7 +43,7 @@ public:
     ImportDialog() = default;
     ~ImportDialog() override;
 
-    // Lists the sources and shows the window over `owner`.
+    // Shows the window over `owner` and starts listing the sources on the worker.
     bool Create(HINSTANCE instance, HWND owner, Setup setup);
 
 protected:
