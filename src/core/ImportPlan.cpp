@@ -1,6 +1,7 @@
 #include "core/ImportPlan.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/ListWriter.h"
 
@@ -60,6 +61,26 @@ std::wstring LaunchKey(std::wstring_view path, std::wstring_view arguments) {
     key += L'\n';
     key += Folded(arguments);
     return key;
+}
+
+std::vector<bool> InitialChecks(const std::vector<std::wstring>& keys, const std::set<std::wstring>& known) {
+    std::vector<bool> checks;
+    checks.reserve(keys.size());
+    std::set<std::wstring> seen = known;
+    for (const std::wstring& key : keys) checks.push_back(!key.empty() && seen.insert(key).second);
+    return checks;
+}
+
+int ImportTargetCategory(ImportPlacement placement, int shownCategory) {
+    return placement == ImportPlacement::kIntoShownCategory && shownCategory >= 0 ? shownCategory : -1;
+}
+
+std::wstring ImportSummary(const ImportCounts& counts) {
+    std::wstring text = L"导入了 " + std::to_wstring(counts.added) + L" 项";
+    if (counts.already > 0) text += L"，" + std::to_wstring(counts.already) + L" 项已在列表中";
+    if (counts.notFitting > 0) text += L"，" + std::to_wstring(counts.notFitting) + L" 项放不下";
+    if (counts.rejected > 0) text += L"，" + std::to_wstring(counts.rejected) + L" 项无法加入";
+    return text + L"。";
 }
 
 }  // namespace core

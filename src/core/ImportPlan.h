@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,26 @@ PlaceFill FillFreePlaces(const std::array<bool, kButtonCount>& taken, int count)
 // What makes two entries the same program: the path and the arguments (both after
 // expansion of %NAME%, which the caller does), compared without regard to case.
 std::wstring LaunchKey(std::wstring_view path, std::wstring_view arguments);
+
+// Which items of a listing start checked, by their LaunchKey (empty: the item cannot be
+// imported): those not in the catalogue (`known`) and not listed earlier already.
+std::vector<bool> InitialChecks(const std::vector<std::wstring>& keys, const std::set<std::wstring>& known);
+
+// Where the chosen items go: the free places of the category shown, or one new category
+// per folder.
+enum class ImportPlacement { kIntoShownCategory, kCategoryPerFolder };
+// The category an import fills (0-based), or -1 for one new category per folder. Without
+// a category shown, only new categories can take the items.
+int ImportTargetCategory(ImportPlacement placement, int shownCategory);
+
+// What an import did, in one sentence: "导入了 N 项，M 项已在列表中，K 项放不下，J 项无法加入。"
+// (the parts that are zero left out, except the first).
+struct ImportCounts {
+    int added = 0;
+    int already = 0;
+    int notFitting = 0;
+    int rejected = 0;
+};
+std::wstring ImportSummary(const ImportCounts& counts);
 
 }  // namespace core

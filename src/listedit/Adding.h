@@ -36,8 +36,8 @@ struct StartCommand {
 
 // The arguments after the program name: nothing; "/category K [/entry N]" (open with that
 // entry chosen); "/add PATH [/category K] [/save]" or "/import FOLDER [/category K] [/save]"
-// in any order after the path; or "/recover". Switches are not case-sensitive. Nothing when the arguments are not one of
-// these.
+// in any order after the path; or "/recover". Switches are not case-sensitive. Nothing
+// when the arguments are not one of these.
 std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& arguments);
 
 // The fields of a new entry.

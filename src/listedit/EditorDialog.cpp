@@ -309,6 +309,9 @@ void EditorDialog::OnControl(WORD id, WORD code) {
         case IDC_ENTRY_ADD:
             AddEntry();
             break;
+        case IDC_ENTRY_IMPORT:
+            OpenImport();
+            break;
         case IDC_ENTRY_REMOVE:
             RemoveEntry();
             break;
@@ -722,6 +725,7 @@ void EditorDialog::UpdateControls() {
     enable(IDC_CATEGORY_DOWN, editable && hasCategory && category_ < catalogue.Count() - 1);
     enable(IDC_CATEGORY_PICTURE_PICK, editable && hasCategory);
     enable(IDC_ENTRY_ADD, editable && freeSlot);
+    enable(IDC_ENTRY_IMPORT, editable);
     enable(IDC_ENTRY_REMOVE, editable && slotUsed);
     enable(IDC_ENTRY_UP, editable && hasSlot && slot_ > 0);
     enable(IDC_ENTRY_DOWN, editable && hasSlot && slot_ < core::kButtonCount - 1);
@@ -1000,21 +1004,14 @@ void EditorDialog::ChooseVersion() {
 
 EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>& paths, int category, bool tell) {
     AddOutcome outcome;
-    const auto say = [&](const std::wstring& text, UINT flags) {
-        ShowStatus(text);
-        if (tell) Ask(text, flags);
-    };
-    if (ReadOnly()) {
-        outcome.code = kExitReadOnly;
-        say(readOnlyReason_, MB_OK | MB_ICONWARNING);
+    if (const auto refused = RefuseAdding(category, tell)) {
+        outcome.code = *refused;
         return outcome;
     }
     const int index = category < 0 ? category_ : category;
     if (index < 0 || index >= loaded_.catalogue.Count()) {
         outcome.code = kExitNoCategory;
-        say(category < 0 ? L"请先添加一个类别，再加入程序。"
-                         : L"没有第 " + std::to_wstring(category + 1) + L" 个类别。",
-            MB_OK | MB_ICONWARNING);
+        Say(L"请先添加一个类别，再加入程序。", MB_OK | MB_ICONWARNING, tell);
         return outcome;
     }
     int lastSlot = -1;
@@ -1048,7 +1045,7 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
         problems += L"下列文件不存在，或其路径（快捷方式则是它所指的路径）含有列表文件无法保存的字符（如双引号），没有加入：\r\n";
         for (const std::wstring& path : outcome.rejected) problems += path + L"\r\n";
     }
-    if (!problems.empty()) say(problems, MB_OK | MB_ICONWARNING);
+    if (!problems.empty()) Say(problems, MB_OK | MB_ICONWARNING, tell);
     if (outcome.added != static_cast<int>(paths.size()))
         outcome.code = outcome.notFitting > 0 ? kExitCategoryFull : kExitBadPath;
     return outcome;
@@ -1098,12 +1095,33 @@ std::wstring EditorDialog::ItemText(int id) const {
 
 void EditorDialog::SetItemText(int id, const std::wstring& text) { SetDlgItemTextW(hwnd(), id, text.c_str()); }
 
+void EditorDialog::Say(const std::wstring& text, UINT flags, bool tell) {
+    ShowStatus(text);
+    if (tell) Ask(text, flags);
+}
+
+std::optional<ExitCode> EditorDialog::RefuseAdding(int category, bool tell) {
+    if (ReadOnly()) {
+        Say(readOnlyReason_, MB_OK | MB_ICONWARNING, tell);
+        return kExitReadOnly;
+    }
+    if (category >= loaded_.catalogue.Count()) {
+        Say(L"没有第 " + std::to_wstring(category + 1) + L" 个类别。", MB_OK | MB_ICONWARNING, tell);
+        return kExitNoCategory;
+    }
+    return std::nullopt;
+}
+
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
     ++asking_;
     const int answer = effects_.message(hwnd(), text, kTitle, flags);
+    DoneAsking();
+    return answer;
+}
+
+void EditorDialog::DoneAsking() {
     // Posted: handled once whatever asked has finished.
     if (--asking_ == 0 && !queued_.empty()) PostMessageW(hwnd(), kRunQueuedRequests, 0, 0);
-    return answer;
 }
 
 LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {

@@ -8,10 +8,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Adding.h"
+#include "ImportDialog.h"
 #include "Importing.h"
 #include "CatalogueStore.h"
 #include "SingleEditor.h"
@@ -70,6 +73,14 @@ public:
     // Takes a finished import made on a copy of the catalogue: the copy becomes the
     // window's, or, when it was cancelled, the icons it wrote are removed.
     AddOutcome TakeImport(core::Catalogue changed, const ImportOutcome& imported, bool tell);
+    // Opens the import window ("导入..."): the programs of the Start menu and the desktop,
+    // for the user to choose; this window waits (disabled) until it closes.
+    void OpenImport();
+    // Tests list their own folders instead, and may watch the import's worker.
+    using ImportSetupHook = std::function<void(ImportDialog::Setup& setup)>;
+    void SetImportSetup(ImportSetupHook hook) { importSetup_ = std::move(hook); }
+    // The open import window, for tests to drive; null when there is none.
+    ImportDialog* ImportWindow() const { return importDialog_ && importDialog_->hwnd() ? importDialog_.get() : nullptr; }
     // Shows category `category` (0-based) with button place `slot` chosen (-1: the
     // category alone); nothing for a category the catalogue does not have.
     void ChooseEntry(int category, int slot);
@@ -123,6 +134,11 @@ private:
     void UpdateControls();
     void MarkModified();
     void ShowStatus(const std::wstring& text);
+    // `text` on the status line, and with `tell` in a message box as well.
+    void Say(const std::wstring& text, UINT flags, bool tell);
+    // Why nothing can be added to category `category` (0-based; any category < 0 passes),
+    // said as Say says it; nothing when it can.
+    std::optional<ExitCode> RefuseAdding(int category, bool tell);
 
     void AddCategory();
     void RemoveCategory();
@@ -142,6 +158,9 @@ private:
     std::wstring ItemText(int id) const;
     void SetItemText(int id, const std::wstring& text);
     int Ask(const std::wstring& text, UINT flags);
+    // A question box or window that held the requests closed: they run once whatever
+    // opened it has finished.
+    void DoneAsking();
 
     std::filesystem::path programFolder_;
     std::filesystem::path iniFolder_;
@@ -174,6 +193,8 @@ private:
     // last one closes and whatever asked has finished (a reload would drop it otherwise).
     int asking_ = 0;
     std::vector<AddRequest> queued_;
+    ImportSetupHook importSetup_;
+    std::unique_ptr<ImportDialog> importDialog_;
     void RunQueued();
     LRESULT OnAddRequest(const AddRequest& request);
 };

@@ -4,31 +4,29 @@
 
 #include <string>
 
+#include "ImportDialog.h"
 #include "Importing.h"
+#include "core/ImportPlan.h"
 
 namespace listedit {
 
 EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, int category, bool tell) {
     AddOutcome outcome;
-    const auto say = [&](const std::wstring& text, UINT flags) {
-        ShowStatus(text);
-        if (tell) Ask(text, flags);
-    };
-    if (ReadOnly()) {
-        outcome.code = kExitReadOnly;
-        say(readOnlyReason_, MB_OK | MB_ICONWARNING);
+    if (const auto refused = RefuseAdding(category, tell)) {
+        outcome.code = *refused;
         return outcome;
     }
-    if (category >= loaded_.catalogue.Count()) {
-        outcome.code = kExitNoCategory;
-        say(L"没有第 " + std::to_wstring(category + 1) + L" 个类别。", MB_OK | MB_ICONWARNING);
+    if (ImportWindow()) {
+        // The window's import ends by putting its own copy of the catalogue in place.
+        outcome.code = kExitReadOnly;
+        Say(L"导入窗口正开着，请在它关闭之后再导入。", MB_OK | MB_ICONWARNING, tell);
         return outcome;
     }
     std::error_code error;
     const std::filesystem::path root = std::filesystem::absolute(folder, error);
     if (error || !std::filesystem::is_directory(root, error)) {
         outcome.code = kExitBadPath;
-        say(L"找不到文件夹：" + folder, MB_OK | MB_ICONWARNING);
+        Say(L"找不到文件夹：" + folder, MB_OK | MB_ICONWARNING, tell);
         return outcome;
     }
     // Made on a copy: the window's catalogue changes only when the whole import is done.
@@ -54,15 +52,39 @@ EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const
         SelectSlot(imported.lastSlot);
         MarkModified();
     }
-    std::wstring text = L"导入了 " + std::to_wstring(imported.added) + L" 项";
-    if (imported.already > 0) text += L"，" + std::to_wstring(imported.already) + L" 项已在列表中";
-    if (imported.notFitting > 0) text += L"，" + std::to_wstring(imported.notFitting) + L" 项放不下";
-    if (imported.rejected > 0) text += L"，" + std::to_wstring(imported.rejected) + L" 项无法加入";
-    text += L"。";
-    ShowStatus(text);
-    if (tell) Ask(text, MB_OK | (imported.notFitting > 0 || imported.rejected > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
+    const std::wstring text =
+        core::ImportSummary({imported.added, imported.already, imported.notFitting, imported.rejected});
+    const bool incomplete = imported.notFitting > 0 || imported.rejected > 0;
+    Say(text, MB_OK | (incomplete ? MB_ICONWARNING : MB_ICONINFORMATION), tell);
     outcome.code = imported.notFitting > 0 ? kExitCategoryFull : imported.rejected > 0 ? kExitBadPath : kExitOk;
     return outcome;
+}
+
+void EditorDialog::OpenImport() {
+    if (ReadOnly() || ImportWindow()) return;
+    ImportDialog::Setup setup;
+    setup.catalogue = loaded_.catalogue;
+    setup.shownCategory = category_;
+    setup.programFolder = programFolder_;
+    setup.finished = [this](core::Catalogue changed, const ImportOutcome& imported) {
+        TakeImport(std::move(changed), imported, true);
+    };
+    setup.closed = [this] {
+        EnableWindow(hwnd(), TRUE);
+        DoneAsking();
+    };
+    if (importSetup_) {
+        importSetup_(setup);
+    } else {
+        setup.sources = StartMenuAndDesktop();
+    }
+    // Requests handed over meanwhile wait, as they do while a question box is open: the
+    // import replaces the catalogue with its copy when it ends.
+    ++asking_;
+    EnableWindow(hwnd(), FALSE);
+    importDialog_ = std::make_unique<ImportDialog>();
+    if (!importDialog_->Create(GetModuleHandleW(nullptr), hwnd(), std::move(setup)))
+        ShowStatus(L"无法打开导入窗口。");
 }
 
 }  // namespace listedit

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "RequestBytes.h"
 #include "core/ListText.h"
 
 namespace listedit {
@@ -17,9 +18,6 @@ struct ImportHeader {
     std::int32_t category;
     std::int32_t save;
 };
-
-// Longer than any path Windows opens.
-constexpr std::size_t kMaxFolderChars = 32767;
 
 }  // namespace
 
@@ -42,27 +40,19 @@ std::optional<ChooseRequest> UnpackChooseRequest(const COPYDATASTRUCT& data) {
 }
 
 std::string PackImportRequest(const ImportRequest& request) {
-    const ImportHeader header{request.category, request.save ? 1 : 0};
-    std::string bytes(sizeof(header) + request.folder.size() * sizeof(wchar_t), '\0');
-    std::memcpy(bytes.data(), &header, sizeof(header));
-    std::memcpy(bytes.data() + sizeof(header), request.folder.data(), request.folder.size() * sizeof(wchar_t));
-    return bytes;
+    return PackWithPath(ImportHeader{request.category, request.save ? 1 : 0}, request.folder);
 }
 
 std::optional<ImportRequest> UnpackImportRequest(const COPYDATASTRUCT& data) {
-    if (data.dwData != kImportRequestTag || !data.lpData || data.cbData < sizeof(ImportHeader)) return std::nullopt;
-    const std::size_t bytes = data.cbData - sizeof(ImportHeader);
-    if (bytes == 0 || bytes % sizeof(wchar_t) != 0 || bytes / sizeof(wchar_t) > kMaxFolderChars) return std::nullopt;
-    ImportHeader header{};
-    std::memcpy(&header, data.lpData, sizeof(header));
+    const auto unpacked = UnpackWithPath<ImportHeader>(data, kImportRequestTag);
+    if (!unpacked) return std::nullopt;
+    const ImportHeader& header = unpacked->first;
     if (header.category < 0 || header.category > core::kMaxCategories || (header.save != 0 && header.save != 1))
         return std::nullopt;
     ImportRequest request;
     request.category = header.category;
     request.save = header.save == 1;
-    request.folder.resize(bytes / sizeof(wchar_t));
-    std::memcpy(request.folder.data(), static_cast<const char*>(data.lpData) + sizeof(header), bytes);
-    if (request.folder.find(L'\0') != std::wstring::npos) return std::nullopt;
+    request.folder = unpacked->second;
     return request;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "platform/System.h"
 #include "platform/SystemLibrary.h"
 
 namespace listedit {
@@ -61,16 +62,6 @@ LaunchTarget Started(const std::filesystem::path& program) {
     return target;
 }
 
-// Expands the environment variables in `text` in place. False when the system cannot,
-// or the result would not fit the buffer (it is then cut, and names some other file).
-bool Expanded(std::vector<wchar_t>& text) {
-    std::vector<wchar_t> expanded(text.size(), L'\0');
-    const DWORD needed = ExpandEnvironmentStringsW(text.data(), expanded.data(), static_cast<DWORD>(expanded.size()));
-    if (needed == 0 || needed > expanded.size()) return false;
-    text = std::move(expanded);
-    return true;
-}
-
 std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::optional<LaunchTarget> result;
@@ -85,11 +76,12 @@ std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
                 std::vector<wchar_t> icon(32768, L'\0');
                 int iconIndex = 0;
                 // The raw path: no search for a moved target, no window.
-                if (SUCCEEDED(link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, SLGP_RAWPATH)) &&
-                    path[0] != L'\0' && Expanded(path) &&
-                    // A quote would end the quoted path of a command line early: refused.
-                    std::wstring_view(path.data()).find(L'"') == std::wstring_view::npos) {
-                    const std::filesystem::path target(path.data());
+                const HRESULT got =
+                    link->GetPath(path.data(), static_cast<int>(path.size()), nullptr, SLGP_RAWPATH);
+                const std::wstring expanded = SUCCEEDED(got) ? platform::ExpandEnvironment(path.data()) : L"";
+                // A quote would end the quoted path of a command line early: refused.
+                if (!expanded.empty() && expanded.find(L'"') == std::wstring::npos) {
+                    const std::filesystem::path target(expanded);
                     LaunchTarget launch = IsProgram(target) ? Started(target) : Opened(target);
                     if (IsProgram(target) && SUCCEEDED(link->GetArguments(arguments.data(),
                                                                           static_cast<int>(arguments.size())))) {
@@ -97,10 +89,8 @@ std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
                     }
                     if (SUCCEEDED(link->GetIconLocation(icon.data(), static_cast<int>(icon.size()), &iconIndex)) &&
                         icon[0] != L'\0') {
-                        if (Expanded(icon)) {
-                            launch.iconFile = icon.data();
-                            launch.iconIndex = iconIndex;
-                        }
+                        launch.iconFile = platform::ExpandEnvironment(icon.data());
+                        launch.iconIndex = iconIndex;
                     }
                     // The shortcut's own name is what the user knows it by.
                     launch.caption = lnk.stem().wstring();

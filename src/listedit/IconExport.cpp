@@ -274,6 +274,16 @@ std::vector<core::IconImage> IconImagesOf(const IconSource& source) {
     return ImagesOfShellIcon(source.target);
 }
 
+namespace {
+
+// What a new icon file's name is made from: the caption, or "icon" when a name made from
+// it cannot go into a list file in the ANSI code page.
+std::wstring IconNameBase(const std::wstring& caption) {
+    return EncodeExact(core::IconFileName(caption, 1)) ? caption : L"icon";
+}
+
+}  // namespace
+
 std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>& images,
                                              const std::wstring& caption,
                                              const std::filesystem::path& iconFolder) {
@@ -282,8 +292,7 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
         SetLastError(ERROR_INVALID_DATA);
         return std::nullopt;
     }
-    // The name goes into a list file in the ANSI code page.
-    const std::wstring base = EncodeExact(core::IconFileName(caption, 1)) ? caption : L"icon";
+    const std::wstring base = IconNameBase(caption);
     CreateDirectoryW(iconFolder.c_str(), nullptr);
     for (int n = 1; n <= kMaxNameTries; ++n) {
         const std::wstring name = core::IconFileName(base, n);
@@ -318,7 +327,7 @@ std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const st
     const auto images = IconImagesOf(source);
     NewIconFile file{{}, core::IconFileBytes(images)};
     if (images.empty() || file.bytes.empty()) return std::nullopt;
-    const std::wstring base = EncodeExact(core::IconFileName(caption, 1)) ? caption : L"icon";
+    const std::wstring base = IconNameBase(caption);
     for (int n = 1; n <= kMaxNameTries; ++n) {
         file.name = core::IconFileName(base, n);
         if (GetFileAttributesW((iconFolder / file.name).c_str()) == INVALID_FILE_ATTRIBUTES) return file;

@@ -64,16 +64,21 @@ std::wstring ImportKey(const std::wstring& path, const std::wstring& arguments,
     return core::LaunchKey(ResolvedPath(path, programFolder), platform::ExpandEnvironment(arguments));
 }
 
+std::set<std::wstring> CatalogueKeys(const core::Catalogue& catalogue, const std::filesystem::path& programFolder) {
+    std::set<std::wstring> keys;
+    for (int c = 0; c < catalogue.Count(); ++c)
+        for (int slot = 0; slot < core::kButtonCount; ++slot)
+            if (const auto entry = catalogue.Run(c).Entry(slot))
+                keys.insert(ImportKey(entry->path, entry->arguments, programFolder));
+    return keys;
+}
+
 ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<ImportFolder>& folders, int into,
                             const std::filesystem::path& programFolder,
                             const std::function<bool(int done, int total)>& step) {
     ImportOutcome outcome;
     const std::filesystem::path iconFolder = programFolder / L"icon";
-    std::set<std::wstring> known;
-    for (int c = 0; c < catalogue.Count(); ++c)
-        for (int slot = 0; slot < core::kButtonCount; ++slot)
-            if (const auto entry = catalogue.Run(c).Entry(slot))
-                known.insert(ImportKey(entry->path, entry->arguments, programFolder));
+    std::set<std::wstring> known = CatalogueKeys(catalogue, programFolder);
 
     int total = 0;
     for (const auto& folder : folders) total += static_cast<int>(folder.files.size());

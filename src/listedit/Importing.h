@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct ImportOutcome {
 // and arguments with %NAME% expanded and a root on the program folder's drive.
 std::wstring ImportKey(const std::wstring& path, const std::wstring& arguments,
                        const std::filesystem::path& programFolder);
+
+// The keys (ImportKey) of every entry of `catalogue`.
+std::set<std::wstring> CatalogueKeys(const core::Catalogue& catalogue, const std::filesystem::path& programFolder);
 
 // Imports the files into `catalogue`: into the free places of category `into` (0-based),
 // or, for `into` < 0, into new categories, one per folder (core::FolderCategoryNames).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "RequestBytes.h"
 #include "core/StartArgument.h"
 
 namespace listedit {
@@ -21,33 +22,24 @@ struct RequestHeader {
     std::uint32_t save;
 };
 constexpr std::uint32_t kRequestVersion = 1;
-constexpr std::size_t kMaxPathChars = 32767;
 
 }  // namespace
 
 std::string PackAddRequest(const AddRequest& request) {
     const RequestHeader header{kRequestVersion, request.category, request.save ? 1u : 0u};
-    std::string bytes(sizeof(header) + request.path.size() * sizeof(wchar_t), '\0');
-    std::memcpy(bytes.data(), &header, sizeof(header));
-    std::memcpy(bytes.data() + sizeof(header), request.path.data(), request.path.size() * sizeof(wchar_t));
-    return bytes;
+    return PackWithPath(header, request.path);
 }
 
 std::optional<AddRequest> UnpackAddRequest(const COPYDATASTRUCT& data) {
-    if (data.dwData != kAddRequestTag || !data.lpData || data.cbData < sizeof(RequestHeader)) return std::nullopt;
-    const std::size_t pathBytes = data.cbData - sizeof(RequestHeader);
-    if (pathBytes == 0 || pathBytes % sizeof(wchar_t) != 0 || pathBytes / sizeof(wchar_t) > kMaxPathChars)
-        return std::nullopt;
-    RequestHeader header{};
-    std::memcpy(&header, data.lpData, sizeof(header));
+    const auto unpacked = UnpackWithPath<RequestHeader>(data, kAddRequestTag);
+    if (!unpacked) return std::nullopt;
+    const RequestHeader& header = unpacked->first;
     if (header.version != kRequestVersion || header.category < 0 || header.category > 100000 || header.save > 1)
         return std::nullopt;
     AddRequest request;
     request.category = header.category;
     request.save = header.save == 1;
-    request.path.resize(pathBytes / sizeof(wchar_t));
-    std::memcpy(request.path.data(), static_cast<const char*>(data.lpData) + sizeof(header), pathBytes);
-    if (request.path.find(L'\0') != std::wstring::npos) return std::nullopt;
+    request.path = unpacked->second;
     return request;
 }
 

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,26 @@ int ImportAndSave(const std::filesystem::path& programFolder, const listedit::St
     }
 }
 
+// How long a second start waits for the open editor to take its request; an import of a
+// large folder tree takes longer.
+constexpr UINT kRequestWaitMs = 60000;
+constexpr UINT kImportWaitMs = 600000;
+
+// Hands the request's bytes to the open editor; its reply, or nothing when it did not answer.
+std::optional<DWORD_PTR> SendRequest(HWND other, ULONG_PTR tag, std::string bytes, UINT waitMs) {
+    COPYDATASTRUCT data{tag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    DWORD_PTR reply = 0;
+    if (!SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, waitMs,
+                             &reply))
+        return std::nullopt;
+    return reply;
+}
+
+// The exit code an editor replied with (its ExitCode plus one; 0: not handled).
+int ExitCodeOf(std::optional<DWORD_PTR> reply) {
+    return reply && *reply != 0 ? static_cast<int>(*reply - 1) : listedit::kExitFailed;
+}
+
 // Another editor has this catalogue: bring it forward and hand it the request.
 int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& command) {
     using namespace listedit;
@@ -125,25 +146,17 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     SetForegroundWindow(other);
     if (command.mode == StartCommand::Mode::kOpen && command.category > 0) {
         // The open editor shows the entry asked for.
-        std::string bytes = PackChooseRequest({command.category, command.entry});
-        COPYDATASTRUCT data{kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
-        DWORD_PTR reply = 0;
-        const bool taken = SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                               SMTO_ABORTIFHUNG, 60000, &reply) && reply == 1;
-        return taken ? kExitOk : kExitFailed;
+        const auto reply = SendRequest(other, kChooseRequestTag,
+                                       PackChooseRequest({command.category, command.entry}), kRequestWaitMs);
+        return reply && *reply == 1 ? kExitOk : kExitFailed;
     }
     if (command.mode == StartCommand::Mode::kImport) {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::absolute(command.path, error);
         if (error) return kExitBadPath;
-        std::string bytes = PackImportRequest({folder.wstring(), command.category, command.save});
-        COPYDATASTRUCT data{kImportRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
-        DWORD_PTR reply = 0;
-        if (!SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 600000,
-                                 &reply) ||
-            reply == 0)
-            return kExitFailed;
-        return static_cast<int>(reply - 1);
+        return ExitCodeOf(SendRequest(other, kImportRequestTag,
+                                      PackImportRequest({folder.wstring(), command.category, command.save}),
+                                      kImportWaitMs));
     }
     if (command.mode != StartCommand::Mode::kAdd) return kExitOk;
     AddRequest request{command.path, command.category, command.save};
@@ -151,15 +164,7 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     wchar_t full[MAX_PATH * 4];
     const DWORD length = GetFullPathNameW(request.path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
     if (length > 0 && length < std::size(full)) request.path.assign(full, length);
-    std::string bytes = PackAddRequest(request);
-    COPYDATASTRUCT data{kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
-    DWORD_PTR reply = 0;
-    if (!SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 60000,
-                             &reply) ||
-        reply == 0) {
-        return kExitFailed;
-    }
-    return static_cast<int>(reply - 1);
+    return ExitCodeOf(SendRequest(other, kAddRequestTag, PackAddRequest(request), kRequestWaitMs));
 }
 
 int Run(HINSTANCE instance) {
@@ -226,8 +231,13 @@ int Run(HINSTANCE instance) {
             MSG message{};
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                 const HWND window = editor.hwnd();
-                if (window && keys && TranslateAcceleratorW(window, keys, &message)) continue;
-                if (window && IsDialogMessageW(window, &message)) continue;
+                // The editor's keys in the editor only; each dialog (the editor, the import
+                // window) handles its own Tab and Enter.
+                const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+                if (window && root == window && keys && TranslateAcceleratorW(window, keys, &message)) continue;
+                const listedit::ImportDialog* import = editor.ImportWindow();
+                const bool ours = root && (root == window || (import && root == import->hwnd()));
+                if (ours && IsDialogMessageW(root, &message)) continue;
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             }

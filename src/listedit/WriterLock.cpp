@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/CodePage.h"
 #include "platform/System.h"
 
 namespace listedit {
@@ -24,15 +25,6 @@ std::wstring UserName() {
     wchar_t name[kMaxUserNameChars + 1] = {};
     DWORD size = static_cast<DWORD>(std::size(name));
     return GetUserNameW(name, &size) ? std::wstring(name) : std::wstring();
-}
-
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    if (size <= 0) return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
 }
 
 std::wstring FromUtf8(const std::string& bytes) {
@@ -75,7 +67,7 @@ WriterLock::Outcome WriterLock::Take(const std::filesystem::path& iniFolder) {
         return Outcome::kFailed;
     }
     path_ = path;
-    const std::string text = Utf8(ComputerName() + L"\\" + UserName());
+    const std::string text = platform::ToUtf8(ComputerName() + L"\\" + UserName());
     DWORD written = 0;
     SetFilePointer(file_.get(), 0, nullptr, FILE_BEGIN);
     if (WriteFile(file_.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {

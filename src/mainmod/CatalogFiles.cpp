@@ -79,11 +79,13 @@ Read ReadOnce(const std::filesystem::path& ini, const std::optional<std::string>
 CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept {
     CatalogueTexts texts;
     try {
+        auto journal = JournalBytes(iniFolder);
         for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-            const auto before = JournalBytes(iniFolder);
-            const Read outcome = ReadOnce(iniFolder, before, texts);
+            const Read outcome = ReadOnce(iniFolder, journal, texts);
             // A save that moved on while the files were read: read again under its new journal.
-            if (outcome == Read::kDone && JournalBytes(iniFolder) == before) break;
+            auto after = JournalBytes(iniFolder);
+            if (outcome == Read::kDone && after == journal) break;
+            journal = std::move(after);
         }
     } catch (const std::bad_alloc&) {
         // No room for the lists: start with none rather than end.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,42 @@ TEST(ImportPlan, TheSameProgramIsKnownWithoutRegardToCase) {
     // The line between path and arguments cannot be moved.
     EXPECT_NE(core::LaunchKey(L"a b", L""), core::LaunchKey(L"a", L"b"));
     EXPECT_NE(core::LaunchKey(L"C:\\记事本.exe", L""), core::LaunchKey(L"C:\\计算器.exe", L""));
+}
+
+TEST(ImportPlan, ItemsStartCheckedUnlessKnownListedBeforeOrNotImportable) {
+    const std::set<std::wstring> known = {core::LaunchKey(L"c:\\tools\\a.exe", L"")};
+    const struct {
+        std::vector<std::wstring> keys;
+        std::vector<bool> checks;
+    } cases[] = {
+        {{}, {}},
+        {{core::LaunchKey(L"C:\\Tools\\A.EXE", L"")}, {false}},
+        {{core::LaunchKey(L"C:\\Tools\\A.EXE", L"-x")}, {true}},
+        {{core::LaunchKey(L"C:\\b.exe", L""), core::LaunchKey(L"c:\\B.exe", L""), L""}, {true, false, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::InitialChecks(c.keys, known), c.checks) << c.keys.size();
+}
+
+TEST(ImportPlan, ThePlacementNamesTheCategoryFilled) {
+    using core::ImportPlacement;
+    EXPECT_EQ(core::ImportTargetCategory(ImportPlacement::kIntoShownCategory, 3), 3);
+    EXPECT_EQ(core::ImportTargetCategory(ImportPlacement::kIntoShownCategory, 0), 0);
+    EXPECT_EQ(core::ImportTargetCategory(ImportPlacement::kIntoShownCategory, -1), -1);
+    EXPECT_EQ(core::ImportTargetCategory(ImportPlacement::kCategoryPerFolder, 3), -1);
+}
+
+TEST(ImportPlan, TheSummarySaysWhatWasAddedAndWhatWasNot) {
+    const struct {
+        core::ImportCounts counts;
+        const wchar_t* text;
+    } cases[] = {
+        {{0, 0, 0, 0}, L"导入了 0 项。"},
+        {{12, 0, 0, 0}, L"导入了 12 项。"},
+        {{3, 2, 0, 0}, L"导入了 3 项，2 项已在列表中。"},
+        {{20, 0, 4, 0}, L"导入了 20 项，4 项放不下。"},
+        {{1, 2, 3, 4}, L"导入了 1 项，2 项已在列表中，3 项放不下，4 项无法加入。"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::ImportSummary(c.counts), c.text);
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "CatalogueStore.h"
 #include "CrashingWriter.h"
 #include "ListFixtures.h"
+#include "SavedFolder.h"
 #include "SaveJournal.h"
 #include "WriterLock.h"
 #include "core/ListText.h"
 #include "mainmod/CatalogFiles.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -29,17 +31,12 @@ using listedit::Recover;
 using listedit::SystemFileWriter;
 using listedit_test::Crash;
 using listedit_test::CrashingWriter;
+using listedit_test::Files;
+using listedit_test::HistoryFolders;
+using listedit_test::ListFiles;
+using listedit_test::Strays;
+using platform::ToUtf8;
 using testing_support::TempDir;
-
-using Files = std::map<std::wstring, std::string>;
-
-Files ListFiles(const std::filesystem::path& folder) {
-    Files files;
-    for (const auto& [name, bytes] : listedit_test::Snapshot(folder)) {
-        if (listedit::IsListFileName(name)) files[name] = bytes;
-    }
-    return files;
-}
 
 // The catalogue as the shell shows it.
 struct ShellView {
@@ -80,33 +77,6 @@ void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to
     }
 }
 
-std::vector<std::wstring> BackupEntries(const std::filesystem::path& ini) {
-    std::vector<std::wstring> names;
-    if (!std::filesystem::exists(ini / L"backup")) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(ini / L"backup"))
-        names.push_back(entry.path().filename().wstring());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Files in the ini folder that are neither list files nor the demo's own.
-std::vector<std::wstring> Strays(const std::filesystem::path& ini) {
-    std::vector<std::wstring> strays;
-    const auto demo = listedit_test::Snapshot(listedit_test::DemoFolder() / L"ini");
-    for (const auto& [name, bytes] : listedit_test::Snapshot(ini)) {
-        const bool demoFile = std::any_of(demo.begin(), demo.end(), [&](const auto& file) { return file.first == name; });
-        if (!listedit::IsListFileName(name) && name != L"backup" && !demoFile) strays.push_back(name);
-    }
-    return strays;
-}
-
-std::string Narrow(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(std::max(size, 1)) - 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
 // An added category with an entry whose picture the save creates (a Chinese file name),
 // or a removed category: run files shift and the last is removed.
 enum class Edit { kAddWithPicture, kRemoveCategory };
@@ -127,6 +97,13 @@ listedit::SavePlan PlanEdit(const std::filesystem::path& ini, Edit edit) {
     auto plan = PlanSave(loaded.catalogue, loaded.files);
     if (edit == Edit::kAddWithPicture) plan.creates.emplace_back(kCreatedIcon, kCreatedBytes);
     return plan;
+}
+
+// A save of the lists in `ini` with one tooltip changed.
+listedit::SaveResult CommitTooltipEdit(const std::filesystem::path& ini) {
+    auto loaded = LoadCatalogue(ini);
+    EXPECT_TRUE(loaded.catalogue.Run(0).SetField(0, core::RunField::kTooltip, L"新"));
+    return Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter());
 }
 
 // A program folder with the demo catalogue and a history of `kHistoryKept` saved versions,
@@ -150,9 +127,9 @@ void ExpectSettled(const std::filesystem::path& programFolder, const Files& expe
     EXPECT_TRUE(ShellReads(ini) == shown) << where;
     EXPECT_EQ(Strays(ini), std::vector<std::wstring>{}) << where;
     EXPECT_EQ(std::filesystem::exists(programFolder / kCreatedIcon), picture) << where;
-    const auto backup = BackupEntries(ini);
+    const auto backup = HistoryFolders(ini);
     EXPECT_EQ(backup.size(), listedit::kHistoryKept) << where;
-    for (const auto& name : backup) EXPECT_TRUE(listedit::IsHistoryName(name)) << where << " " << Narrow(name);
+    for (const auto& name : backup) EXPECT_TRUE(listedit::IsHistoryName(name)) << where << " " << ToUtf8(name);
     const auto again = Recover(ini, SystemFileWriter());
     EXPECT_TRUE(again.ok) << where;
     EXPECT_EQ(again.done, L"") << where;
@@ -214,14 +191,14 @@ TEST(CatalogueSafety, AtEveryKillPointOfASaveAndOfItsRecoveryTheShellShowsWholly
                 bool crashed = false;
                 try {
                     const auto recovery = Recover(start / L"ini", recovering);
-                    EXPECT_TRUE(recovery.ok) << crashAt << "/" << recoverAt << " " << Narrow(recovery.problem);
+                    EXPECT_TRUE(recovery.ok) << crashAt << "/" << recoverAt << " " << ToUtf8(recovery.problem);
                 } catch (const Crash&) {
                     crashed = true;
                     ++recoveriesCut;
                     EXPECT_TRUE(ShellReads(start / L"ini") == shown)
                         << "the shell's lists changed side during recovery " << crashAt << "/" << recoverAt;
                     const auto recovery = Recover(start / L"ini", SystemFileWriter());
-                    ASSERT_TRUE(recovery.ok) << crashAt << "/" << recoverAt << " " << Narrow(recovery.problem);
+                    ASSERT_TRUE(recovery.ok) << crashAt << "/" << recoverAt << " " << ToUtf8(recovery.problem);
                 }
                 ExpectSettled(start.path(), isNew ? newFiles : oldFiles, shown, creates && isNew,
                               std::to_string(crashAt) + "/" + std::to_string(recoverAt));
@@ -283,15 +260,13 @@ TEST(CatalogueSafety, AReplaceFailingDuringRecoveryKeepsTheCommittedSaveInForceF
     writer.failReplace = true;
     const auto recovery = Recover(ini, writer);
     EXPECT_FALSE(recovery.ok);
-    EXPECT_NE(recovery.problem.find(L".new"), std::wstring::npos) << Narrow(recovery.problem);
+    EXPECT_NE(recovery.problem.find(L".new"), std::wstring::npos) << ToUtf8(recovery.problem);
     const auto journal = listedit::ParseJournal(dir.Read(L"ini/listedit.journal"));
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->state, listedit::JournalState::kCommit);
     EXPECT_TRUE(ShellReads(ini) == ViewOf(newFiles));
     // No save goes over the unfinished one.
-    auto loaded = LoadCatalogue(ini);
-    ASSERT_TRUE(loaded.catalogue.Run(1).SetField(0, core::RunField::kTooltip, L"另一次"));
-    const auto refused = Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter());
+    const auto refused = CommitTooltipEdit(ini);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, static_cast<unsigned long>(ERROR_FILE_EXISTS));
 
@@ -316,9 +291,7 @@ TEST(CatalogueSafety, LeftoversThatCannotBeMovedAsideStopSavesAndStayWhereTheyAr
     EXPECT_TRUE(ShellReads(ini) == ViewOf(lists));
 
     // A save meets the leftover and leaves everything as it was.
-    auto loaded = LoadCatalogue(ini);
-    ASSERT_TRUE(loaded.catalogue.Run(0).SetField(0, core::RunField::kTooltip, L"新"));
-    const auto result = Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter());
+    const auto result = CommitTooltipEdit(ini);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, static_cast<unsigned long>(ERROR_FILE_EXISTS));
     EXPECT_EQ(result.failedFile, L"run1.ini.new");
@@ -335,9 +308,7 @@ TEST(CatalogueSafety, AJournalAlreadyThereIsNeverReplacedBySaveOrCreation) {
     const std::string theirs =
         "listedit journal 1\r\nstate prepare\r\nhistory 20260101-000000-000\r\nwrite run1.ini old\r\nend\r\n";
     dir.Write(L"ini/listedit.journal", theirs);
-    auto loaded = LoadCatalogue(ini);
-    ASSERT_TRUE(loaded.catalogue.Run(0).SetField(0, core::RunField::kTooltip, L"新"));
-    const auto result = Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter());
+    const auto result = CommitTooltipEdit(ini);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, static_cast<unsigned long>(ERROR_FILE_EXISTS));
     EXPECT_EQ(dir.Read(L"ini/listedit.journal"), theirs);
@@ -374,7 +345,7 @@ TEST(CatalogueSafety, ListsPastTheirJointBudgetAreReadNoFurther) {
     EXPECT_EQ(texts.runs[4].substr(0, 8), L"1=x|||||");
 
     const auto loaded = LoadCatalogue(dir / L"ini");
-    EXPECT_NE(loaded.readOnlyReason.find(L"64 MB"), std::wstring::npos) << Narrow(loaded.readOnlyReason);
+    EXPECT_NE(loaded.readOnlyReason.find(L"64 MB"), std::wstring::npos) << ToUtf8(loaded.readOnlyReason);
     EXPECT_NE(loaded.readOnlyReason.find(L"run5.ini"), std::wstring::npos);
 }
 
@@ -410,7 +381,7 @@ TEST(CatalogueSafety, TheWriterLockHoldsAcrossTwoSpellingsAndNamesItsHolder) {
         DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
         ASSERT_TRUE(GetComputerNameW(computer, &size));
         EXPECT_EQ(listedit::WriterLock::HolderOf(other / L"ini").substr(0, size), std::wstring(computer));
-        EXPECT_NE(second.ReadOnlyReason().find(computer), std::wstring::npos) << Narrow(second.ReadOnlyReason());
+        EXPECT_NE(second.ReadOnlyReason().find(computer), std::wstring::npos) << ToUtf8(second.ReadOnlyReason());
         // Nobody deletes or renames the lock away from its holder.
         EXPECT_FALSE(DeleteFileW((other / L"ini" / L"listedit.lock").c_str()));
     }

@@ -16,23 +16,17 @@
 #include "Adding.h"
 #include "CatalogueStore.h"
 #include "ListFixtures.h"
+#include "SavedFolder.h"
 #include "SaveJournal.h"
 
 namespace {
 
+using listedit_test::Files;
+using listedit_test::ListFiles;
 using testing_support::TempDir;
-using Files = std::map<std::wstring, std::string>;
 
 constexpr int kKills = 200;
 constexpr int kCategories = 20;
-
-Files ListFiles(const std::filesystem::path& folder) {
-    Files files;
-    for (const auto& [name, bytes] : listedit_test::Snapshot(folder)) {
-        if (listedit::IsListFileName(name)) files[name] = bytes;
-    }
-    return files;
-}
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;

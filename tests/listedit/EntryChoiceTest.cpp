@@ -91,26 +91,6 @@ struct EditorProcess {
     }
 };
 
-struct Search {
-    DWORD process;
-    HWND window;
-};
-
-HWND EditorWindowOf(DWORD process) {
-    Search search{process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
-            s->window = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.window;
-}
-
 // The chosen category (0-based) and the chosen place (0-based), read from the window as
 // any program can.
 std::pair<int, int> Chosen(HWND editor) {
@@ -129,7 +109,7 @@ TEST(EntryChoice, TheEditorOpensOnTheEntryAndASecondStartChoosesAnother) {
     ASSERT_EQ(listedit_test::RunEditor(dir, L"/category 2 /entry 3", &first.process), STILL_ACTIVE);
     HWND window = nullptr;
     for (int i = 0; i < 300 && !window; ++i) {  // hang guard only
-        window = EditorWindowOf(GetProcessId(first.process));
+        window = listedit_test::TopWindowOf(GetProcessId(first.process));
         if (!window) Sleep(100);
     }
     ASSERT_NE(window, nullptr);

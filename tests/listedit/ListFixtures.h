@@ -79,6 +79,27 @@ inline DWORD RunEditor(const testing_support::TempDir& dir, const std::wstring& 
     return code;
 }
 
+// The visible, unowned top-level window of a process (the editor's main window); null
+// while it has none.
+inline HWND TopWindowOf(DWORD process) {
+    struct Search {
+        DWORD process;
+        HWND window;
+    } search{process, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* found = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != found->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
+                return TRUE;
+            found->window = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.window;
+}
+
 // A shortcut to `target` with these arguments, working folder and icon location.
 inline bool MakeShortcut(const std::filesystem::path& lnk, const std::wstring& target, const std::wstring& arguments,
                          const std::wstring& folder, const std::wstring& icon, int iconIndex) {

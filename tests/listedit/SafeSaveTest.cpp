@@ -9,6 +9,7 @@
 #include "CatalogueStore.h"
 #include "ListFixtures.h"
 #include "CrashingWriter.h"
+#include "SavedFolder.h"
 #include "SaveJournal.h"
 
 namespace {
@@ -22,38 +23,10 @@ using listedit::SystemFileWriter;
 using testing_support::TempDir;
 using listedit_test::Crash;
 using listedit_test::CrashingWriter;
-
-using Files = std::map<std::wstring, std::string>;
-
-// The list files of a folder (ItemList.ini and run<k>.ini) with their bytes.
-Files ListFiles(const std::filesystem::path& folder) {
-    Files files;
-    for (const auto& [name, bytes] : listedit_test::Snapshot(folder)) {
-        if (listedit::IsListFileName(name)) files[name] = bytes;
-    }
-    return files;
-}
-
-// Everything in the ini folder that is neither a list file, nor the history folder, nor
-// one of the demo's other files (settings, engine pictures).
-std::vector<std::wstring> Strays(const std::filesystem::path& ini) {
-    std::vector<std::wstring> strays;
-    const auto demo = listedit_test::Snapshot(listedit_test::DemoFolder() / L"ini");
-    for (const auto& [name, bytes] : listedit_test::Snapshot(ini)) {
-        const bool demoFile = std::any_of(demo.begin(), demo.end(), [&](const auto& file) { return file.first == name; });
-        if (!listedit::IsListFileName(name) && name != L"backup" && !demoFile) strays.push_back(name);
-    }
-    return strays;
-}
-
-std::vector<std::wstring> HistoryFolders(const std::filesystem::path& ini) {
-    std::vector<std::wstring> names;
-    if (!std::filesystem::exists(ini / L"backup")) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(ini / L"backup"))
-        names.push_back(entry.path().filename().wstring());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using listedit_test::Files;
+using listedit_test::HistoryFolders;
+using listedit_test::ListFiles;
+using listedit_test::Strays;
 
 // Three list files change (run1.ini, a new run5.ini, ItemList.ini) and none is removed; or
 // a category goes: run files shift, the last one is removed.

@@ -11,28 +11,8 @@
 
 namespace {
 
+using listedit_test::TopWindowOf;
 using testing_support::TempDir;
-
-struct FoundWindow {
-    DWORD process;
-    HWND window;
-};
-
-HWND TopWindowOf(DWORD process) {
-    FoundWindow found{process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* search = reinterpret_cast<FoundWindow*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != search->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
-                return TRUE;
-            search->window = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
 
 TEST(ListEditStart, StartsMinimizedAndRestoresWhole) {
     TempDir dir;
