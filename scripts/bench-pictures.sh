@@ -6,7 +6,7 @@
 # distinct pictures, and of the same-screen floors of both catalogues
 # (bench/floor_screen.cpp); then the in-process timings of the start-up to all pictures
 # drawn and of a cold sidebar click (bench/InProcessBench.cpp). Prints the figures and
-# writes them to bench/pictures-latest.txt.
+# writes them to build/bench-pictures-latest.txt.
 #   QESH_BUILD_DIR    build folder (default build/win64, configured with its preset)
 #   QESH_RIG_DIR      an existing Wine rig to use and keep (default: a temporary one)
 #   QESH_BENCH_CACHE  where generated catalogues and pictures are kept between runs
@@ -85,4 +85,4 @@ QESH_BENCH_CATALOGUE=$(winpath "$work/big") QESH_BENCH_BIG=$(winpath "$cache") \
     grep -v ' shown \| children \| window \| peak_kib ' "$out"
     echo "## in-process ([bench] name median runs min max q1 q3)"
     cat "$inproc"
-} | tee bench/pictures-latest.txt
+} | tee build/bench-pictures-latest.txt
