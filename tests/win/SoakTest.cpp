@@ -85,7 +85,7 @@ void PumpWaiting() {
 
 constexpr int kCategories = 4;
 
-// The full counts, painting included: about a minute and a half under Wine here.
+// The full counts, painting included: two to six minutes under Wine here.
 constexpr int kRefills = 10000;
 constexpr int kHideShowCycles = 1000;
 constexpr long kHandleBound = 16;
