@@ -31,6 +31,9 @@
 #include "core/IconFile.h"
 #include "core/ListText.h"
 #include "resource.h"
+#include "FilePicker.h"
+#include "ImageLists.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -880,6 +883,79 @@ TEST_F(EditorDialogTest, IconsOfASavedAddStay) {
     answer_ = IDNO;
     editor_->Close();
     EXPECT_TRUE(std::filesystem::exists(dir_ / L"icon\\测试用的小程序.ico"));
+}
+
+TEST_F(EditorDialogTest, PicturesAndProgramsAreChosenThroughThePicker) {
+    Open();
+    std::vector<listedit::FileChoice> asked;
+    std::optional<std::wstring> answer;
+    editor_->SetFilePicker([&](HWND owner, const listedit::FileChoice& choice) {
+        EXPECT_EQ(owner, Window());
+        asked.push_back(choice);
+        return answer;
+    });
+    // Cancelled: nothing changes.
+    Click(IDC_ENTRY_IMAGE_PICK);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, L"选择图片");
+    EXPECT_EQ(std::filesystem::path(asked[0].folder), dir_ / L"icon");
+    EXPECT_FALSE(asked[0].linksAsFiles);
+    ASSERT_EQ(asked[0].filters.size(), 2u);
+    EXPECT_EQ(asked[0].filters[0].second, L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg");
+    EXPECT_EQ(Text(IDC_ENTRY_IMAGE), L"notepad.ico");
+    EXPECT_FALSE(editor_->Modified());
+
+    // A picture from elsewhere is copied into the icon folder and named in the entry.
+    const std::string bytes = dir_.Read(L"icon/notepad.ico");
+    answer = dir_.Write(L"elsewhere/chosen.ico", bytes).wstring();
+    Click(IDC_ENTRY_IMAGE_PICK);
+    EXPECT_EQ(Text(IDC_ENTRY_IMAGE), L"chosen.ico");
+    EXPECT_EQ(dir_.Read(L"icon/chosen.ico"), bytes);
+    EXPECT_EQ(editor_->catalogue().Run(0).FieldText(0, core::RunField::kImage), L"chosen.ico");
+    EXPECT_TRUE(editor_->Modified());
+
+    // The program box starts at the path typed, and takes a shortcut as itself.
+    const std::wstring program = dir_.Write(L"apps/run.exe", "MZ").wstring();
+    answer = program;
+    Click(IDC_ENTRY_PATH_BROWSE);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].title, L"选择程序");
+    EXPECT_EQ(asked[2].current, L"tool.exe");
+    EXPECT_TRUE(asked[2].linksAsFiles);
+    EXPECT_EQ(Text(IDC_ENTRY_PATH), program);
+    EXPECT_EQ(editor_->catalogue().Run(0).FieldText(0, core::RunField::kPath), program);
+
+    // A path the list file cannot hold is refused with a message.
+    answer = dir_.Write(L"a=b/x.exe", "MZ").wstring();
+    Click(IDC_ENTRY_PATH_BROWSE);
+    ASSERT_FALSE(prompts_.empty());
+    EXPECT_EQ(prompts_.back(), L"这个路径含有“=”，列表文件无法保存它。");
+    EXPECT_EQ(Text(IDC_ENTRY_PATH), program);
+}
+
+TEST_F(EditorDialogTest, TheEntryPicturesAreOwnedAndFreedWithTheWindow) {
+    const long before = platform::HandleCounts::gdi;
+    {
+        listedit::UniqueImageList list(listedit::ImageLists().create(16, 16, ILC_COLOR32, 1, 0));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(platform::HandleCounts::gdi, before + 1);
+        listedit::UniqueImageList moved(std::move(list));
+        EXPECT_FALSE(list);
+        EXPECT_EQ(listedit::ImageLists().count(moved.get()), 0);
+        EXPECT_EQ(platform::HandleCounts::gdi, before + 1);
+    }
+    EXPECT_EQ(platform::HandleCounts::gdi, before);
+
+    Open();
+    const auto images = reinterpret_cast<HIMAGELIST>(
+        SendMessageW(Item(IDC_ENTRY_LIST), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(listedit::ImageLists().count(images), core::kButtonCount);
+    const long open = platform::HandleCounts::gdi;
+    editor_.reset();
+    Pump();
+    // The image list is gone with the window (decoded pictures may stay cached).
+    EXPECT_LE(platform::HandleCounts::gdi, open - 1);
 }
 
 }  // namespace
