@@ -19,6 +19,7 @@
 #include "platform/Handles.h"
 #include "resource.h"
 #include "platform/CodePage.h"
+#include "platform/DroppedFiles.h"
 #include "platform/System.h"
 #include "platform/LauncherPath.h"
 
@@ -124,15 +125,7 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_DROPFILES: {
             // Files dropped on the window go to the category shown, in the order given.
-            const auto drop = reinterpret_cast<HDROP>(wParam);
-            std::vector<std::wstring> paths;
-            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-            for (UINT i = 0; i < count; ++i) {
-                std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-                path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-                if (!path.empty()) paths.push_back(path);
-            }
-            DragFinish(drop);
+            const std::vector<std::wstring> paths = platform::TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
             if (!paths.empty()) AddFiles(paths, -1, true);
             return 0;
         }
