@@ -31,6 +31,13 @@ namespace {
 constexpr wchar_t kNetworkPathText[] = L"网络路径，未检查";
 
 constexpr UINT kShowLoadProblem = WM_APP + 1;
+// SetDialogDpiChangeBehavior's DDC_DISABLE_ALL, which older headers lack.
+constexpr int kDialogDpiChangeDisableAll = 0x0001 | 0x0002 | 0x0004;
+// The shell's small pictures and its button pictures, in pixels at 96 DPI.
+constexpr int kListPicture96 = 16;
+constexpr int kButtonPicture96 = 32;
+// Room above and below a category's picture or text.
+constexpr int kCategoryRowPadding = 4;
 constexpr UINT kShowRecovery = WM_APP + 2;
 constexpr UINT kRunQueuedRequests = WM_APP + 3;
 constexpr UINT kFirstHistoryItem = 1;
@@ -180,26 +187,14 @@ void EditorDialog::OnInit() {
 
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
-    // Pictures in the lists at the size of the shell's small pictures, for this screen.
-    {
-        const HDC screen = GetDC(hwnd());
-        listPictureSide_ = controls::ScaleForDpi(16, GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(hwnd(), screen);
-    }
-    if (ImageLists().create)
-        entryImages_.reset(ImageLists().create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0));
-    ListView_SetImageList(list, entryImages_.get(), LVSIL_SMALL);
-    {
-        const HWND categories = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
-        const HDC dc = GetDC(categories);
-        const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, oldFont);
-        ReleaseDC(categories, dc);
-        const int height = std::max<int>(metrics.tmHeight, listPictureSide_) + 4;
-        SendMessageW(categories, LB_SETITEMHEIGHT, 0, height);
-    }
+    // Only this window's own scaling follows a DPI change (OnDpiChanged), not the dialog
+    // manager's as well.
+    using DialogDpiBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
+    if (const auto setBehavior = reinterpret_cast<DialogDpiBehaviorFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior"))))
+        setBehavior(hwnd(), kDialogDpiChangeDisableAll, kDialogDpiChangeDisableAll);
+    dpi_ = controls::DpiOf(hwnd());
+    SizeListPictures();
     struct Column {
         const wchar_t* title;
         int width;  // dialog units, so the columns follow the font and the DPI
@@ -234,6 +229,74 @@ void EditorDialog::OnInit() {
         PostMessageW(hwnd(), kShowRecovery, 0, 0);
     }
     if (ReadOnly()) PostMessageW(hwnd(), kShowLoadProblem, 0, 0);
+}
+
+void EditorDialog::SizeListPictures() {
+    // Pictures in the lists at the size of the shell's small pictures, for this DPI.
+    listPictureSide_ = controls::ScaleForDpi(kListPicture96, dpi_);
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
+    UniqueImageList images;
+    if (ImageLists().create)
+        images.reset(ImageLists().create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0));
+    ListView_SetImageList(list, images.get(), LVSIL_SMALL);
+    // The list lets go of the old one first.
+    entryImages_ = std::move(images);
+    const HWND categories = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
+    const HDC dc = GetDC(categories);
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(categories, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, oldFont);
+    ReleaseDC(categories, dc);
+    const int height = std::max<int>(metrics.tmHeight, listPictureSide_) + kCategoryRowPadding;
+    SendMessageW(categories, LB_SETITEMHEIGHT, 0, height);
+}
+
+bool EditorDialog::OnDpiChanged(const controls::DpiChange& change) {
+    const int from = dpi_;
+    const int to = change.dpi;
+    if (to != from) {
+        // Every control keeps its place and size in proportion, in a font of the new size.
+        const auto scale = [&](LONG length) { return static_cast<LONG>(MulDiv(length, to, from)); };
+        LOGFONTW logFont{};
+        const auto current = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(hwnd(), IDC_STATUS), WM_GETFONT, 0, 0));
+        platform::UniqueFont font;
+        if (current && GetObjectW(current, sizeof(logFont), &logFont) == sizeof(logFont)) {
+            logFont.lfHeight = scale(logFont.lfHeight);
+            logFont.lfWidth = scale(logFont.lfWidth);
+            font.reset(CreateFontIndirectW(&logFont));
+        }
+        for (HWND child = GetWindow(hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT box{};
+            GetWindowRect(child, &box);
+            MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&box), 2);
+            SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right - box.left),
+                         scale(box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+            if (font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        }
+        // The children hold the new font now; the one made for the old DPI can go.
+        if (font) font_ = std::move(font);
+        const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
+        const int columns = Header_GetItemCount(ListView_GetHeader(list));
+        for (int column = 0; column < columns; ++column)
+            ListView_SetColumnWidth(list, column, scale(ListView_GetColumnWidth(list, column)));
+        if (!change.suggested) {
+            RECT frame{};
+            GetWindowRect(hwnd(), &frame);
+            SetWindowPos(hwnd(), nullptr, 0, 0, scale(frame.right - frame.left), scale(frame.bottom - frame.top),
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
+        dpi_ = to;
+        SizeListPictures();
+        // The rows again, with their pictures at the new size; the chosen place stays chosen.
+        FillEntries();
+        if (model_.Slot() >= 0) SelectSlot(model_.Slot());
+        InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+    if (const auto& r = change.suggested)
+        SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 void EditorDialog::OnControl(WORD id, WORD code) {
@@ -378,7 +441,7 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
     DrawEdge(item.hDC, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     // The shell shows button pictures 32 pixels wide at 96 DPI.
-    const int side = controls::ScaleForDpi(32, GetDeviceCaps(item.hDC, LOGPIXELSY));
+    const int side = controls::ScaleForDpi(kButtonPicture96, dpi_);
     if (!preview_.Empty()) {
         preview_.Draw(item.hDC, box, side);
         return;
@@ -388,7 +451,7 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
     const HGDIOBJ oldFont =
-        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
+        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(hwnd(), IDC_STATUS), WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, L"无法显示", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(item.hDC, oldFont);
 }

@@ -24,6 +24,7 @@
 #include "core/EditorModel.h"
 #include "controls/Effects.h"
 #include "controls/Window.h"
+#include "platform/Handles.h"
 #include "platform/LauncherPath.h"
 
 namespace listedit {
@@ -108,9 +109,14 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
+    // A move to a screen of another DPI: the controls, their font and the list pictures
+    // are sized for it.
+    bool OnDpiChanged(const controls::DpiChange& change) override;
 
 private:
     void OnInit();
+    // A new image list and category row height for the list pictures at dpi_.
+    void SizeListPictures();
     void OnControl(WORD id, WORD code);
     void OnEntryListChanged(const NMLISTVIEW& change);
     void OnFieldEdited(WORD id);
@@ -184,6 +190,8 @@ private:
     PictureSource entryPictures_;
     PictureSource previewPictures_;
     int listPictureSide_ = 16;
+    int dpi_ = USER_DEFAULT_SCREEN_DPI;  // the DPI the controls are sized for
+    platform::UniqueFont font_;  // the controls' font once a DPI change scaled it; else the template's
     // One image per button place (row i shows image i); the list shares it, this window owns it.
     UniqueImageList entryImages_;
     std::vector<std::wstring> writtenIcons_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -31,6 +33,8 @@
 #include "core/IconFile.h"
 #include "core/ListText.h"
 #include "resource.h"
+#include "controls/DrawKit.h"
+#include "controls/Window.h"
 #include "FilePicker.h"
 #include "ImageLists.h"
 #include "platform/Handles.h"
@@ -956,6 +960,80 @@ TEST_F(EditorDialogTest, TheEntryPicturesAreOwnedAndFreedWithTheWindow) {
     Pump();
     // The image list is gone with the window (decoded pictures may stay cached).
     EXPECT_LE(platform::HandleCounts::gdi, open - 1);
+}
+
+TEST_F(EditorDialogTest, ADpiChangeResizesTheControlsTheirFontAndTheListPictures) {
+    Open();
+    const int dpi = controls::DpiOf(Window());
+    ASSERT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, dpi));
+    const HWND list = Item(IDC_ENTRY_LIST);
+    const auto size = [&](int id) {
+        RECT box{};
+        GetWindowRect(Item(id), &box);
+        return SIZE{box.right - box.left, box.bottom - box.top};
+    };
+    const auto fontHeight = [&](int id) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Item(id), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        return std::abs(font.lfHeight);
+    };
+    const auto pictureSide = [&] {
+        int cx = 0, cy = 0;
+        const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+        if (!images || !ImageList_GetIconSize(images, &cx, &cy)) return -1;
+        return cx == cy ? cx : -2;
+    };
+    const SIZE save = size(IDC_SAVE);
+    const SIZE entries = size(IDC_ENTRY_LIST);
+    const int font = fontHeight(IDC_STATUS);
+    const int pathColumn = ListView_GetColumnWidth(list, 2);
+    ASSERT_GT(font, 0);
+    ChooseSlot(1);
+    Pump();
+
+    const int to = dpi * 2;
+    RECT suggested{40, 30, 740, 530};
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, to));
+    EXPECT_EQ(pictureSide(), controls::ScaleForDpi(16, to));
+    EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0))),
+              core::kButtonCount);
+    EXPECT_NEAR(size(IDC_SAVE).cx, save.cx * 2, 2);
+    EXPECT_NEAR(size(IDC_SAVE).cy, save.cy * 2, 2);
+    EXPECT_NEAR(size(IDC_ENTRY_LIST).cx, entries.cx * 2, 2);
+    EXPECT_NEAR(fontHeight(IDC_STATUS), font * 2, 1);
+    EXPECT_NEAR(fontHeight(IDC_ENTRY_CAPTION), font * 2, 1);
+    EXPECT_NEAR(ListView_GetColumnWidth(list, 2), pathColumn * 2, 2);
+    RECT frame{};
+    GetWindowRect(Window(), &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+    EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"lost");
+
+    // A DPI no screen has is ignored.
+    RECT elsewhere{0, 0, 300, 200};
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(5000, 5000), reinterpret_cast<LPARAM>(&elsewhere));
+    Pump();
+    EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, to));
+    EXPECT_NEAR(fontHeight(IDC_STATUS), font * 2, 1);
+    GetWindowRect(Window(), &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+
+    // Back without a rectangle: everything returns to its first size, the window with it.
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+    Pump();
+    EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, dpi));
+    EXPECT_EQ(pictureSide(), controls::ScaleForDpi(16, dpi));
+    EXPECT_NEAR(size(IDC_SAVE).cx, save.cx, 2);
+    EXPECT_NEAR(fontHeight(IDC_STATUS), font, 1);
+    RECT back{};
+    GetWindowRect(Window(), &back);
+    EXPECT_NEAR(back.right - back.left, (suggested.right - suggested.left) / 2, 2);
+    EXPECT_EQ(back.left, suggested.left);
 }
 
 }  // namespace
