@@ -31,8 +31,8 @@ namespace {
 constexpr wchar_t kNetworkPathText[] = L"网络路径，未检查";
 
 constexpr UINT kShowLoadProblem = WM_APP + 1;
-// SetDialogDpiChangeBehavior's DDC_DISABLE_ALL, which older headers lack.
-constexpr int kDialogDpiChangeDisableAll = 0x0001 | 0x0002 | 0x0004;
+// SetDialogDpiChangeBehavior's DDC_DISABLE_ALL, which the headers hide below Windows 10.
+constexpr int kDialogDpiChangeDisableAll = 0x0001;
 // The shell's small pictures and its button pictures, in pixels at 96 DPI.
 constexpr int kListPicture96 = 16;
 constexpr int kButtonPicture96 = 32;
