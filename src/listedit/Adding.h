@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "IconExport.h"
+#include "core/EditorModel.h"
 #include "core/ListWriter.h"
 
 namespace listedit {
 
-// Exit codes of listedit.exe (documented in the README).
-enum ExitCode : int {
-    kExitOk = 0,             // done: saved, or the window was closed
-    kExitFailed = 1,         // the window could not be created
-    kExitUsage = 2,          // the command line is not understood
-    kExitReadOnly = 3,       // the lists cannot be written now (unreadable, or an unfinished save)
-    kExitNoCategory = 4,     // no such category
-    kExitCategoryFull = 5,   // the category's 24 places are taken
-    kExitBadPath = 6,        // the path does not exist or cannot be stored in a list
-    kExitSaveFailed = 7,     // saving failed; the lists are as they were
-    kExitNotSaved = 8,       // handed to the editor already open, which has unsaved changes: added there, not saved
-};
+// Exit codes of listedit.exe: the editor's model decides them.
+using core::ExitCode;
+using core::kExitOk;
+using core::kExitFailed;
+using core::kExitUsage;
+using core::kExitReadOnly;
+using core::kExitNoCategory;
+using core::kExitCategoryFull;
+using core::kExitBadPath;
+using core::kExitSaveFailed;
+using core::kExitNotSaved;
 
 struct StartCommand {
     enum class Mode { kOpen, kAdd, kRecover, kImport };

@@ -1,6 +1,5 @@
 #include "EditorDialog.h"
 
-#include <commdlg.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -11,15 +10,17 @@
 #include "controls/DrawKit.h"
 #include "platform/Bitmaps.h"
 #include "IconExport.h"
+#include "ImageLists.h"
 #include "EditorRequests.h"
 #include "PortablePaths.h"
 #include "SingleEditor.h"
+#include "core/EditorModel.h"
 #include "core/StartArgument.h"
 #include "platform/Handles.h"
 #include "resource.h"
 #include "platform/CodePage.h"
+#include "platform/DroppedFiles.h"
 #include "platform/System.h"
-#include "platform/SystemLibrary.h"
 #include "platform/LauncherPath.h"
 
 namespace listedit {
@@ -29,39 +30,17 @@ namespace {
 // The state of a launcher on the network, which is not probed before a click.
 constexpr wchar_t kNetworkPathText[] = L"网络路径，未检查";
 
-// comctl32 is no KnownDLL, so it is not imported: the image-list calls are taken at run
-// time through the system-folder search (the manifest still selects version 6). Without
-// them the entry list shows no pictures.
-struct ImageListCalls {
-    decltype(&ImageList_Create) create = nullptr;
-    decltype(&ImageList_Destroy) destroy = nullptr;
-    decltype(&ImageList_GetImageCount) count = nullptr;
-    decltype(&ImageList_Add) add = nullptr;
-    decltype(&ImageList_Replace) replace = nullptr;
-    decltype(&ImageList_Remove) remove = nullptr;
-};
-
-const ImageListCalls& ImageLists() {
-    static const ImageListCalls calls = [] {
-        constexpr const wchar_t* kDll = L"comctl32.dll";
-        ImageListCalls c;
-        c.create = platform::SystemFunction<decltype(c.create)>(kDll, "ImageList_Create");
-        c.destroy = platform::SystemFunction<decltype(c.destroy)>(kDll, "ImageList_Destroy");
-        c.count = platform::SystemFunction<decltype(c.count)>(kDll, "ImageList_GetImageCount");
-        c.add = platform::SystemFunction<decltype(c.add)>(kDll, "ImageList_Add");
-        c.replace = platform::SystemFunction<decltype(c.replace)>(kDll, "ImageList_Replace");
-        c.remove = platform::SystemFunction<decltype(c.remove)>(kDll, "ImageList_Remove");
-        if (!c.create || !c.destroy || !c.count || !c.add || !c.replace || !c.remove) c.create = nullptr;
-        return c;
-    }();
-    return calls;
-}
-
 constexpr UINT kShowLoadProblem = WM_APP + 1;
+// SetDialogDpiChangeBehavior's DDC_DISABLE_ALL, which the headers hide below Windows 10.
+constexpr int kDialogDpiChangeDisableAll = 0x0001;
+// The shell's small pictures and its button pictures, in pixels at 96 DPI.
+constexpr int kListPicture96 = 16;
+constexpr int kButtonPicture96 = 32;
+// Room above and below a category's picture or text.
+constexpr int kCategoryRowPadding = 4;
 constexpr UINT kShowRecovery = WM_APP + 2;
 constexpr UINT kRunQueuedRequests = WM_APP + 3;
 constexpr UINT kFirstHistoryItem = 1;
-constexpr wchar_t kTitle[] = L"列表编辑器";
 
 struct EntryFieldControl {
     int id;
@@ -79,10 +58,6 @@ enum EntryColumn { kPlaceColumn, kCaptionColumn, kPathColumn, kStateColumn };
 std::wstring SystemMessage(DWORD error) {
     std::wstring text = platform::SystemErrorText(error);
     return text.empty() ? L"错误代码 " + std::to_wstring(error) : text;
-}
-
-std::wstring CategoryDisplay(const core::CategoryLine& category) {
-    return category.caption.empty() ? L"（无名称）" : category.caption;
 }
 
 bool IsEntryField(int id) {
@@ -111,7 +86,6 @@ void EditorDialog::OpenAsReader(std::wstring why) {
 EditorDialog::~EditorDialog() {
     // OnDestroy uses the members: the window goes while they are here.
     Destroy();
-    if (entryImages_) ImageLists().destroy(entryImages_);
 }
 
 bool EditorDialog::Create(HINSTANCE instance) {
@@ -151,22 +125,14 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return TRUE;
         }
         case kShowLoadProblem:
-            Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
+            Ask(model_.ReadOnlyReason(), MB_OK | MB_ICONWARNING);
             return 0;
         case kShowRecovery:
             Ask(recoveryDone_, MB_OK | MB_ICONINFORMATION);
             return 0;
         case WM_DROPFILES: {
             // Files dropped on the window go to the category shown, in the order given.
-            const auto drop = reinterpret_cast<HDROP>(wParam);
-            std::vector<std::wstring> paths;
-            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-            for (UINT i = 0; i < count; ++i) {
-                std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-                path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-                if (!path.empty()) paths.push_back(path);
-            }
-            DragFinish(drop);
+            const std::vector<std::wstring> paths = platform::TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
             if (!paths.empty()) AddFiles(paths, -1, true);
             return 0;
         }
@@ -177,10 +143,11 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 1;
             }
             if (const auto importRequest = UnpackImportRequest(copied)) {
-                const bool hadChanges = modified_;
-                ExitCode code = ImportFolder(importRequest->folder, importRequest->category - 1, false).code;
-                if ((code == kExitOk || code == kExitCategoryFull) && importRequest->save && modified_)
-                    code = hadChanges ? kExitNotSaved : Save() ? code : kExitSaveFailed;
+                const bool hadChanges = model_.Modified();
+                const ExitCode imported =
+                    ImportFolder(importRequest->folder, importRequest->category - 1, false).code;
+                const ExitCode code = core::FinishRequest(core::RequestKind::kImport, imported, importRequest->save,
+                                                          hadChanges, model_.Modified(), [this] { return Save(); });
                 return static_cast<LRESULT>(code) + 1;
             }
             // A second start of the editor on this catalogue hands over its /add.
@@ -220,26 +187,14 @@ void EditorDialog::OnInit() {
 
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
-    // Pictures in the lists at the size of the shell's small pictures, for this screen.
-    {
-        const HDC screen = GetDC(hwnd());
-        listPictureSide_ = controls::ScaleForDpi(16, GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(hwnd(), screen);
-    }
-    if (ImageLists().create)
-        entryImages_ = ImageLists().create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0);
-    ListView_SetImageList(list, entryImages_, LVSIL_SMALL);
-    {
-        const HWND categories = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
-        const HDC dc = GetDC(categories);
-        const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, oldFont);
-        ReleaseDC(categories, dc);
-        const int height = std::max<int>(metrics.tmHeight, listPictureSide_) + 4;
-        SendMessageW(categories, LB_SETITEMHEIGHT, 0, height);
-    }
+    // Only this window's own scaling follows a DPI change (OnDpiChanged), not the dialog
+    // manager's as well.
+    using DialogDpiBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
+    if (const auto setBehavior = reinterpret_cast<DialogDpiBehaviorFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior"))))
+        setBehavior(hwnd(), kDialogDpiChangeDisableAll, kDialogDpiChangeDisableAll);
+    dpi_ = controls::DpiOf(hwnd());
+    SizeListPictures();
     struct Column {
         const wchar_t* title;
         int width;  // dialog units, so the columns follow the font and the DPI
@@ -276,6 +231,74 @@ void EditorDialog::OnInit() {
     if (ReadOnly()) PostMessageW(hwnd(), kShowLoadProblem, 0, 0);
 }
 
+void EditorDialog::SizeListPictures() {
+    // Pictures in the lists at the size of the shell's small pictures, for this DPI.
+    listPictureSide_ = controls::ScaleForDpi(kListPicture96, dpi_);
+    const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
+    UniqueImageList images;
+    if (ImageLists().create)
+        images.reset(ImageLists().create(listPictureSide_, listPictureSide_, ILC_COLOR32, core::kButtonCount, 0));
+    ListView_SetImageList(list, images.get(), LVSIL_SMALL);
+    // The list lets go of the old one first.
+    entryImages_ = std::move(images);
+    const HWND categories = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
+    const HDC dc = GetDC(categories);
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(categories, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, oldFont);
+    ReleaseDC(categories, dc);
+    const int height = std::max<int>(metrics.tmHeight, listPictureSide_) + kCategoryRowPadding;
+    SendMessageW(categories, LB_SETITEMHEIGHT, 0, height);
+}
+
+bool EditorDialog::OnDpiChanged(const controls::DpiChange& change) {
+    const int from = dpi_;
+    const int to = change.dpi;
+    if (to != from) {
+        // Every control keeps its place and size in proportion, in a font of the new size.
+        const auto scale = [&](LONG length) { return static_cast<LONG>(MulDiv(length, to, from)); };
+        LOGFONTW logFont{};
+        const auto current = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(hwnd(), IDC_STATUS), WM_GETFONT, 0, 0));
+        platform::UniqueFont font;
+        if (current && GetObjectW(current, sizeof(logFont), &logFont) == sizeof(logFont)) {
+            logFont.lfHeight = scale(logFont.lfHeight);
+            logFont.lfWidth = scale(logFont.lfWidth);
+            font.reset(CreateFontIndirectW(&logFont));
+        }
+        for (HWND child = GetWindow(hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT box{};
+            GetWindowRect(child, &box);
+            MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&box), 2);
+            SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right - box.left),
+                         scale(box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+            if (font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        }
+        // The children hold the new font now; the one made for the old DPI can go.
+        if (font) font_ = std::move(font);
+        const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
+        const int columns = Header_GetItemCount(ListView_GetHeader(list));
+        for (int column = 0; column < columns; ++column)
+            ListView_SetColumnWidth(list, column, scale(ListView_GetColumnWidth(list, column)));
+        if (!change.suggested) {
+            RECT frame{};
+            GetWindowRect(hwnd(), &frame);
+            SetWindowPos(hwnd(), nullptr, 0, 0, scale(frame.right - frame.left), scale(frame.bottom - frame.top),
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
+        dpi_ = to;
+        SizeListPictures();
+        // The rows again, with their pictures at the new size; the chosen place stays chosen.
+        FillEntries();
+        if (model_.Slot() >= 0) SelectSlot(model_.Slot());
+        InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+    if (const auto& r = change.suggested)
+        SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
 void EditorDialog::OnControl(WORD id, WORD code) {
     if (code == EN_CHANGE) {
         if (!filling_) OnFieldEdited(id);
@@ -285,7 +308,7 @@ void EditorDialog::OnControl(WORD id, WORD code) {
         if (code == LBN_SELCHANGE) {
             const auto index =
                 static_cast<int>(SendDlgItemMessageW(hwnd(), IDC_CATEGORY_LIST, LB_GETCURSEL, 0, 0));
-            if (index >= 0 && index != category_) SelectCategory(index);
+            if (index >= 0 && index != model_.Category()) SelectCategory(index);
         }
         return;
     }
@@ -331,7 +354,7 @@ void EditorDialog::OnControl(WORD id, WORD code) {
             BrowsePath();
             break;
         case IDC_SAVE:
-            if (!ReadOnly() && modified_) Save();
+            if (model_.Enabling().save) Save();
             break;
         case IDC_HISTORY:
             ChooseVersion();
@@ -347,17 +370,17 @@ void EditorDialog::OnControl(WORD id, WORD code) {
 void EditorDialog::OnEntryListChanged(const NMLISTVIEW& change) {
     if (filling_ || !(change.uChanged & LVIF_STATE)) return;
     const bool nowSelected = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
-    if (!nowSelected || change.iItem == slot_) return;
-    slot_ = change.iItem;
+    if (!nowSelected || change.iItem == model_.Slot()) return;
+    model_.ChooseSlot(change.iItem);
     FillEntryFields();
     UpdateControls();
 }
 
 void EditorDialog::OnFieldEdited(WORD id) {
-    if (ReadOnly() || category_ < 0) return;
+    if (ReadOnly() || model_.Category() < 0) return;
     const bool entryField = IsEntryField(id);
     if (!entryField && id != IDC_CATEGORY_CAPTION && id != IDC_CATEGORY_PICTURE) return;
-    if (entryField && slot_ < 0) return;
+    if (entryField && model_.Slot() < 0) return;
 
     const std::wstring typed = ItemText(id);
     const std::wstring text = entryField ? core::StorableRunField(typed) : core::StorableCategoryField(typed);
@@ -391,23 +414,23 @@ void EditorDialog::OnFieldEdited(WORD id) {
         const auto field = std::find_if(std::begin(kEntryFields), std::end(kEntryFields),
                                         [id](const EntryFieldControl& control) { return control.id == id; })
                                ->field;
-        loaded_.catalogue.Run(category_).SetField(slot_, field, text);
-        FillEntryRow(slot_);
+        model_.catalogue().Run(model_.Category()).SetField(model_.Slot(), field, text);
+        FillEntryRow(model_.Slot());
         if (field == core::RunField::kImage) UpdatePreview();
         if (field == core::RunField::kPath || field == core::RunField::kCaption) UpdatePathState();
     } else {
         const auto field =
             id == IDC_CATEGORY_CAPTION ? core::CategoryField::kCaption : core::CategoryField::kPicture;
-        loaded_.catalogue.SetCategoryField(category_, field, text);
+        model_.catalogue().SetCategoryField(model_.Category(), field, text);
         if (field == core::CategoryField::kPicture)
             InvalidateRect(GetDlgItem(hwnd(), IDC_CATEGORY_LIST), nullptr, TRUE);
         if (field == core::CategoryField::kCaption) {
             const HWND list = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
-            const std::wstring display = CategoryDisplay(loaded_.catalogue.Category(category_));
-            SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(category_), 0);
-            SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(category_),
+            const std::wstring display = core::CategoryDisplay(model_.catalogue().Category(model_.Category()));
+            SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(model_.Category()), 0);
+            SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(model_.Category()),
                          reinterpret_cast<LPARAM>(display.c_str()));
-            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(category_), 0);
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(model_.Category()), 0);
         }
     }
     MarkModified();
@@ -418,17 +441,17 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &box, GetSysColorBrush(COLOR_WINDOW));
     DrawEdge(item.hDC, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     // The shell shows button pictures 32 pixels wide at 96 DPI.
-    const int side = controls::ScaleForDpi(32, GetDeviceCaps(item.hDC, LOGPIXELSY));
+    const int side = controls::ScaleForDpi(kButtonPicture96, dpi_);
     if (!preview_.Empty()) {
         preview_.Draw(item.hDC, box, side);
         return;
     }
-    if (previewPending_ || slot_ < 0 || category_ < 0) return;
-    if (loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage).empty()) return;
+    if (previewPending_ || model_.Slot() < 0 || model_.Category() < 0) return;
+    if (model_.catalogue().Run(model_.Category()).FieldText(model_.Slot(), core::RunField::kImage).empty()) return;
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
     const HGDIOBJ oldFont =
-        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
+        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(hwnd(), IDC_STATUS), WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, L"无法显示", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(item.hDC, oldFont);
 }
@@ -442,8 +465,8 @@ void EditorDialog::OnDrawCategory(const DRAWITEMSTRUCT& item) {
     const int gap = 2;
     const int top = item.rcItem.top + (height - listPictureSide_) / 2;
     const RECT box{item.rcItem.left + gap, top, item.rcItem.left + gap + listPictureSide_, top + listPictureSide_};
-    if (index < loaded_.catalogue.Count())
-        DrawListPicture(item.hDC, box, loaded_.catalogue.Category(index).picture, categoryPictures_);
+    if (index < model_.catalogue().Count())
+        DrawListPicture(item.hDC, box, model_.catalogue().Category(index).picture, categoryPictures_);
     // The text is the list item's own, as a screen reader reads it.
     const auto length = SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
     std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
@@ -502,15 +525,15 @@ bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
     // Composed on the list's background already: every pixel is opaque.
     auto* pixels = static_cast<std::uint32_t*>(bits);
     for (int i = 0; i < side * side; ++i) pixels[i] |= 0xFF000000u;
-    while (ImageLists().count(entryImages_) <= slot) ImageLists().add(entryImages_, bitmap.get(), nullptr);
-    ImageLists().replace(entryImages_, slot, bitmap.get(), nullptr);
+    while (ImageLists().count(entryImages_.get()) <= slot) ImageLists().add(entryImages_.get(), bitmap.get(), nullptr);
+    ImageLists().replace(entryImages_.get(), slot, bitmap.get(), nullptr);
     return !name.empty();
 }
 
 void EditorDialog::OnEntryPictureArrived(const std::wstring& file) {
-    if (!hwnd() || category_ < 0) return;
+    if (!hwnd() || model_.Category() < 0) return;
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
-    const core::RunList& run = loaded_.catalogue.Run(category_);
+    const core::RunList& run = model_.catalogue().Run(model_.Category());
     for (int slot = 0; slot < core::kButtonCount; ++slot) {
         const auto entry = run.Entry(slot);
         if (!entry || core::IconFolderFile(iconFolder_.wstring(), entry->image) != file) continue;
@@ -526,25 +549,25 @@ void EditorDialog::OnPreviewPictureArrived(const std::wstring& file) {
 void EditorDialog::Reload(int category, int slot) {
     // Whatever goes wrong while reading leaves the window read-only, never with an empty
     // catalogue that a save would write over the real one.
-    readOnlyReason_ = L"列表没能读取。";
-    loaded_ = LoadedCatalogue{};
+    LoadedCatalogue loaded;
+    std::wstring readOnlyReason = L"列表没能读取。";
     try {
-        loaded_ = loader_(iniFolder_);
-        readOnlyReason_ = !recoveryProblem_.empty() ? recoveryProblem_ : loaded_.readOnlyReason;
+        loaded = loader_(iniFolder_);
+        readOnlyReason = !recoveryProblem_.empty() ? recoveryProblem_ : loaded.readOnlyReason;
     } catch (const std::exception& error) {
-        loaded_ = LoadedCatalogue{};
-        readOnlyReason_ = L"读取列表时出错（" + platform::FromAnsi(error.what()) + L"）。列表以只读方式打开，不会被改写。";
+        loaded = LoadedCatalogue{};
+        readOnlyReason = L"读取列表时出错（" + platform::FromAnsi(error.what()) + L"）。列表以只读方式打开，不会被改写。";
     } catch (...) {
-        loaded_ = LoadedCatalogue{};
-        readOnlyReason_ = L"读取列表时出错。列表以只读方式打开，不会被改写。";
+        loaded = LoadedCatalogue{};
+        readOnlyReason = L"读取列表时出错。列表以只读方式打开，不会被改写。";
     }
-    modified_ = false;
+    files_ = std::move(loaded.files);
+    model_.Load(std::move(loaded.catalogue), std::move(readOnlyReason), category, slot);
     FillCategories();
-    const int count = loaded_.catalogue.Count();
-    category_ = -1;
-    SelectCategory(count == 0 ? -1 : std::clamp(category, 0, count - 1));
-    if (category_ >= 0) SelectSlot(std::clamp(slot, 0, core::kButtonCount - 1));
-    ShowStatus(ReadOnly() ? L"只读：" + readOnlyReason_ : L"");
+    const int chosenSlot = model_.Slot();
+    SelectCategory(model_.Category());
+    if (model_.Category() >= 0) SelectSlot(chosenSlot);
+    ShowStatus(ReadOnly() ? L"只读：" + model_.ReadOnlyReason() : L"");
     UpdateControls();
 }
 
@@ -552,8 +575,8 @@ void EditorDialog::FillCategories() {
     const HWND list = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < loaded_.catalogue.Count(); ++i) {
-        const std::wstring display = CategoryDisplay(loaded_.catalogue.Category(i));
+    for (int i = 0; i < model_.catalogue().Count(); ++i) {
+        const std::wstring display = core::CategoryDisplay(model_.catalogue().Category(i));
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(display.c_str()));
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -564,10 +587,10 @@ void EditorDialog::FillEntries() {
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     filling_ = true;
     ListView_DeleteAllItems(list);
-    if (entryImages_) ImageLists().remove(entryImages_, -1);
+    if (entryImages_) ImageLists().remove(entryImages_.get(), -1);
     // The pictures of the category shown before are not decoded for it any more.
     entryPictures_.DropWaiting();
-    if (category_ >= 0) {
+    if (model_.Category() >= 0) {
         for (int slot = 0; slot < core::kButtonCount; ++slot) {
             LVITEMW item{};
             item.mask = LVIF_TEXT | LVIF_IMAGE;
@@ -585,9 +608,9 @@ void EditorDialog::FillEntries() {
 }
 
 void EditorDialog::FillEntryRow(int slot) {
-    if (!hwnd() || category_ < 0) return;
+    if (!hwnd() || model_.Category() < 0) return;
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
-    const core::RunList& run = loaded_.catalogue.Run(category_);
+    const core::RunList& run = model_.catalogue().Run(model_.Category());
     const auto entry = run.Entry(slot);
     std::wstring caption = entry ? entry->caption : L"（空）";
     std::wstring path = entry ? PathColumnText(entry->path, programFolder_) : L"";
@@ -613,7 +636,7 @@ void EditorDialog::FillEntryRow(int slot) {
 void EditorDialog::FillCategoryFields() {
     filling_ = true;
     const core::CategoryLine category =
-        category_ >= 0 ? loaded_.catalogue.Category(category_) : core::CategoryLine{};
+        model_.Category() >= 0 ? model_.catalogue().Category(model_.Category()) : core::CategoryLine{};
     SetItemText(IDC_CATEGORY_CAPTION, category.caption);
     SetItemText(IDC_CATEGORY_PICTURE, category.picture);
     filling_ = false;
@@ -622,8 +645,8 @@ void EditorDialog::FillCategoryFields() {
 void EditorDialog::FillEntryFields() {
     filling_ = true;
     for (const EntryFieldControl& control : kEntryFields) {
-        SetItemText(control.id, category_ >= 0 && slot_ >= 0
-                                    ? loaded_.catalogue.Run(category_).FieldText(slot_, control.field)
+        SetItemText(control.id, model_.Category() >= 0 && model_.Slot() >= 0
+                                    ? model_.catalogue().Run(model_.Category()).FieldText(model_.Slot(), control.field)
                                     : std::wstring());
     }
     filling_ = false;
@@ -632,18 +655,17 @@ void EditorDialog::FillEntryFields() {
 }
 
 void EditorDialog::ChooseEntry(int category, int slot) {
-    if (category < 0 || category >= loaded_.catalogue.Count()) return;
+    if (category < 0 || category >= model_.catalogue().Count()) return;
     SelectCategory(category);
     if (slot >= 0 && slot < core::kButtonCount) SelectSlot(slot);
 }
 
 void EditorDialog::SelectCategory(int index) {
-    category_ = index;
+    model_.ChooseCategory(index);
     SendDlgItemMessageW(hwnd(), IDC_CATEGORY_LIST, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     FillCategoryFields();
     FillEntries();
-    slot_ = -1;
-    if (category_ >= 0) {
+    if (model_.Category() >= 0) {
         SelectSlot(0);
     } else {
         FillEntryFields();
@@ -653,7 +675,7 @@ void EditorDialog::SelectCategory(int index) {
 
 void EditorDialog::SelectSlot(int slot) {
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
-    slot_ = slot;
+    model_.ChooseSlot(slot);
     filling_ = true;
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
     ListView_SetItemState(list, slot, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -668,8 +690,8 @@ void EditorDialog::UpdatePreview() {
     previewPending_ = false;
     previewFile_.clear();
     previewPictures_.DropWaiting();
-    if (category_ >= 0 && slot_ >= 0) {
-        const std::wstring image = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kImage);
+    if (model_.Category() >= 0 && model_.Slot() >= 0) {
+        const std::wstring image = model_.catalogue().Run(model_.Category()).FieldText(model_.Slot(), core::RunField::kImage);
         // A name that leaves the icon folder is never opened; the preview says it cannot show it.
         if (const auto file = core::IconFolderFile(iconFolder_.wstring(), image)) {
             PictureSource::Shown shown = previewPictures_.Get(*file, Picture::kDecodedSide);
@@ -683,8 +705,8 @@ void EditorDialog::UpdatePreview() {
 
 void EditorDialog::UpdatePathState() {
     std::wstring state;
-    if (category_ >= 0 && slot_ >= 0) {
-        const auto entry = loaded_.catalogue.Run(category_).Entry(slot_);
+    if (model_.Category() >= 0 && model_.Slot() >= 0) {
+        const auto entry = model_.catalogue().Run(model_.Category()).Entry(model_.Slot());
         if (entry && entry->path.empty()) {
             state = L"没有填写路径：按钮将不可用。";
         } else if (entry) {
@@ -703,58 +725,37 @@ platform::LauncherPathState EditorDialog::CheckPath(const std::wstring& path) co
 }
 
 void EditorDialog::UpdateControls() {
-    const bool editable = !ReadOnly();
-    const core::Catalogue& catalogue = loaded_.catalogue;
-    const bool hasCategory = category_ >= 0 && category_ < catalogue.Count();
-    const bool hasSlot = hasCategory && slot_ >= 0;
-    bool slotUsed = false;
-    bool freeSlot = false;
-    if (hasCategory) {
-        const core::RunList& run = catalogue.Run(category_);
-        for (int slot = 0; slot < core::kButtonCount; ++slot) freeSlot = freeSlot || !run.Entry(slot);
-        if (hasSlot) {
-            for (const EntryFieldControl& control : kEntryFields) {
-                slotUsed = slotUsed || !run.FieldText(slot_, control.field).empty();
-            }
-        }
-    }
-    const auto enable = [&](int id, bool on) { EnableWindow(GetDlgItem(hwnd(), id), on); };
-    enable(IDC_CATEGORY_ADD, editable && catalogue.Count() < core::kMaxCategories);
-    enable(IDC_CATEGORY_REMOVE, editable && hasCategory);
-    enable(IDC_CATEGORY_UP, editable && hasCategory && category_ > 0);
-    enable(IDC_CATEGORY_DOWN, editable && hasCategory && category_ < catalogue.Count() - 1);
-    enable(IDC_CATEGORY_PICTURE_PICK, editable && hasCategory);
-    enable(IDC_ENTRY_ADD, editable && freeSlot);
-    enable(IDC_ENTRY_IMPORT, editable);
-    enable(IDC_ENTRY_REMOVE, editable && slotUsed);
-    enable(IDC_ENTRY_UP, editable && hasSlot && slot_ > 0);
-    enable(IDC_ENTRY_DOWN, editable && hasSlot && slot_ < core::kButtonCount - 1);
-    enable(IDC_ENTRY_IMAGE_PICK, editable && hasSlot);
-    enable(IDC_ENTRY_IMAGE_FROM_PROGRAM,
-           editable && hasSlot && !catalogue.Run(category_).FieldText(slot_, core::RunField::kPath).empty());
-    enable(IDC_ENTRY_PATH_BROWSE, editable && hasSlot);
-    enable(IDC_SAVE, editable && modified_);
-    enable(IDC_HISTORY, editable);
+    const core::EditorEnabling on = model_.Enabling();
+    const auto enable = [&](int id, bool enabled) { EnableWindow(GetDlgItem(hwnd(), id), enabled); };
+    enable(IDC_CATEGORY_ADD, on.categoryAdd);
+    enable(IDC_CATEGORY_REMOVE, on.categoryRemove);
+    enable(IDC_CATEGORY_UP, on.categoryUp);
+    enable(IDC_CATEGORY_DOWN, on.categoryDown);
+    enable(IDC_CATEGORY_PICTURE_PICK, on.categoryPicturePick);
+    enable(IDC_ENTRY_ADD, on.entryAdd);
+    enable(IDC_ENTRY_IMPORT, on.entryImport);
+    enable(IDC_ENTRY_REMOVE, on.entryRemove);
+    enable(IDC_ENTRY_UP, on.entryUp);
+    enable(IDC_ENTRY_DOWN, on.entryDown);
+    enable(IDC_ENTRY_IMAGE_PICK, on.entryImagePick);
+    enable(IDC_ENTRY_IMAGE_FROM_PROGRAM, on.entryImageFromProgram);
+    enable(IDC_ENTRY_PATH_BROWSE, on.entryPathBrowse);
+    enable(IDC_SAVE, on.save);
+    enable(IDC_HISTORY, on.history);
     // Fields stay readable (and their text can be copied) in a read-only catalogue.
     for (const int id : kCategoryEdits) {
-        enable(id, hasCategory);
-        SendDlgItemMessageW(hwnd(), id, EM_SETREADONLY, !editable, 0);
+        enable(id, on.categoryFields);
+        SendDlgItemMessageW(hwnd(), id, EM_SETREADONLY, !on.fieldsEditable, 0);
     }
     for (const EntryFieldControl& control : kEntryFields) {
-        enable(control.id, hasSlot);
-        SendDlgItemMessageW(hwnd(), control.id, EM_SETREADONLY, !editable, 0);
+        enable(control.id, on.entryFields);
+        SendDlgItemMessageW(hwnd(), control.id, EM_SETREADONLY, !on.fieldsEditable, 0);
     }
-    std::wstring title = kTitle;
-    if (ReadOnly()) {
-        title += L"（只读）";
-    } else if (modified_) {
-        title += L" *";
-    }
-    SetWindowTextW(hwnd(), title.c_str());
+    SetWindowTextW(hwnd(), model_.Title().c_str());
 }
 
 void EditorDialog::MarkModified() {
-    modified_ = true;
+    model_.MarkModified();
     ShowStatus(L"有尚未保存的改动。");
     UpdateControls();
 }
@@ -762,40 +763,34 @@ void EditorDialog::MarkModified() {
 void EditorDialog::ShowStatus(const std::wstring& text) { SetItemText(IDC_STATUS, text); }
 
 void EditorDialog::AddCategory() {
-    if (!loaded_.catalogue.AddCategory(L"新类别")) return;
+    if (!model_.AddCategory()) return;
     FillCategories();
-    SelectCategory(loaded_.catalogue.Count() - 1);
+    SelectCategory(model_.Category());
     MarkModified();
     const HWND edit = GetDlgItem(hwnd(), IDC_CATEGORY_CAPTION);
     SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
 }
 
 void EditorDialog::RemoveCategory() {
-    if (category_ < 0) return;
-    const std::wstring text = L"确定要删除类别“" + CategoryDisplay(loaded_.catalogue.Category(category_)) +
-                              L"”及其中的全部项目吗？";
-    if (Ask(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    loaded_.catalogue.RemoveCategory(category_);
+    if (!model_.HasCategory()) return;
+    if (Ask(model_.RemoveCategoryQuestion(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!model_.RemoveCategory()) return;
     FillCategories();
-    const int count = loaded_.catalogue.Count();
-    SelectCategory(count == 0 ? -1 : std::min(category_, count - 1));
+    SelectCategory(model_.Category());
     MarkModified();
 }
 
 void EditorDialog::MoveCategory(int by) {
-    const int target = category_ + by;
-    if (category_ < 0 || target < 0 || target >= loaded_.catalogue.Count()) return;
-    loaded_.catalogue.SwapCategories(category_, target);
+    const int slot = model_.Slot();
+    if (!model_.MoveCategory(by)) return;
     FillCategories();
-    const int slot = slot_;
-    SelectCategory(target);
+    SelectCategory(model_.Category());
     SelectSlot(std::max(slot, 0));
     MarkModified();
 }
 
 void EditorDialog::AddEntry() {
-    if (category_ < 0) return;
-    const auto slot = loaded_.catalogue.Run(category_).AddEntry(L"新项目");
+    const auto slot = model_.AddEntry();
     if (!slot) return;
     FillEntryRow(*slot);
     SelectSlot(*slot);
@@ -804,44 +799,32 @@ void EditorDialog::AddEntry() {
 }
 
 void EditorDialog::RemoveEntry() {
-    if (category_ < 0 || slot_ < 0) return;
-    const std::wstring caption = loaded_.catalogue.Run(category_).FieldText(slot_, core::RunField::kCaption);
-    const std::wstring text = L"确定要删除第 " + std::to_wstring(slot_ + 1) + L" 项" +
-                              (caption.empty() ? L"" : L"“" + caption + L"”") + L"吗？";
-    if (Ask(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    loaded_.catalogue.Run(category_).Clear(slot_);
-    FillEntryRow(slot_);
+    if (!model_.HasSlot()) return;
+    if (Ask(model_.RemoveEntryQuestion(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!model_.RemoveEntry()) return;
+    FillEntryRow(model_.Slot());
     FillEntryFields();
     MarkModified();
 }
 
 void EditorDialog::MoveEntry(int by) {
-    const int target = slot_ + by;
-    if (category_ < 0 || slot_ < 0 || target < 0 || target >= core::kButtonCount) return;
-    loaded_.catalogue.Run(category_).Swap(slot_, target);
-    FillEntryRow(slot_);
-    FillEntryRow(target);
-    SelectSlot(target);
+    const int from = model_.Slot();
+    if (!model_.MoveEntry(by)) return;
+    FillEntryRow(from);
+    FillEntryRow(model_.Slot());
+    SelectSlot(model_.Slot());
     MarkModified();
 }
 
 void EditorDialog::PickPicture(WORD editId) {
-    std::vector<wchar_t> file(32768, L'\0');
-    const std::wstring folder = iconFolder_.wstring();
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = hwnd();
-    dialog.lpstrFilter =
-        L"图片 (*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg)\0"
-        L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg\0所有文件 (*.*)\0*.*\0";
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = folder.c_str();
-    dialog.lpstrTitle = L"选择图片";
-    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   OFN_DONTADDTORECENT;
-    if (!GetOpenFileNameW(&dialog)) return;
-    const auto name = AdoptPicture(file.data(), iconFolder_);
+    FileChoice choice;
+    choice.title = L"选择图片";
+    choice.filters = {{L"图片 (*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg)", L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg"},
+                      {L"所有文件 (*.*)", L"*.*"}};
+    choice.folder = iconFolder_.wstring();
+    const auto file = pickFile_(hwnd(), choice);
+    if (!file) return;
+    const auto name = AdoptPicture(*file, iconFolder_);
     if (!name) {
         Ask(L"无法把图片复制到 icon 文件夹。\r\n" + SystemMessage(GetLastError()), MB_OK | MB_ICONERROR);
         return;
@@ -850,15 +833,15 @@ void EditorDialog::PickPicture(WORD editId) {
 }
 
 void EditorDialog::TakeIconFromProgram() {
-    if (ReadOnly() || category_ < 0 || slot_ < 0) return;
-    const core::RunList& run = loaded_.catalogue.Run(category_);
-    const std::wstring path = run.FieldText(slot_, core::RunField::kPath);
-    const auto source = IconSourceOfEntry(path, run.FieldText(slot_, core::RunField::kArguments), programFolder_);
+    if (ReadOnly() || model_.Category() < 0 || model_.Slot() < 0) return;
+    const core::RunList& run = model_.catalogue().Run(model_.Category());
+    const std::wstring path = run.FieldText(model_.Slot(), core::RunField::kPath);
+    const auto source = IconSourceOfEntry(path, run.FieldText(model_.Slot(), core::RunField::kArguments), programFolder_);
     if (!source) {
         Ask(L"找不到这个项目要启动的文件，无法取得它的图标。", MB_OK | MB_ICONWARNING);
         return;
     }
-    std::wstring caption = run.FieldText(slot_, core::RunField::kCaption);
+    std::wstring caption = run.FieldText(model_.Slot(), core::RunField::kCaption);
     if (caption.empty()) caption = std::filesystem::path(path).stem().wstring();
     const auto name = SaveIconOf(*source, caption, iconFolder_);
     if (!name) {
@@ -878,20 +861,14 @@ void EditorDialog::ForgetWrittenIcons(bool remove) {
 }
 
 void EditorDialog::BrowsePath() {
-    std::vector<wchar_t> file(32768, L'\0');
-    const std::wstring current = ItemText(IDC_ENTRY_PATH);
-    std::copy_n(current.begin(), std::min(current.size(), file.size() - 1), file.begin());
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = hwnd();
-    dialog.lpstrFilter = L"程序 (*.exe;*.com;*.bat;*.cmd)\0*.exe;*.com;*.bat;*.cmd\0所有文件 (*.*)\0*.*\0";
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrTitle = L"选择程序";
-    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   OFN_DONTADDTORECENT | OFN_NODEREFERENCELINKS;
-    if (!GetOpenFileNameW(&dialog)) return;
-    const std::wstring path = file.data();
+    FileChoice choice;
+    choice.title = L"选择程序";
+    choice.filters = {{L"程序 (*.exe;*.com;*.bat;*.cmd)", L"*.exe;*.com;*.bat;*.cmd"}, {L"所有文件 (*.*)", L"*.*"}};
+    choice.current = ItemText(IDC_ENTRY_PATH);
+    choice.linksAsFiles = true;
+    const auto file = pickFile_(hwnd(), choice);
+    if (!file) return;
+    const std::wstring& path = *file;
     if (!core::IsStorableRunField(path)) {
         Ask(L"这个路径含有“=”，列表文件无法保存它。", MB_OK | MB_ICONWARNING);
         return;
@@ -901,26 +878,16 @@ void EditorDialog::BrowsePath() {
 
 bool EditorDialog::Save() {
     if (ReadOnly()) {
-        Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
+        Ask(model_.ReadOnlyReason(), MB_OK | MB_ICONWARNING);
         return false;
     }
-    const SavePlan plan = PlanSave(loaded_.catalogue, loaded_.files);
-    const auto refuse = [this](const wchar_t* why, const std::vector<std::wstring>& where) {
-        std::wstring text = why;
-        constexpr std::size_t kShown = 10;
-        for (std::size_t i = 0; i < where.size() && i < kShown; ++i) text += where[i] + L"\r\n";
-        if (where.size() > kShown) text += L"……\r\n";
-        text += L"请修改后再保存。列表文件没有改变。";
-        Ask(text, MB_OK | MB_ICONWARNING);
+    const SavePlan plan = PlanSave(model_.catalogue(), files_);
+    if (const auto refused = core::EditorModel::RefuseSave(plan.unencodable, plan.picturesOutside)) {
+        Ask(*refused, MB_OK | MB_ICONWARNING);
         return false;
-    };
-    if (!plan.unencodable.empty()) return refuse(L"下面的文字含有系统代码页无法保存的字符：\r\n", plan.unencodable);
-    // A shared catalogue must not make every start of the shell reach for files elsewhere.
-    if (!plan.picturesOutside.empty())
-        return refuse(L"下面的图片名指向 icon 文件夹以外（图片只能是 icon 文件夹中的文件名）：\r\n",
-                      plan.picturesOutside);
+    }
     if (!plan.Empty() && !CommitPlan(plan)) return false;
-    Reload(category_, slot_);
+    Reload(model_.Category(), model_.Slot());
     ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");
     // The shell reads the lists only at its start: offer to restart the one running here.
     if (!plan.Empty()) {
@@ -937,10 +904,8 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
     // Changed by hand or by an older editor since they were read: overwrite only when asked.
     const auto changed = ChangedSinceLoad(iniFolder_, plan.expected);
     if (!changed.empty()) {
-        std::wstring names;
-        for (const std::wstring& name : changed) names += (names.empty() ? L"" : L"、") + name;
         const std::wstring text =
-            L"打开列表之后，" + names + L" 已被其他程序修改。\r\n仍然保存会覆盖那些修改。是否仍然保存？";
+            L"打开列表之后，" + core::JoinNames(changed) + L" 已被其他程序修改。\r\n仍然保存会覆盖那些修改。是否仍然保存？";
         if (Ask(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
         // What the user agreed to overwrite; the save checks again right before replacing.
         plan.expected = ReadDiskFiles(iniFolder_, plan.expected);
@@ -956,15 +921,13 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
         Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) + L"\r\n" +
                 result.undoProblem,
             MB_OK | MB_ICONERROR);
-        readOnlyReason_ = recoveryProblem_;
-        ShowStatus(L"只读：" + readOnlyReason_);
+        model_.MakeReadOnly(recoveryProblem_);
+        ShowStatus(L"只读：" + model_.ReadOnlyReason());
         UpdateControls();
         return false;
     }
     if (!result.changedMeanwhile.empty()) {
-        std::wstring names;
-        for (const std::wstring& name : result.changedMeanwhile) names += (names.empty() ? L"" : L"、") + name;
-        Ask(L"保存时发现 " + names + L" 刚被其他程序修改，没有保存。\r\n原有的列表文件没有改变，您的改动仍在窗口中。",
+        Ask(L"保存时发现 " + core::JoinNames(result.changedMeanwhile) + L" 刚被其他程序修改，没有保存。\r\n原有的列表文件没有改变，您的改动仍在窗口中。",
             MB_OK | MB_ICONWARNING);
         return false;
     }
@@ -982,17 +945,16 @@ void EditorDialog::ChooseVersion() {
             MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const HMENU menu = CreatePopupMenu();
+    const platform::UniqueMenu menu(CreatePopupMenu());
     if (!menu) return;
     for (std::size_t i = 0; i < versions.size(); ++i) {
         const std::wstring text = versions[i].when + L" 保存之前的列表";
-        AppendMenuW(menu, MF_STRING, kFirstHistoryItem + i, text.c_str());
+        AppendMenuW(menu.get(), MF_STRING, kFirstHistoryItem + i, text.c_str());
     }
     RECT button{};
     GetWindowRect(GetDlgItem(hwnd(), IDC_HISTORY), &button);
-    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
                                                          button.left, button.top, 0, hwnd(), nullptr));
-    DestroyMenu(menu);
     if (chosen >= kFirstHistoryItem && chosen < kFirstHistoryItem + versions.size()) {
         const HistoryVersion& version = versions[chosen - kFirstHistoryItem];
         if (Ask(L"把列表恢复为 " + version.when + L" 保存之前的内容吗？\r\n现在的列表会先留作早先的版本。",
@@ -1004,14 +966,13 @@ void EditorDialog::ChooseVersion() {
 
 EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>& paths, int category, bool tell) {
     AddOutcome outcome;
-    if (const auto refused = RefuseAdding(category, tell)) {
+    int index = -1;
+    if (const auto refused = Refuse(model_.RefuseAdding(category), tell)) {
         outcome.code = *refused;
         return outcome;
     }
-    const int index = category < 0 ? category_ : category;
-    if (index < 0 || index >= loaded_.catalogue.Count()) {
-        outcome.code = kExitNoCategory;
-        Say(L"请先添加一个类别，再加入程序。", MB_OK | MB_ICONWARNING, tell);
+    if (const auto refused = Refuse(model_.RefuseTarget(category, &index), tell)) {
+        outcome.code = *refused;
         return outcome;
     }
     int lastSlot = -1;
@@ -1021,7 +982,7 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
             outcome.rejected.push_back(path);
             continue;
         }
-        const auto added = AddWithPicture(loaded_.catalogue, index, *entry, iconFolder_);
+        const auto added = AddWithPicture(model_.catalogue(), index, *entry, iconFolder_);
         if (!added) {
             ++outcome.notFitting;
             continue;
@@ -1035,39 +996,30 @@ EditorDialog::AddOutcome EditorDialog::AddFiles(const std::vector<std::wstring>&
         SelectSlot(lastSlot);
         MarkModified();
     }
-    std::wstring problems;
-    if (outcome.notFitting > 0) {
-        problems += L"类别“" + CategoryDisplay(loaded_.catalogue.Category(index)) + L"”的 " +
-                    std::to_wstring(core::kButtonCount) + L" 个位置已满，有 " + std::to_wstring(outcome.notFitting) +
-                    L" 个没有加入。\r\n";
-    }
-    if (!outcome.rejected.empty()) {
-        problems += L"下列文件不存在，或其路径（快捷方式则是它所指的路径）含有列表文件无法保存的字符（如双引号），没有加入：\r\n";
-        for (const std::wstring& path : outcome.rejected) problems += path + L"\r\n";
-    }
+    const std::wstring problems = core::AddProblemText(core::CategoryDisplay(model_.catalogue().Category(index)),
+                                                       outcome.notFitting, outcome.rejected);
     if (!problems.empty()) Say(problems, MB_OK | MB_ICONWARNING, tell);
-    if (outcome.added != static_cast<int>(paths.size()))
-        outcome.code = outcome.notFitting > 0 ? kExitCategoryFull : kExitBadPath;
+    outcome.code = core::AddCode(static_cast<int>(paths.size()), outcome.added, outcome.notFitting);
     return outcome;
 }
 
 bool EditorDialog::RestoreVersion(const std::wstring& folder) {
     if (ReadOnly()) {
-        Ask(readOnlyReason_, MB_OK | MB_ICONWARNING);
+        Ask(model_.ReadOnlyReason(), MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (modified_ && Ask(L"窗口中有尚未保存的改动，恢复早先的版本会放弃这些改动。是否继续？",
+    if (model_.Modified() && Ask(L"窗口中有尚未保存的改动，恢复早先的版本会放弃这些改动。是否继续？",
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
         return false;
     }
     std::wstring problem;
-    auto plan = PlanRestore(iniFolder_, folder, loaded_.files, &problem);
+    auto plan = PlanRestore(iniFolder_, folder, files_, &problem);
     if (!plan) {
         Ask(L"无法恢复这个版本：" + problem, MB_OK | MB_ICONERROR);
         return false;
     }
     if (!plan->Empty() && !CommitPlan(std::move(*plan))) return false;
-    Reload(category_, slot_);
+    Reload(model_.Category(), model_.Slot());
     ShowStatus(L"已恢复早先的版本。恢复之前的列表也留作了早先的版本。");
     return true;
 }
@@ -1077,8 +1029,8 @@ void EditorDialog::Close() {
 }
 
 bool EditorDialog::ConfirmDiscard() {
-    if (!modified_ || ReadOnly()) return true;
-    switch (Ask(L"列表已修改，是否保存？", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    if (!model_.MustAskBeforeClosing()) return true;
+    switch (Ask(model_.DiscardQuestion(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             return Save();
         case IDNO:
@@ -1100,21 +1052,15 @@ void EditorDialog::Say(const std::wstring& text, UINT flags, bool tell) {
     if (tell) Ask(text, flags);
 }
 
-std::optional<ExitCode> EditorDialog::RefuseAdding(int category, bool tell) {
-    if (ReadOnly()) {
-        Say(readOnlyReason_, MB_OK | MB_ICONWARNING, tell);
-        return kExitReadOnly;
-    }
-    if (category >= loaded_.catalogue.Count()) {
-        Say(L"没有第 " + std::to_wstring(category + 1) + L" 个类别。", MB_OK | MB_ICONWARNING, tell);
-        return kExitNoCategory;
-    }
-    return std::nullopt;
+std::optional<ExitCode> EditorDialog::Refuse(const std::optional<core::Refusal>& refusal, bool tell) {
+    if (!refusal) return std::nullopt;
+    Say(refusal->text, MB_OK | MB_ICONWARNING, tell);
+    return refusal->code;
 }
 
 int EditorDialog::Ask(const std::wstring& text, UINT flags) {
     ++asking_;
-    const int answer = effects_.message(hwnd(), text, kTitle, flags);
+    const int answer = effects_.message(hwnd(), text, core::kEditorTitle, flags);
     DoneAsking();
     return answer;
 }
@@ -1125,13 +1071,10 @@ void EditorDialog::DoneAsking() {
 }
 
 LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {
-    const bool hadChanges = modified_;
-    const AddOutcome outcome = AddFiles({request.path}, request.category - 1, false);
-    ExitCode code = outcome.code;
-    if (code == kExitOk && request.save) {
-        // Unsaved edits of the user's are not saved behind their back.
-        code = hadChanges ? kExitNotSaved : Save() ? kExitOk : kExitSaveFailed;
-    }
+    const bool hadChanges = model_.Modified();
+    const ExitCode added = AddFiles({request.path}, request.category - 1, false).code;
+    const ExitCode code = core::FinishRequest(core::RequestKind::kAdd, added, request.save, hadChanges,
+                                              model_.Modified(), [this] { return Save(); });
     return static_cast<LRESULT>(code) + 1;
 }
 

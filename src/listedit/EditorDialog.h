@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "Adding.h"
+#include "FilePicker.h"
+#include "ImageLists.h"
 #include "ImportDialog.h"
 #include "Importing.h"
 #include "CatalogueStore.h"
 #include "SingleEditor.h"
 #include "Pictures.h"
+#include "core/EditorModel.h"
 #include "controls/Effects.h"
 #include "controls/Window.h"
+#include "platform/Handles.h"
 #include "platform/LauncherPath.h"
 
 namespace listedit {
@@ -43,6 +47,8 @@ public:
     // How the lists are read; tests make it fail. Set before Create.
     using Loader = std::function<LoadedCatalogue(const std::filesystem::path& iniFolder)>;
     void SetLoader(Loader loader) { loader_ = std::move(loader); }
+    // How files are chosen (the system's open-file box unless set); tests answer it.
+    void SetFilePicker(FilePicker picker) { pickFile_ = std::move(picker); }
     // The process ends when the window is gone (the program's main window).
     void QuitWhenClosed() { quitWhenClosed_ = true; }
     // Another editor is the catalogue's writer: nothing is recovered or written, and the
@@ -85,10 +91,10 @@ public:
     // category alone); nothing for a category the catalogue does not have.
     void ChooseEntry(int category, int slot);
 
-    bool Modified() const { return modified_; }
-    bool ReadOnly() const { return !readOnlyReason_.empty(); }
-    const std::wstring& ReadOnlyReason() const { return readOnlyReason_; }
-    const core::Catalogue& catalogue() const { return loaded_.catalogue; }
+    bool Modified() const { return model_.Modified(); }
+    bool ReadOnly() const { return model_.ReadOnly(); }
+    const std::wstring& ReadOnlyReason() const { return model_.ReadOnlyReason(); }
+    const core::Catalogue& catalogue() const { return model_.catalogue(); }
     bool HasPreview() const { return !preview_.Empty(); }
     // The preview's picture is still being decoded.
     bool PreviewPending() const { return previewPending_; }
@@ -103,9 +109,14 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
+    // A move to a screen of another DPI: the controls, their font and the list pictures
+    // are sized for it.
+    bool OnDpiChanged(const controls::DpiChange& change) override;
 
 private:
     void OnInit();
+    // A new image list and category row height for the list pictures at dpi_.
+    void SizeListPictures();
     void OnControl(WORD id, WORD code);
     void OnEntryListChanged(const NMLISTVIEW& change);
     void OnFieldEdited(WORD id);
@@ -136,9 +147,8 @@ private:
     void ShowStatus(const std::wstring& text);
     // `text` on the status line, and with `tell` in a message box as well.
     void Say(const std::wstring& text, UINT flags, bool tell);
-    // Why nothing can be added to category `category` (0-based; any category < 0 passes),
-    // said as Say says it; nothing when it can.
-    std::optional<ExitCode> RefuseAdding(int category, bool tell);
+    // A refusal of the model's said as Say says it, and its exit code; nothing for none.
+    std::optional<ExitCode> Refuse(const std::optional<core::Refusal>& refusal, bool tell);
 
     void AddCategory();
     void RemoveCategory();
@@ -165,13 +175,11 @@ private:
     std::filesystem::path programFolder_;
     std::filesystem::path iniFolder_;
     std::filesystem::path iconFolder_;
-    LoadedCatalogue loaded_;
-    std::wstring readOnlyReason_;
+    // What the window decides: the catalogue, the choice, the state and the rules.
+    core::EditorModel model_;
+    std::vector<DiskFile> files_;  // the list files as read, which a save checks against
     std::wstring recoveryProblem_;  // the lists on disk are not known to be whole
     std::wstring recoveryDone_;     // what the recovery at start did, told once
-    bool modified_ = false;
-    int category_ = -1;  // chosen category, 0-based
-    int slot_ = -1;      // chosen button place, 0..23
     // Set while the program itself fills the controls: their change notices are not edits.
     bool filling_ = false;
     bool quitWhenClosed_ = false;
@@ -182,11 +190,14 @@ private:
     PictureSource entryPictures_;
     PictureSource previewPictures_;
     int listPictureSide_ = 16;
+    int dpi_ = USER_DEFAULT_SCREEN_DPI;  // the DPI the controls are sized for
+    platform::UniqueFont font_;  // the controls' font once a DPI change scaled it; else the template's
     // One image per button place (row i shows image i); the list shares it, this window owns it.
-    HIMAGELIST entryImages_ = nullptr;
+    UniqueImageList entryImages_;
     std::vector<std::wstring> writtenIcons_;
     controls::Effects effects_;
     FileWriter* writer_ = &SystemFileWriter();
+    FilePicker pickFile_ = PickFile;
     Loader loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder); };
     std::wstring notWriter_;  // why another editor writes the catalogue; empty when this one does
     // Question boxes open now: a request handed over meanwhile waits in `queued_` until the

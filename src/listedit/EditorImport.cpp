@@ -12,14 +12,9 @@ namespace listedit {
 
 EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, int category, bool tell) {
     AddOutcome outcome;
-    if (const auto refused = RefuseAdding(category, tell)) {
+    // An open import window ends by putting its own copy of the catalogue in place.
+    if (const auto refused = Refuse(model_.RefuseAdding(category, ImportWindow() != nullptr), tell)) {
         outcome.code = *refused;
-        return outcome;
-    }
-    if (ImportWindow()) {
-        // The window's import ends by putting its own copy of the catalogue in place.
-        outcome.code = kExitReadOnly;
-        Say(L"导入窗口正开着，请在它关闭之后再导入。", MB_OK | MB_ICONWARNING, tell);
         return outcome;
     }
     std::error_code error;
@@ -30,7 +25,7 @@ EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, 
         return outcome;
     }
     // Made on a copy: the window's catalogue changes only when the whole import is done.
-    core::Catalogue changed = loaded_.catalogue;
+    core::Catalogue changed = model_.catalogue();
     const ImportOutcome imported = ImportFolders(changed, ScanImportFolder(root), category, programFolder_);
     return TakeImport(std::move(changed), imported, tell);
 }
@@ -45,7 +40,7 @@ EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const
     outcome.added = imported.added;
     outcome.notFitting = imported.notFitting;
     if (imported.added > 0) {
-        loaded_.catalogue = std::move(changed);
+        model_.Replace(std::move(changed));
         writtenIcons_.insert(writtenIcons_.end(), imported.icons.begin(), imported.icons.end());
         FillCategories();
         SelectCategory(imported.lastCategory);
@@ -56,15 +51,15 @@ EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const
         core::ImportSummary({imported.added, imported.already, imported.notFitting, imported.rejected});
     const bool incomplete = imported.notFitting > 0 || imported.rejected > 0;
     Say(text, MB_OK | (incomplete ? MB_ICONWARNING : MB_ICONINFORMATION), tell);
-    outcome.code = imported.notFitting > 0 ? kExitCategoryFull : imported.rejected > 0 ? kExitBadPath : kExitOk;
+    outcome.code = core::ImportCode(imported.notFitting, imported.rejected);
     return outcome;
 }
 
 void EditorDialog::OpenImport() {
     if (ReadOnly() || ImportWindow()) return;
     ImportDialog::Setup setup;
-    setup.catalogue = loaded_.catalogue;
-    setup.shownCategory = category_;
+    setup.catalogue = model_.catalogue();
+    setup.shownCategory = model_.Category();
     setup.programFolder = programFolder_;
     setup.finished = [this](core::Catalogue changed, const ImportOutcome& imported) {
         TakeImport(std::move(changed), imported, true);

@@ -13,6 +13,7 @@
 #include "mainwindow/HotKey.h"
 #include "resource.h"
 #include "platform/CommandRunner.h"
+#include "platform/DroppedFiles.h"
 #include "platform/LauncherPath.h"
 #include "sysapi/qeshapi.h"
 
@@ -464,16 +465,7 @@ void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
-    std::vector<std::wstring> files;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring file(length + 1, L'\0');
-        if (length == 0 || DragQueryFileW(drop, i, file.data(), length + 1) != length) continue;
-        file.resize(length);
-        files.push_back(std::move(file));
-    }
-    DragFinish(drop);
+    const std::vector<std::wstring> files = platform::TakeDroppedFiles(drop);
     // Into the category shown; the editor's own choice when none is.
     const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
     const std::wstring category =

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -31,6 +33,11 @@
 #include "core/IconFile.h"
 #include "core/ListText.h"
 #include "resource.h"
+#include "controls/DrawKit.h"
+#include "controls/Window.h"
+#include "FilePicker.h"
+#include "ImageLists.h"
+#include "platform/Handles.h"
 
 namespace {
 
@@ -880,6 +887,153 @@ TEST_F(EditorDialogTest, IconsOfASavedAddStay) {
     answer_ = IDNO;
     editor_->Close();
     EXPECT_TRUE(std::filesystem::exists(dir_ / L"icon\\测试用的小程序.ico"));
+}
+
+TEST_F(EditorDialogTest, PicturesAndProgramsAreChosenThroughThePicker) {
+    Open();
+    std::vector<listedit::FileChoice> asked;
+    std::optional<std::wstring> answer;
+    editor_->SetFilePicker([&](HWND owner, const listedit::FileChoice& choice) {
+        EXPECT_EQ(owner, Window());
+        asked.push_back(choice);
+        return answer;
+    });
+    // Cancelled: nothing changes.
+    Click(IDC_ENTRY_IMAGE_PICK);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, L"选择图片");
+    EXPECT_EQ(std::filesystem::path(asked[0].folder), dir_ / L"icon");
+    EXPECT_FALSE(asked[0].linksAsFiles);
+    ASSERT_EQ(asked[0].filters.size(), 2u);
+    EXPECT_EQ(asked[0].filters[0].second, L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg");
+    EXPECT_EQ(Text(IDC_ENTRY_IMAGE), L"notepad.ico");
+    EXPECT_FALSE(editor_->Modified());
+
+    // A picture from elsewhere is copied into the icon folder and named in the entry.
+    const std::string bytes = dir_.Read(L"icon/notepad.ico");
+    answer = dir_.Write(L"elsewhere/chosen.ico", bytes).wstring();
+    Click(IDC_ENTRY_IMAGE_PICK);
+    EXPECT_EQ(Text(IDC_ENTRY_IMAGE), L"chosen.ico");
+    EXPECT_EQ(dir_.Read(L"icon/chosen.ico"), bytes);
+    EXPECT_EQ(editor_->catalogue().Run(0).FieldText(0, core::RunField::kImage), L"chosen.ico");
+    EXPECT_TRUE(editor_->Modified());
+
+    // The program box starts at the path typed, and takes a shortcut as itself.
+    const std::wstring program = dir_.Write(L"apps/run.exe", "MZ").wstring();
+    answer = program;
+    Click(IDC_ENTRY_PATH_BROWSE);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].title, L"选择程序");
+    EXPECT_EQ(asked[2].current, L"tool.exe");
+    EXPECT_TRUE(asked[2].linksAsFiles);
+    EXPECT_EQ(Text(IDC_ENTRY_PATH), program);
+    EXPECT_EQ(editor_->catalogue().Run(0).FieldText(0, core::RunField::kPath), program);
+
+    // A path the list file cannot hold is refused with a message.
+    answer = dir_.Write(L"a=b/x.exe", "MZ").wstring();
+    Click(IDC_ENTRY_PATH_BROWSE);
+    ASSERT_FALSE(prompts_.empty());
+    EXPECT_EQ(prompts_.back(), L"这个路径含有“=”，列表文件无法保存它。");
+    EXPECT_EQ(Text(IDC_ENTRY_PATH), program);
+}
+
+TEST_F(EditorDialogTest, TheEntryPicturesAreOwnedAndFreedWithTheWindow) {
+    const long before = platform::HandleCounts::gdi;
+    {
+        listedit::UniqueImageList list(listedit::ImageLists().create(16, 16, ILC_COLOR32, 1, 0));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(platform::HandleCounts::gdi, before + 1);
+        listedit::UniqueImageList moved(std::move(list));
+        EXPECT_FALSE(list);
+        EXPECT_EQ(listedit::ImageLists().count(moved.get()), 0);
+        EXPECT_EQ(platform::HandleCounts::gdi, before + 1);
+    }
+    EXPECT_EQ(platform::HandleCounts::gdi, before);
+
+    Open();
+    const auto images = reinterpret_cast<HIMAGELIST>(
+        SendMessageW(Item(IDC_ENTRY_LIST), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(listedit::ImageLists().count(images), core::kButtonCount);
+    const long open = platform::HandleCounts::gdi;
+    editor_.reset();
+    Pump();
+    // The image list is gone with the window (decoded pictures may stay cached).
+    EXPECT_LE(platform::HandleCounts::gdi, open - 1);
+}
+
+TEST_F(EditorDialogTest, ADpiChangeResizesTheControlsTheirFontAndTheListPictures) {
+    Open();
+    const int dpi = controls::DpiOf(Window());
+    ASSERT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, dpi));
+    const HWND list = Item(IDC_ENTRY_LIST);
+    const auto size = [&](int id) {
+        RECT box{};
+        GetWindowRect(Item(id), &box);
+        return SIZE{box.right - box.left, box.bottom - box.top};
+    };
+    const auto fontHeight = [&](int id) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Item(id), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        return std::abs(font.lfHeight);
+    };
+    const auto pictureSide = [&] {
+        int cx = 0, cy = 0;
+        const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+        if (!images || !ImageList_GetIconSize(images, &cx, &cy)) return -1;
+        return cx == cy ? cx : -2;
+    };
+    const SIZE save = size(IDC_SAVE);
+    const SIZE entries = size(IDC_ENTRY_LIST);
+    const int font = fontHeight(IDC_STATUS);
+    const int pathColumn = ListView_GetColumnWidth(list, 2);
+    ASSERT_GT(font, 0);
+    ChooseSlot(1);
+    Pump();
+
+    const int to = dpi * 2;
+    RECT suggested{40, 30, 740, 530};
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, to));
+    EXPECT_EQ(pictureSide(), controls::ScaleForDpi(16, to));
+    EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0))),
+              core::kButtonCount);
+    EXPECT_NEAR(size(IDC_SAVE).cx, save.cx * 2, 2);
+    EXPECT_NEAR(size(IDC_SAVE).cy, save.cy * 2, 2);
+    EXPECT_NEAR(size(IDC_ENTRY_LIST).cx, entries.cx * 2, 2);
+    EXPECT_NEAR(fontHeight(IDC_STATUS), font * 2, 1);
+    EXPECT_NEAR(fontHeight(IDC_ENTRY_CAPTION), font * 2, 1);
+    EXPECT_NEAR(ListView_GetColumnWidth(list, 2), pathColumn * 2, 2);
+    RECT frame{};
+    GetWindowRect(Window(), &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+    EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
+    EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"lost");
+
+    // A DPI no screen has is ignored.
+    RECT elsewhere{0, 0, 300, 200};
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(5000, 5000), reinterpret_cast<LPARAM>(&elsewhere));
+    Pump();
+    EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, to));
+    EXPECT_NEAR(fontHeight(IDC_STATUS), font * 2, 1);
+    GetWindowRect(Window(), &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+
+    // Back without a rectangle: everything returns to its first size, the window with it.
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+    Pump();
+    EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, dpi));
+    EXPECT_EQ(pictureSide(), controls::ScaleForDpi(16, dpi));
+    EXPECT_NEAR(size(IDC_SAVE).cx, save.cx, 2);
+    EXPECT_NEAR(fontHeight(IDC_STATUS), font, 1);
+    RECT back{};
+    GetWindowRect(Window(), &back);
+    EXPECT_NEAR(back.right - back.left, (suggested.right - suggested.left) / 2, 2);
+    EXPECT_EQ(back.left, suggested.left);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -15,6 +16,8 @@ namespace testing_support {
 inline HDROP MakeDrop(const std::vector<std::wstring>& paths) {
     std::wstring list;
     for (const std::wstring& path : paths) list += path + L'\0';
+    // An empty list is the two nulls alone.
+    if (paths.empty()) list += L'\0';
     list += L'\0';
     const SIZE_T size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
     const HGLOBAL memory = GlobalAlloc(GHND, size);

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "DropFiles.h"
 #include "FailingAllocations.h"
 #include "TempDir.h"
 #include "core/ListText.h"
 #include "platform/CodePage.h"
+#include "platform/DroppedFiles.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 
@@ -213,6 +216,28 @@ TEST(PlatformCodePage, AnsiAndExactConversionsOfTheGbkCodePage) {
 
     EXPECT_EQ(platform::ToUtf8(L"工具"), "\xE5\xB7\xA5\xE5\x85\xB7");
     EXPECT_EQ(platform::ToUtf8(L""), "");
+}
+
+TEST(PlatformDroppedFiles, EveryPathComesWholeInOrderAndTheDropIsFreed) {
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'd') + L"\\程序.exe";
+    const struct {
+        const char* name;
+        std::vector<std::wstring> paths;
+    } cases[] = {
+        {"nothing", {}},
+        {"a drive root", {L"C:\\"}},
+        {"Chinese names in order", {L"C:\\工具\\记事本.lnk", L"D:\\b.exe", L"C:\\a.exe"}},
+        {"a path longer than MAX_PATH", {deep}},
+        {"network and quoted-looking", {L"\\\\host\\share\\x.exe", L"C:\\a b\\c d.exe"}},
+    };
+    for (const auto& c : cases) {
+        const HDROP drop = testing_support::MakeDrop(c.paths);
+        ASSERT_NE(drop, nullptr) << c.name;
+        EXPECT_EQ(platform::TakeDroppedFiles(drop), c.paths) << c.name;
+        // DragFinish freed the memory: the handle is no longer a valid one.
+        EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE)) << c.name;
+    }
+    EXPECT_TRUE(platform::TakeDroppedFiles(nullptr).empty());
 }
 
 }  // namespace
