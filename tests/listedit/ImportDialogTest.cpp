@@ -15,6 +15,7 @@
 
 #include "ListFixtures.h"
 #include "SavedFolder.h"
+#include "platform/CodePage.h"
 #include "resource.h"
 
 namespace {
@@ -50,9 +51,7 @@ protected:
         InitCommonControlsEx(&controls);
         // zeta.exe is in the catalogue already, written with another case.
         const std::wstring zeta = (dir_ / L"src\\user\\Tools\\ZETA.exe").wstring();
-        const int size = WideCharToMultiByte(CP_ACP, 0, zeta.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string zetaBytes(static_cast<std::size_t>(size) - 1, '\0');
-        WideCharToMultiByte(CP_ACP, 0, zeta.c_str(), -1, zetaBytes.data(), size, nullptr, nullptr);
+        const std::string zetaBytes = platform::ToAnsi(zeta);
         dir_.Write(L"ini/ItemList.ini", "2\r\n" + S(kTools) + "|\r\n" + S(kGames) + "|");
         dir_.Write(L"ini/run1.ini", "1=zeta|||" + zetaBytes + "||");
         dir_.Write(L"ini/run2.ini", "1=game|||game.exe||");
