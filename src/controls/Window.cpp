@@ -8,6 +8,8 @@
 
 #include "controls/DrawKit.h"
 #include "core/Layout.h"
+#include "platform/Handles.h"
+#include "platform/SystemLibrary.h"
 
 namespace controls {
 namespace {
@@ -346,15 +348,13 @@ int Window::Dpi() const {
 
 int DpiOf(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        platform::SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
     if (getDpiForWindow && hwnd) {
         if (const UINT dpi = getDpiForWindow(hwnd))
             return static_cast<int>(dpi);
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(platform::WindowDc(nullptr).get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 
