@@ -211,10 +211,6 @@ LRESULT ListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE:
             InvalidateRect(hwnd(), nullptr, FALSE);
             break;
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
-            break;
         default:
             break;
     }

@@ -190,10 +190,6 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetBkColor(reinterpret_cast<HDC>(wParam), BackColor());
             return reinterpret_cast<LRESULT>(BackBrush());
         }
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
-            return Window::HandleMessage(message, wParam, lParam);
         default:
             return Window::HandleMessage(message, wParam, lParam);
     }

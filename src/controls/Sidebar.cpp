@@ -59,6 +59,10 @@ class Sidebar::List : public Window {
     int HotRow() const { return hot_; }
 
   protected:
+    // The sidebar answers for its list: the system's object does not know which rows
+    // are headers.
+    const AccessibleSource* ScreenReaderSource() const override { return &owner_; }
+
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_ERASEBKGND:
@@ -123,12 +127,6 @@ class Sidebar::List : public Window {
                 SkipHeaders(before);
                 return result;
             }
-            case WM_GETOBJECT:
-                // The sidebar answers for its list: the system's object does not know
-                // which rows are headers.
-                if (const LRESULT answer = AnswerGetObject(hwnd(), owner_, wParam, lParam))
-                    return answer;
-                break;
             case WM_GETDLGCODE: {
                 LRESULT code = DefaultProc(message, wParam, lParam);
                 const auto* msg = reinterpret_cast<const MSG*>(lParam);

@@ -132,10 +132,6 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             hover_.Leave();
             PaintFrame();
             break;
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
-            break;
         default:
             break;
     }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "controls/Accessible.h"
 #include "controls/DrawKit.h"
 #include "core/Layout.h"
 #include "platform/Handles.h"
@@ -203,8 +204,18 @@ INT_PTR CALLBACK Window::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    return Guarded([&] { return HandleMessage(message, wParam, lParam); },
-                   [&]() noexcept { return OnHandlerFailed(message, wParam, lParam); });
+    return Guarded(
+        [&] {
+            if (message == WM_GETOBJECT) {
+                if (const AccessibleSource* source = ScreenReaderSource()) {
+                    // 0: not the client object, which the default procedure answers.
+                    if (const LRESULT answer = AnswerGetObject(hwnd_, *source, wParam, lParam))
+                        return answer;
+                }
+            }
+            return HandleMessage(message, wParam, lParam);
+        },
+        [&]() noexcept { return OnHandlerFailed(message, wParam, lParam); });
 }
 
 LRESULT Window::OnHandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
