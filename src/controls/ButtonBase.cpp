@@ -118,11 +118,6 @@ LRESULT ButtonBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 code |= DLGC_WANTMESSAGE;
             return code;
         }
-        case WM_GETOBJECT:
-            // An owner-drawn button is a push button to the system, whatever it shows.
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
-            break;
         default:
             break;
     }

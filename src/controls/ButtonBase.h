@@ -41,6 +41,9 @@ class ButtonBase : public Window, public AccessibleSource {
     void SetMergesDoubleClick(bool merges) { mergesDoubleClick_ = merges; }
 
   protected:
+    // An owner-drawn button is a push button to the system, whatever it shows: the
+    // role comes from here.
+    const AccessibleSource* ScreenReaderSource() const override { return this; }
     bool CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r, bool visible = true);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnDpiChanged(const DpiChange& change) override;

@@ -94,13 +94,12 @@ SIZE InputDialog::Layout(int dpi) {
     const int fieldHeight = ScaleForDpi(22, dpi);
 
     RECT text{0, 0, promptWidth, 0};
-    HDC dc = GetDC(hwnd());
     {
-        platform::SelectRestorer font(dc, SongTiFont(dpi));
-        DrawTextW(dc, prompt_.empty() ? L" " : prompt_.c_str(), -1, &text,
+        const platform::WindowDc dc(hwnd());
+        platform::SelectRestorer font(dc.get(), SongTiFont(dpi));
+        DrawTextW(dc.get(), prompt_.empty() ? L" " : prompt_.c_str(), -1, &text,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     }
-    ReleaseDC(hwnd(), dc);
     const int promptHeight = text.bottom - text.top;
     const int buttonsHeight = 2 * buttonHeight + ScaleForDpi(6, dpi);
     const int top = std::max(promptHeight, buttonsHeight);

@@ -52,15 +52,14 @@ SIZE Label::TextExtent() const {
     if (!hwnd())
         return size;
     const std::wstring text = Text();
-    HDC dc = GetDC(hwnd());
     {
-        platform::SelectRestorer font(dc, SongTiFont(Dpi()));
+        const platform::WindowDc dc(hwnd());
+        platform::SelectRestorer font(dc.get(), SongTiFont(Dpi()));
         TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        GetTextMetricsW(dc.get(), &metrics);
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
         size.cy = std::max(size.cy, metrics.tmHeight);
     }
-    ReleaseDC(hwnd(), dc);
     return size;
 }
 

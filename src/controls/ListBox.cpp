@@ -75,13 +75,12 @@ long ListBox::AccessibleChildState(long child) const {
 }
 
 int ListBox::ItemHeight() const {
-    HDC dc = GetDC(hwnd());
+    const platform::WindowDc dc(hwnd());
     TEXTMETRICW metrics{};
     {
-        platform::SelectRestorer font(dc, SongTiFont(Dpi()));
-        GetTextMetricsW(dc, &metrics);
+        platform::SelectRestorer font(dc.get(), SongTiFont(Dpi()));
+        GetTextMetricsW(dc.get(), &metrics);
     }
-    ReleaseDC(hwnd(), dc);
     return metrics.tmHeight + ScaleForDpi(5, Dpi());
 }
 
@@ -170,9 +169,10 @@ void ListBox::SetHot(int index) {
 }
 
 void ListBox::PaintFrame() {
-    HDC dc = GetWindowDC(hwnd());
-    if (!dc)
+    const platform::WindowDc whole(hwnd(), platform::WindowDc::Area::kWhole);
+    if (!whole)
         return;
+    const HDC dc = whole.get();
     RECT window;
     GetWindowRect(hwnd(), &window);
     OffsetRect(&window, -window.left, -window.top);
@@ -182,7 +182,6 @@ void ListBox::PaintFrame() {
         outline = MixColor(outline, skin.Color(SkinBrush::Accent), 200);
     // The system's border is one pixel wide at every DPI.
     FrameSolid(dc, window, outline, 1);
-    ReleaseDC(hwnd(), dc);
 }
 
 LRESULT ListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -211,10 +210,6 @@ LRESULT ListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ENABLE:
             InvalidateRect(hwnd(), nullptr, FALSE);
-            break;
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
             break;
         default:
             break;

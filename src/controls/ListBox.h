@@ -47,6 +47,7 @@ class ListBox : public Window, public AccessibleSource {
     HBRUSH OnReflectedCtlColor(HDC dc) override;
 
   protected:
+    const AccessibleSource* ScreenReaderSource() const override { return this; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnDpiChanged(const DpiChange& /*change*/) override {
         ApplyDpi();

@@ -88,9 +88,7 @@ HFONT PictureBox::PrintFont() {
         if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
             lf = metrics.lfMessageFont;
             // The system reports the font at the system DPI; the window may have another.
-            HDC screen = GetDC(nullptr);
-            const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
-            ReleaseDC(nullptr, screen);
+            const int systemDpi = GetDeviceCaps(platform::WindowDc(nullptr).get(), LOGPIXELSY);
             if (systemDpi > 0)
                 lf.lfHeight = MulDiv(lf.lfHeight, dpi, systemDpi);
         } else {
@@ -131,9 +129,7 @@ bool PictureBox::EnsureSurface() {
         dpi == surfaceDpi_)
         return false;
     if (!surface_ || size.cx != surfaceSize_.cx || size.cy != surfaceSize_.cy) {
-        HDC screen = GetDC(hwnd());
-        surface_.reset(CreateCompatibleBitmap(screen, size.cx, size.cy));
-        ReleaseDC(hwnd(), screen);
+        surface_.reset(CreateCompatibleBitmap(platform::WindowDc(hwnd()).get(), size.cx, size.cy));
         surfaceSize_ = size;
     }
     // A memory DC of the screen's format needs no window DC, which costs a trip to the
@@ -194,10 +190,6 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetBkColor(reinterpret_cast<HDC>(wParam), BackColor());
             return reinterpret_cast<LRESULT>(BackBrush());
         }
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
-            return Window::HandleMessage(message, wParam, lParam);
         default:
             return Window::HandleMessage(message, wParam, lParam);
     }

@@ -43,6 +43,7 @@ class PictureBox : public Window, public AccessibleSource {
     std::optional<COLORREF> PlainBackground() const override;
 
   protected:
+    const AccessibleSource* ScreenReaderSource() const override { return this; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnDpiChanged(const DpiChange& /*change*/) override {
         InvalidateRect(hwnd(), nullptr, FALSE);

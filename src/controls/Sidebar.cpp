@@ -14,9 +14,6 @@ namespace {
 
 constexpr int kListId = 1;
 // Row geometry in pixels at 96 DPI.
-constexpr int kBandHeaderHeight = 28;
-constexpr int kChildHeaderHeight = 24;
-constexpr int kToolHeight = 30;
 constexpr int kPictureSide = 24;
 constexpr int kHeaderIndent = 10;
 constexpr int kToolIndent = 14;
@@ -59,6 +56,10 @@ class Sidebar::List : public Window {
     int HotRow() const { return hot_; }
 
   protected:
+    // The sidebar answers for its list: the system's object does not know which rows
+    // are headers.
+    const AccessibleSource* ScreenReaderSource() const override { return &owner_; }
+
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_ERASEBKGND:
@@ -123,12 +124,6 @@ class Sidebar::List : public Window {
                 SkipHeaders(before);
                 return result;
             }
-            case WM_GETOBJECT:
-                // The sidebar answers for its list: the system's object does not know
-                // which rows are headers.
-                if (const LRESULT answer = AnswerGetObject(hwnd(), owner_, wParam, lParam))
-                    return answer;
-                break;
             case WM_GETDLGCODE: {
                 LRESULT code = DefaultProc(message, wParam, lParam);
                 const auto* msg = reinterpret_cast<const MSG*>(lParam);
@@ -211,8 +206,9 @@ void SidebarTool::SetMember22(int value) {
 }
 
 void SidebarTool::SetMember24(int value) {
-    const bool resized = std::clamp(value, 0, kMaxExtraHeight) != std::clamp(member24_, 0, kMaxExtraHeight);
+    const bool resized = core::EntryExtraHeight(value) != core::EntryExtraHeight(member24_);
     member24_ = value;
+    Owner().rows_.SetExtraHeight(band_.band_.position_, band_.position_, position_, value);
     if (resized)
         Owner().ToolHeightChanged(*this);
 }
@@ -261,8 +257,13 @@ const std::optional<picture::Picture>& SidebarTool::GetPicture() const {
     return picture_;
 }
 
-SidebarChildBand::SidebarChildBand(SidebarKey, SidebarBand& band, std::wstring name, std::wstring caption)
-    : SidebarNode(Kind::ChildBand), band_(band), name_(std::move(name)), caption_(std::move(caption)) {}
+SidebarChildBand::SidebarChildBand(SidebarKey, SidebarBand& band, std::size_t position, std::wstring name,
+                                   std::wstring caption)
+    : SidebarNode(Kind::ChildBand),
+      band_(band),
+      position_(position),
+      name_(std::move(name)),
+      caption_(std::move(caption)) {}
 
 SidebarTool& SidebarChildBand::AddTool(int number, const std::wstring& name) {
     SidebarTool& tool = tools_.emplace_back(SidebarKey{}, *this, tools_.size(), number, name);
@@ -270,8 +271,13 @@ SidebarTool& SidebarChildBand::AddTool(int number, const std::wstring& name) {
     return tool;
 }
 
-SidebarBand::SidebarBand(SidebarKey, Sidebar& owner, std::wstring name, std::wstring caption)
-    : SidebarNode(Kind::Band), owner_(owner), name_(std::move(name)), caption_(std::move(caption)) {}
+SidebarBand::SidebarBand(SidebarKey, Sidebar& owner, std::size_t position, std::wstring name,
+                         std::wstring caption)
+    : SidebarNode(Kind::Band),
+      owner_(owner),
+      position_(position),
+      name_(std::move(name)),
+      caption_(std::move(caption)) {}
 
 SidebarChildBand* SidebarBand::ChildBand(const std::wstring& name) {
     for (auto& child : children_) {
@@ -282,7 +288,7 @@ SidebarChildBand* SidebarBand::ChildBand(const std::wstring& name) {
 }
 
 SidebarChildBand& SidebarBand::AddChildBand(const std::wstring& name, const std::wstring& caption) {
-    SidebarChildBand& child = children_.emplace_back(SidebarKey{}, *this, name, caption);
+    SidebarChildBand& child = children_.emplace_back(SidebarKey{}, *this, children_.size(), name, caption);
     owner_.ChildBandAdded(child);
     return child;
 }
@@ -314,14 +320,11 @@ void Sidebar::RequestShownPictures() {
         return;
     RECT client{};
     GetClientRect(list, &client);
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int row = static_cast<int>(std::max<LRESULT>(0, SendMessageW(list, LB_GETTOPINDEX, 0, 0))); row < count;
-         ++row) {
-        RECT item{};
-        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
-            item.top >= client.bottom)
-            break;
-        if (const SidebarTool* tool = ToolAtRow(row); tool && tool->Member22() != SidebarTool::kStyleCaptionOnly)
+    const int top = static_cast<int>(std::max<LRESULT>(0, SendMessageW(list, LB_GETTOPINDEX, 0, 0)));
+    const int shown = rows_.RowsInView(top, client.bottom, Dpi());
+    for (int row = top; row < top + shown; ++row) {
+        const SidebarTool* tool = ToolAtRow(row);
+        if (tool && tool->Layout() != core::EntryLayout::kCaptionOnly)
             tool->GetPicture();
     }
 }
@@ -358,7 +361,7 @@ SidebarBand* Sidebar::Band(const std::wstring& name) {
 }
 
 SidebarBand& Sidebar::AddBand(const std::wstring& name, const std::wstring& caption) {
-    SidebarBand& band = bands_.emplace_back(SidebarKey{}, *this, name, caption);
+    SidebarBand& band = bands_.emplace_back(SidebarKey{}, *this, bands_.size(), name, caption);
     BandAdded(band);
     return band;
 }
@@ -388,36 +391,10 @@ void Sidebar::EndUpdate() {
     RedrawWindow(ListWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-// Rows: each band is its header, then per child band a header and the tools.
-int Sidebar::RowOfBand(const SidebarBand& band) const {
-    int row = 0;
-    for (const auto& each : bands_) {
-        if (&each == &band)
-            return row;
-        row += 1;
-        for (const auto& child : each.children_) row += 1 + static_cast<int>(child.tools_.size());
-    }
-    return -1;
-}
-
-int Sidebar::RowOfChildBand(const SidebarChildBand& child) const {
-    int row = RowOfBand(child.band_);
-    if (row < 0)
-        return -1;
-    row += 1;
-    for (const auto& each : child.band_.children_) {
-        if (&each == &child)
-            return row;
-        row += 1 + static_cast<int>(each.tools_.size());
-    }
-    return -1;
-}
-
 int Sidebar::RowOf(const SidebarTool& tool) const {
     if (!ListWindow())
         return -1;
-    const int row = RowOfChildBand(tool.band_);
-    return row < 0 ? -1 : row + 1 + static_cast<int>(tool.position_);
+    return rows_.RowOfEntry(tool.band_.band_.position_, tool.band_.position_, tool.position_);
 }
 
 const SidebarNode* Sidebar::NodeAtRow(int row) const {
@@ -453,11 +430,10 @@ void Sidebar::InsertRow(int row, SidebarNode& node, const std::wstring& text) {
         return;
     if (list_)
         list_->ForgetPointer();
-    // WM_MEASUREITEM comes during the insert, before the row has its item data.
-    measuring_ = &node;
+    measuringRow_ = row;
     const LRESULT at =
         SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.c_str()));
-    measuring_ = nullptr;
+    measuringRow_ = -1;
     if (at < 0)
         return;
     if (node.rowKey_ == 0) {
@@ -484,15 +460,15 @@ void Sidebar::Populate() {
 }
 
 void Sidebar::BandAdded(SidebarBand& band) {
-    InsertRow(RowOfBand(band), band, band.caption_);
+    InsertRow(rows_.AddBand(), band, band.caption_);
 }
 
 void Sidebar::ChildBandAdded(SidebarChildBand& child) {
-    InsertRow(RowOfChildBand(child), child, child.caption_);
+    InsertRow(rows_.AddChildBand(child.band_.position_), child, child.caption_);
 }
 
 void Sidebar::ToolAdded(SidebarTool& tool) {
-    InsertRow(RowOf(tool), tool, tool.caption_);
+    InsertRow(rows_.AddEntry(tool.band_.band_.position_, tool.band_.position_), tool, tool.caption_);
 }
 
 void Sidebar::ToolCaptionChanged(SidebarTool& tool) {
@@ -514,7 +490,7 @@ void Sidebar::ToolHeightChanged(SidebarTool& tool) {
     const int row = RowOf(tool);
     if (row < 0)
         return;
-    SendMessageW(ListWindow(), LB_SETITEMHEIGHT, static_cast<WPARAM>(row), RowHeight(tool));
+    SendMessageW(ListWindow(), LB_SETITEMHEIGHT, static_cast<WPARAM>(row), RowHeight(row));
     if (updateDepth_ == 0)
         InvalidateRect(ListWindow(), nullptr, TRUE);
 }
@@ -526,21 +502,8 @@ void Sidebar::ToolLookChanged(SidebarTool& tool) {
         list_->InvalidateRow(row);
 }
 
-int Sidebar::RowHeight(const SidebarNode& node) const {
-    const int dpi = Dpi();
-    switch (node.NodeKind()) {
-        case SidebarNode::Kind::Band:
-            return ScaleForDpi(kBandHeaderHeight, dpi);
-        case SidebarNode::Kind::ChildBand:
-            return ScaleForDpi(kChildHeaderHeight, dpi);
-        case SidebarNode::Kind::Tool: {
-            const auto& tool = static_cast<const SidebarTool&>(node);
-            const int extra = std::clamp(tool.Member24(), 0, SidebarTool::kMaxExtraHeight);
-            // A list box row is at most 255 pixels high.
-            return std::min(255, ScaleForDpi(kToolHeight + extra, dpi));
-        }
-    }
-    return ScaleForDpi(kToolHeight, dpi);
+int Sidebar::RowHeight(int row) const {
+    return rows_.RowHeight(row, Dpi());
 }
 
 void Sidebar::Remeasure() {
@@ -549,10 +512,8 @@ void Sidebar::Remeasure() {
         return;
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
     const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        if (const SidebarNode* node = NodeAtRow(row))
-            SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), RowHeight(*node));
-    }
+    for (int row = 0; row < count; ++row)
+        SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), RowHeight(row));
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -677,18 +638,18 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     }
     if (!enabled)
         text = MixColor(back_, text, 110);
-    if (tool.Member30() == SidebarTool::kStateChecked) {
+    if (tool.State() == core::EntryState::kChecked) {
         const RECT mark{face.left + scale(2), face.top + scale(4), face.left + scale(5),
                         face.bottom - scale(4)};
         FillSolid(dc, mark, selected ? skin.Color(SkinBrush::AccentText) : skin.Color(SkinBrush::Accent));
     }
 
-    const int style = tool.Member22();
+    const core::EntryLayout layout = tool.Layout();
     const int side = PictureSide();
     int textLeft = rect.left + scale(kToolIndent);
-    if (style != SidebarTool::kStyleCaptionOnly) {
+    if (layout != core::EntryLayout::kCaptionOnly) {
         const int left =
-            style == SidebarTool::kStylePictureOnly ? (rect.left + rect.right - side) / 2 : textLeft;
+            layout == core::EntryLayout::kPictureOnly ? (rect.left + rect.right - side) / 2 : textLeft;
         const int top = (rect.top + rect.bottom - side) / 2;
         const RECT pictureRect{left, top, left + side, top + side};
         if (const auto& picture = tool.GetPicture()) {
@@ -699,7 +660,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
         }
         textLeft += side + scale(kPictureTextGap);
     }
-    if (style != SidebarTool::kStylePictureOnly) {
+    if (layout != core::EntryLayout::kPictureOnly) {
         platform::SelectRestorer font(dc, tool.IsBold() ? BoldFont(dpi) : SongTiFont(dpi));
         SetTextColor(dc, text);
         RECT textRect{textLeft, rect.top, rect.right - scale(8), rect.bottom};
@@ -775,7 +736,7 @@ long Sidebar::AccessibleChildState(long child) const {
         return standard & kHidden;  // headers take no selection and no focus
     if (!tool->IsEnabled())
         return STATE_SYSTEM_UNAVAILABLE | (standard & kHidden);
-    return standard | (tool->Member30() == SidebarTool::kStateChecked ? STATE_SYSTEM_CHECKED : 0);
+    return standard | (tool->State() == core::EntryState::kChecked ? STATE_SYSTEM_CHECKED : 0);
 }
 
 int Sidebar::PictureSide() const {
@@ -787,9 +748,10 @@ LRESULT Sidebar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MEASUREITEM: {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             if (item->CtlType == ODT_LISTBOX && item->CtlID == kListId) {
-                const SidebarNode* node = measuring_;
-                item->itemHeight =
-                    static_cast<UINT>(node ? RowHeight(*node) : ScaleForDpi(kToolHeight, Dpi()));
+                // Rows only come through InsertRow; anything else is measured as an entry.
+                item->itemHeight = static_cast<UINT>(
+                    measuringRow_ >= 0 ? RowHeight(measuringRow_)
+                                       : core::SidebarRowHeight(core::SidebarRowKind::kEntry, 0, Dpi()));
                 return TRUE;
             }
             break;

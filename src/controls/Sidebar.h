@@ -12,15 +12,13 @@
 // row, or Enter / Space on the selected row) raises onToolClick with that tool; a
 // double click raises it once.
 //
-// What a tool's numbered members mean here:
+// The rows, their heights and which of them can be chosen are core::SidebarRows, which
+// also says what the numbered members 22 (layout), 24 (extra height) and 30 (state)
+// mean; the control keeps it in step with the tree, draws the rows and reports clicks.
+// What the rest of a tool means here:
 //   tool number  the kind of entry; every number is shown the same way and kept.
 //   tool name    a style name: "tBold" draws the caption in bold.
-//   member 22    layout: 1 caption only, 2 picture only, any other value (0, 3, ...)
-//                picture followed by the caption.
-//   member 24    extra height of the row in pixels at 96 DPI (0 to 48; outside that
-//                range it is clamped), for looser spacing.
-//   member 30    state: 1 checked (an accent mark at the left edge), 2 disabled (greyed,
-//                no clicks), any other value normal.
+//   member 30    checked: an accent mark at the left edge; disabled: greyed, no clicks.
 //   member 74    a tag text, kept and not shown.
 //   picture      index 0 is the picture shown (24 x 24 at 96 DPI); other indexes are
 //                ignored.
@@ -42,6 +40,7 @@
 #include "picture/Picture.h"
 #include "picture/PictureLoader.h"
 #include "controls/Window.h"
+#include "core/SidebarRows.h"
 
 namespace controls {
 
@@ -79,11 +78,10 @@ class SidebarNode {
 
 class SidebarTool : public SidebarNode {
   public:
-    static constexpr int kStyleCaptionOnly = 1;
-    static constexpr int kStylePictureOnly = 2;
+    // The values of member 30 that callers set (see core::EntryStateOf).
     static constexpr int kStateChecked = 1;
     static constexpr int kStateDisabled = 2;
-    static constexpr int kMaxExtraHeight = 48;
+    static constexpr int kMaxExtraHeight = core::kMaxEntryExtraHeight;
     // Pictures are kept no larger than this (pixels): sharp up to twice the normal DPI
     // and small in memory with a thousand entries. Load them at this size.
     static constexpr int kPictureLoadSide = 48;
@@ -94,7 +92,9 @@ class SidebarTool : public SidebarNode {
     int Number() const { return number_; }
     const std::wstring& Name() const { return name_; }
     bool IsBold() const { return name_ == kBoldStyleName; }
-    bool IsEnabled() const { return member30_ != kStateDisabled; }
+    core::EntryLayout Layout() const { return core::EntryLayoutOf(member22_); }
+    core::EntryState State() const { return core::EntryStateOf(member30_); }
+    bool IsEnabled() const { return core::IsChoosable(core::SidebarRowKind::kEntry, State()); }
     SidebarChildBand& ChildBand() const { return band_; }
 
     int Id() const { return id_; }
@@ -145,7 +145,8 @@ class SidebarTool : public SidebarNode {
 
 class SidebarChildBand : public SidebarNode {
   public:
-    SidebarChildBand(SidebarKey, SidebarBand& band, std::wstring name, std::wstring caption);
+    SidebarChildBand(SidebarKey, SidebarBand& band, std::size_t position, std::wstring name,
+                     std::wstring caption);
 
     // Appends a tool (see the header comment for number and name).
     SidebarTool& AddTool(int number, const std::wstring& name);
@@ -159,7 +160,9 @@ class SidebarChildBand : public SidebarNode {
 
   private:
     friend class Sidebar;
+    friend class SidebarTool;
     SidebarBand& band_;
+    std::size_t position_;  // among the band's child bands
     std::wstring name_;
     std::wstring caption_;
     std::deque<SidebarTool> tools_;  // a deque: references stay valid as tools are added
@@ -167,7 +170,7 @@ class SidebarChildBand : public SidebarNode {
 
 class SidebarBand : public SidebarNode {
   public:
-    SidebarBand(SidebarKey, Sidebar& owner, std::wstring name, std::wstring caption);
+    SidebarBand(SidebarKey, Sidebar& owner, std::size_t position, std::wstring name, std::wstring caption);
 
     // Null when the band has no child band of that name.
     SidebarChildBand* ChildBand(const std::wstring& name);
@@ -179,7 +182,9 @@ class SidebarBand : public SidebarNode {
 
   private:
     friend class Sidebar;
+    friend class SidebarTool;
     Sidebar& owner_;
+    std::size_t position_;  // among the sidebar's bands
     std::wstring name_;
     std::wstring caption_;
     std::deque<SidebarChildBand> children_;
@@ -250,13 +255,11 @@ class Sidebar : public Window, public AccessibleSource {
     void ToolHeightChanged(SidebarTool& tool);
     void ToolLookChanged(SidebarTool& tool);
 
-    int RowOfBand(const SidebarBand& band) const;
-    int RowOfChildBand(const SidebarChildBand& child) const;
     void InsertRow(int row, SidebarNode& node, const std::wstring& text);
     void Populate();
     void Layout();
     const SidebarNode* NodeAtRow(int row) const;
-    int RowHeight(const SidebarNode& node) const;
+    int RowHeight(int row) const;
     void Remeasure();
     void DrawRow(const DRAWITEMSTRUCT& item);
     bool ShowsFocus(const DRAWITEMSTRUCT& item) const;
@@ -272,7 +275,10 @@ class Sidebar : public Window, public AccessibleSource {
     platform::UniqueFont boldFont_;
     int boldFontDpi_ = 0;
     int updateDepth_ = 0;
-    SidebarNode* measuring_ = nullptr;
+    // The shape of the tree and the entries' heights, row by row.
+    core::SidebarRows rows_;
+    // The row being inserted: WM_MEASUREITEM comes before the row has its item data.
+    int measuringRow_ = -1;
     // Nodes by row key (key k at k - 1); nodes live as long as the sidebar.
     std::vector<const SidebarNode*> keyed_;
     // Tools that asked for a picture, by tag (tag t at t - 1); they live as long as the sidebar.

@@ -25,12 +25,11 @@ RECT TextBox::Insets(int windowHeight) const {
     const int dpi = Dpi();
     const int border = BorderWidth(dpi);
     TEXTMETRICW metrics{};
-    HDC dc = GetDC(hwnd());
     {
-        platform::SelectRestorer font(dc, SongTiFont(dpi));
-        GetTextMetricsW(dc, &metrics);
+        const platform::WindowDc dc(hwnd());
+        platform::SelectRestorer font(dc.get(), SongTiFont(dpi));
+        GetTextMetricsW(dc.get(), &metrics);
     }
-    ReleaseDC(hwnd(), dc);
     // A single-line edit draws its text at the top of its client area; padding the
     // frame centres it.
     const int vertical = std::max(border, (windowHeight - static_cast<int>(metrics.tmHeight)) / 2);
@@ -46,9 +45,10 @@ HBRUSH TextBox::OnReflectedCtlColor(HDC dc) {
 }
 
 void TextBox::PaintFrame() {
-    HDC dc = GetWindowDC(hwnd());
-    if (!dc)
+    const platform::WindowDc whole(hwnd(), platform::WindowDc::Area::kWhole);
+    if (!whole)
         return;
+    const HDC dc = whole.get();
     RECT window;
     GetWindowRect(hwnd(), &window);
     POINT clientOrigin{0, 0};
@@ -71,7 +71,6 @@ void TextBox::PaintFrame() {
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillSolid(dc, window, FieldColor());
     FrameSolid(dc, window, outline, BorderWidth(Dpi()));
-    ReleaseDC(hwnd(), dc);
 }
 
 void TextBox::SetAccessibleDescription(std::wstring description) {
@@ -132,10 +131,6 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSELEAVE:
             hover_.Leave();
             PaintFrame();
-            break;
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerGetObject(hwnd(), *this, wParam, lParam))
-                return answer;
             break;
         default:
             break;

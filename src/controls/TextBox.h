@@ -30,6 +30,7 @@ class TextBox : public Window, public AccessibleSource {
     std::optional<long> AccessibleRole() const override;
 
   protected:
+    const AccessibleSource* ScreenReaderSource() const override { return this; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnDpiChanged(const DpiChange& change) override;
 

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "controls/Window.h"
+#include "platform/SystemLibrary.h"
 
 namespace controls {
 namespace {
@@ -11,8 +12,8 @@ namespace {
 // Explorer. Windows 7 and later; absent elsewhere, and then not needed.
 void AllowFromLowerIntegrity(HWND hwnd, UINT message) {
     using FilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    static const auto filter = reinterpret_cast<FilterFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));
+    static const auto filter =
+        platform::SystemFunction<FilterFn>(L"user32.dll", "ChangeWindowMessageFilterEx");
     constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
     if (filter)
         filter(hwnd, message, kAllow, nullptr);

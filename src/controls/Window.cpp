@@ -6,8 +6,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "controls/Accessible.h"
 #include "controls/DrawKit.h"
 #include "core/Layout.h"
+#include "platform/Handles.h"
+#include "platform/SystemLibrary.h"
 
 namespace controls {
 namespace {
@@ -201,8 +204,18 @@ INT_PTR CALLBACK Window::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    return Guarded([&] { return HandleMessage(message, wParam, lParam); },
-                   [&]() noexcept { return OnHandlerFailed(message, wParam, lParam); });
+    return Guarded(
+        [&] {
+            if (message == WM_GETOBJECT) {
+                if (const AccessibleSource* source = ScreenReaderSource()) {
+                    // 0: not the client object, which the default procedure answers.
+                    if (const LRESULT answer = AnswerGetObject(hwnd_, *source, wParam, lParam))
+                        return answer;
+                }
+            }
+            return HandleMessage(message, wParam, lParam);
+        },
+        [&]() noexcept { return OnHandlerFailed(message, wParam, lParam); });
 }
 
 LRESULT Window::OnHandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -346,15 +359,13 @@ int Window::Dpi() const {
 
 int DpiOf(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        platform::SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
     if (getDpiForWindow && hwnd) {
         if (const UINT dpi = getDpiForWindow(hwnd))
             return static_cast<int>(dpi);
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(platform::WindowDc(nullptr).get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 

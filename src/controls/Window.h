@@ -18,6 +18,8 @@
 
 namespace controls {
 
+class AccessibleSource;
+
 // Runs a handler of a window message so that no exception crosses into the system: the
 // one boundary every window procedure of the program goes through. `fallback` answers
 // the message when the handler throws.
@@ -117,6 +119,10 @@ class Window {
     // The procedure the window would use without us (DefWindowProcW, the standard
     // control's own procedure, or the dialog manager's handling).
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // What screen readers hear of this window: the source its client object asks at every
+    // call, or null for the system's standard object. The base answers WM_GETOBJECT with it
+    // before HandleMessage sees the message, for every kind of window.
+    virtual const AccessibleSource* ScreenReaderSource() const { return nullptr; }
     // A handler threw: what the message answers instead. The default gives it its
     // default handling.
     virtual LRESULT OnHandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept;

@@ -22,6 +22,7 @@
 #include "platform/DroppedFiles.h"
 #include "platform/System.h"
 #include "platform/LauncherPath.h"
+#include "platform/SystemLibrary.h"
 
 namespace listedit {
 
@@ -190,8 +191,9 @@ void EditorDialog::OnInit() {
     // Only this window's own scaling follows a DPI change (OnDpiChanged), not the dialog
     // manager's as well.
     using DialogDpiBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
-    if (const auto setBehavior = reinterpret_cast<DialogDpiBehaviorFn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior"))))
+    static const auto setBehavior =
+        platform::SystemFunction<DialogDpiBehaviorFn>(L"user32.dll", "SetDialogDpiChangeBehavior");
+    if (setBehavior)
         setBehavior(hwnd(), kDialogDpiChangeDisableAll, kDialogDpiChangeDisableAll);
     dpi_ = controls::DpiOf(hwnd());
     SizeListPictures();
@@ -242,12 +244,13 @@ void EditorDialog::SizeListPictures() {
     // The list lets go of the old one first.
     entryImages_ = std::move(images);
     const HWND categories = GetDlgItem(hwnd(), IDC_CATEGORY_LIST);
-    const HDC dc = GetDC(categories);
-    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(categories, WM_GETFONT, 0, 0)));
+    const platform::WindowDc dc(categories);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, oldFont);
-    ReleaseDC(categories, dc);
+    {
+        const platform::SelectRestorer font(
+            dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(categories, WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc.get(), &metrics);
+    }
     const int height = std::max<int>(metrics.tmHeight, listPictureSide_) + kCategoryRowPadding;
     SendMessageW(categories, LB_SETITEMHEIGHT, 0, height);
 }
@@ -450,10 +453,9 @@ void EditorDialog::OnDrawPreview(const DRAWITEMSTRUCT& item) {
     if (model_.catalogue().Run(model_.Category()).FieldText(model_.Slot(), core::RunField::kImage).empty()) return;
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
-    const HGDIOBJ oldFont =
-        SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(hwnd(), IDC_STATUS), WM_GETFONT, 0, 0)));
+    const platform::SelectRestorer font(
+        item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(hwnd(), IDC_STATUS), WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, L"无法显示", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(item.hDC, oldFont);
 }
 
 void EditorDialog::OnDrawCategory(const DRAWITEMSTRUCT& item) {
@@ -510,10 +512,13 @@ bool EditorDialog::SetEntryImage(int slot, const std::wstring& name) {
     const int side = listPictureSide_;
     BITMAPINFO info = platform::TopDownBitmapInfo(side, side);
     void* bits = nullptr;
-    const HDC screen = GetDC(hwnd());
-    platform::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    platform::UniqueMemoryDc dc(CreateCompatibleDC(screen));
-    ReleaseDC(hwnd(), screen);
+    platform::UniqueBitmap bitmap;
+    platform::UniqueMemoryDc dc;
+    {
+        const platform::WindowDc screen(hwnd());
+        bitmap.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        dc.reset(CreateCompatibleDC(screen.get()));
+    }
     if (!bitmap || !bits || !dc) return false;
     {
         platform::SelectRestorer select(dc.get(), bitmap.get());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "platform/Com.h"
 #include "platform/System.h"
 #include "platform/SystemLibrary.h"
 
@@ -63,13 +64,13 @@ LaunchTarget Started(const std::filesystem::path& program) {
 }
 
 std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const platform::ComApartment com;
     std::optional<LaunchTarget> result;
-    IShellLinkW* link = nullptr;
+    platform::ComPtr<IShellLinkW> link;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+                                   reinterpret_cast<void**>(link.put())))) {
+        platform::ComPtr<IPersistFile> file;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put())))) {
             if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ))) {
                 std::vector<wchar_t> path(32768, L'\0');
                 std::vector<wchar_t> arguments(32768, L'\0');
@@ -98,11 +99,8 @@ std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
                     result = launch;
                 }
             }
-            file->Release();
         }
-        link->Release();
     }
-    if (SUCCEEDED(com)) CoUninitialize();
     return result;
 }
 

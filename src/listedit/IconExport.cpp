@@ -69,19 +69,20 @@ std::optional<core::IconImage> IconPixels(HICON icon, int side) {
     const int height = colour ? shape.bmHeight : shape.bmHeight / 2;
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024)
         return std::nullopt;
-    const HDC screen = GetDC(nullptr);
     std::vector<std::uint32_t> pixels, andMask;
-    if (colour) {
-        pixels = BitmapPixels(screen, colour.get(), width, height);
-        andMask = BitmapPixels(screen, mask.get(), width, height);
-    } else {
-        const auto both = BitmapPixels(screen, mask.get(), width, 2 * height);
-        if (!both.empty()) {
-            andMask.assign(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2));
-            pixels.assign(both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2), both.end());
+    {
+        const platform::WindowDc screen(nullptr);
+        if (colour) {
+            pixels = BitmapPixels(screen.get(), colour.get(), width, height);
+            andMask = BitmapPixels(screen.get(), mask.get(), width, height);
+        } else {
+            const auto both = BitmapPixels(screen.get(), mask.get(), width, 2 * height);
+            if (!both.empty()) {
+                andMask.assign(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2));
+                pixels.assign(both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2), both.end());
+            }
         }
     }
-    ReleaseDC(nullptr, screen);
     if (pixels.empty() || andMask.size() != pixels.size())
         return std::nullopt;
     const bool hasAlpha =

@@ -1,12 +1,11 @@
 #include "ImportDialog.h"
 
-#include <objbase.h>
-
 #include <exception>
 #include <utility>
 
 #include "Adding.h"
 #include "core/ImportPlan.h"
+#include "platform/Com.h"
 #include "platform/SystemLibrary.h"
 #include "resource.h"
 
@@ -137,27 +136,30 @@ void ImportDialog::OnInit() {
     phase_ = Phase::kListing;
     const HWND window = hwnd();
     worker_ = std::thread([this, window] {
-        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        try {
-            // Every item's key first: the same program listed twice starts checked once.
-            std::vector<std::wstring> keys;
-            for (const ImportSource& source : setup_.sources) {
-                listing_.emplace_back(source.label, ListImportSource(source));
-                for (const ListedFolder& listed : listing_.back().second) {
-                    for (const auto& file : listed.folder.files) {
-                        if (cancel_) break;
-                        const auto entry = EntryForFileIn(file, setup_.programFolder);
-                        keys.push_back(entry ? ImportKey(entry->path, entry->arguments, setup_.programFolder) : L"");
+        // The apartment is left before the window hears that the work is done.
+        {
+            const platform::ComApartment com;
+            try {
+                // Every item's key first: the same program listed twice starts checked once.
+                std::vector<std::wstring> keys;
+                for (const ImportSource& source : setup_.sources) {
+                    listing_.emplace_back(source.label, ListImportSource(source));
+                    for (const ListedFolder& listed : listing_.back().second) {
+                        for (const auto& file : listed.folder.files) {
+                            if (cancel_) break;
+                            const auto entry = EntryForFileIn(file, setup_.programFolder);
+                            const auto& folder = setup_.programFolder;
+                            keys.push_back(entry ? ImportKey(entry->path, entry->arguments, folder) : L"");
+                        }
                     }
                 }
+                keys.resize(ListedCount(), L"");
+                checks_ = core::InitialChecks(keys, CatalogueKeys(setup_.catalogue, setup_.programFolder));
+            } catch (const std::exception&) {
+                listing_.clear();
+                checks_.clear();
             }
-            keys.resize(ListedCount(), L"");
-            checks_ = core::InitialChecks(keys, CatalogueKeys(setup_.catalogue, setup_.programFolder));
-        } catch (const std::exception&) {
-            listing_.clear();
-            checks_.clear();
         }
-        if (SUCCEEDED(com)) CoUninitialize();
         PostMessageW(window, kListed, 0, 0);
     });
 }
@@ -279,21 +281,23 @@ void ImportDialog::OnImport() {
     // The worker alone touches the copy of the catalogue and the outcome until it posts
     // kImportDone; the window's thread joins it before reading them.
     worker_ = std::thread([this, window, into, chosen = std::move(chosen)] {
-        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        try {
-            outcome_ = ImportFolders(setup_.catalogue, chosen, into, setup_.programFolder, [&](int done, int total) {
-                done_ = done;
-                total_ = total;
-                if (setup_.watch) setup_.watch(done, total);
-                // One notice waits at a time, however fast the files go.
-                if (!progressPosted_.exchange(true)) PostMessageW(window, kImportProgress, 0, 0);
-                return !cancel_.load();
-            });
-        } catch (const std::exception&) {
-            // Out of memory halfway: nothing of it is taken.
-            outcome_.cancelled = true;
+        {
+            const platform::ComApartment com;
+            try {
+                const auto progress = [&](int done, int total) {
+                    done_ = done;
+                    total_ = total;
+                    if (setup_.watch) setup_.watch(done, total);
+                    // One notice waits at a time, however fast the files go.
+                    if (!progressPosted_.exchange(true)) PostMessageW(window, kImportProgress, 0, 0);
+                    return !cancel_.load();
+                };
+                outcome_ = ImportFolders(setup_.catalogue, chosen, into, setup_.programFolder, progress);
+            } catch (const std::exception&) {
+                // Out of memory halfway: nothing of it is taken.
+                outcome_.cancelled = true;
+            }
         }
-        if (SUCCEEDED(com)) CoUninitialize();
         PostMessageW(window, kImportDone, 0, 0);
     });
 }

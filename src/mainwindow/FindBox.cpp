@@ -36,9 +36,6 @@ bool FindBox::OnReflectedCommand(WORD code) {
 
 LRESULT FindBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_GETOBJECT:
-            if (const LRESULT answer = controls::AnswerGetObject(hwnd(), *this, wParam, lParam)) return answer;
-            break;
         case WM_GETDLGCODE: {
             // Enter and Esc belong to the box (start the chosen result, close), not to the
             // dialog navigation of the window.

@@ -31,6 +31,7 @@ public:
     std::optional<std::wstring> AccessibleDescription() const override { return CountText(resultCount_); }
 
 protected:
+    const controls::AccessibleSource* ScreenReaderSource() const override { return this; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

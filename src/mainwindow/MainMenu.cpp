@@ -3,10 +3,13 @@
 namespace mainwindow {
 namespace {
 
+// A new pop-up menu on the bar, which then owns it; borrowed by the caller. Where the bar
+// cannot take it, it is destroyed here and the caller's items go nowhere.
 HMENU Popup(HMENU bar, const wchar_t* caption) {
-    HMENU popup = CreatePopupMenu();
-    AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), caption);
-    return popup;
+    platform::UniqueMenu popup(CreatePopupMenu());
+    if (popup && AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup.get()), caption))
+        return popup.release();
+    return nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/DroppedFiles.h"
 #include "platform/LauncherPath.h"
+#include "platform/SystemLibrary.h"
 #include "sysapi/qeshapi.h"
 
 namespace mainwindow {
@@ -60,8 +61,8 @@ constexpr wchar_t kNotSupported[] = L"暂不支持此功能！";
 RECT WindowRectForClient(int dpi) {
     RECT r{0, 0, core::TwipsToPixels(kClientWidth, dpi), core::TwipsToPixels(kClientHeight, dpi)};
     using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    static const auto adjustForDpi =
+        platform::SystemFunction<AdjustForDpi>(L"user32.dll", "AdjustWindowRectExForDpi");
     if (adjustForDpi)
         adjustForDpi(&r, kStyle, TRUE, 0, static_cast<UINT>(dpi));
     else
@@ -72,12 +73,8 @@ RECT WindowRectForClient(int dpi) {
 // The effective DPI of a monitor where the system tells it (Windows 8.1 and later).
 int MonitorDpi(HMONITOR monitor) {
     using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    static const auto getDpi = [] {
-        HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
-                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                      : nullptr;
-    }();
+    static const auto getDpi =
+        platform::SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
     UINT x = 0, y = 0;
     if (getDpi && SUCCEEDED(getDpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x > 0)
         return static_cast<int>(x);

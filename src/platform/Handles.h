@@ -92,6 +92,28 @@ using UniqueFind = UniqueHandle<HANDLE, FindClose, nullptr, InvalidFileHandle>;
 inline BOOL WINAPI DeleteMemoryDc(HDC dc) { return DeleteDC(dc); }
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc, &HandleCounts::gdi>;
 
+// A window's device context, given back to the same window when it leaves scope. A
+// null window gives the screen's. `kWhole` takes the frame too (GetWindowDC), for
+// painting a border outside the client area.
+class WindowDc {
+public:
+    enum class Area { kClient, kWhole };
+    explicit WindowDc(HWND window, Area area = Area::kClient) noexcept
+        : window_(window), dc_(area == Area::kWhole ? GetWindowDC(window) : GetDC(window)) {}
+    ~WindowDc() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+
+    HDC get() const noexcept { return dc_; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
 // Undoes a SelectObject when it leaves scope.
 class SelectRestorer {
 public:

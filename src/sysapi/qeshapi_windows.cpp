@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/CodePage.h"
+#include "platform/Handles.h"
 #include "sysapi/qeshapi.h"
 
 HWND qeshapi::findhwnd(const std::wstring& frmstr) const {
@@ -64,21 +65,20 @@ void qeshapi::PMWRCSH() {
 void qeshapi::PMWRZX() {
     if (!hPatBrush_)
         return;  // with no brush the AND would change nothing
-    const HDC screen = GetDC(nullptr);
-    if (screen) {
+    if (const platform::WindowDc screen(nullptr); screen) {
         const int width = GetSystemMetrics(SM_CXSCREEN);
         const int height = GetSystemMetrics(SM_CYSCREEN);
         // A 0 bit of the pattern paints the text colour and a 1 bit the background
         // colour; AND with black and white blackens the 0 bits and keeps the rest.
-        const COLORREF oldText = SetTextColor(screen, RGB(0, 0, 0));
-        const COLORREF oldBack = SetBkColor(screen, RGB(255, 255, 255));
-        const HGDIOBJ oldBrush = SelectObject(screen, hPatBrush_.get());
-        PatBlt(screen, 0, 0, width, height, 0x00A000C9);
-        // The brush must leave the DC before it can be deleted.
-        SelectObject(screen, oldBrush);
-        SetBkColor(screen, oldBack);
-        SetTextColor(screen, oldText);
-        ReleaseDC(nullptr, screen);
+        const COLORREF oldText = SetTextColor(screen.get(), RGB(0, 0, 0));
+        const COLORREF oldBack = SetBkColor(screen.get(), RGB(255, 255, 255));
+        {
+            // The brush must leave the DC before it can be deleted.
+            const platform::SelectRestorer brush(screen.get(), hPatBrush_.get());
+            PatBlt(screen.get(), 0, 0, width, height, 0x00A000C9);
+        }
+        SetBkColor(screen.get(), oldBack);
+        SetTextColor(screen.get(), oldText);
     }
     hPatBrush_.reset();
 }

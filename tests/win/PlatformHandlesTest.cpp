@@ -95,6 +95,63 @@ TEST(GdiOwners, CountWhatTheyHold) {
     EXPECT_EQ(platform::HandleCounts::gdi, before);
 }
 
+// A window with a frame, so that its whole area and its client area begin at different
+// points of the screen.
+struct FramedWindow {
+    FramedWindow()
+        : hwnd(CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
+    ~FramedWindow() { DestroyWindow(hwnd); }
+    FramedWindow(const FramedWindow&) = delete;
+    FramedWindow& operator=(const FramedWindow&) = delete;
+    HWND hwnd;
+};
+
+TEST(WindowDc, GivesTheAreaAskedForOfThatWindow) {
+    const FramedWindow window;
+    ASSERT_NE(window.hwnd, nullptr);
+    RECT frame{};
+    GetWindowRect(window.hwnd, &frame);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(window.hwnd, &clientOrigin);
+    ASSERT_NE(clientOrigin.y, frame.top) << "the caption must push the client area down";
+
+    const struct {
+        platform::WindowDc::Area area;
+        POINT origin;
+    } cases[] = {
+        {platform::WindowDc::Area::kClient, clientOrigin},
+        {platform::WindowDc::Area::kWhole, {frame.left, frame.top}},
+    };
+    for (const auto& c : cases) {
+        const platform::WindowDc dc(window.hwnd, c.area);
+        ASSERT_TRUE(dc);
+        EXPECT_EQ(WindowFromDC(dc.get()), window.hwnd);
+        POINT origin{};
+        ASSERT_TRUE(GetDCOrgEx(dc.get(), &origin));
+        EXPECT_EQ(origin.x, c.origin.x);
+        EXPECT_EQ(origin.y, c.origin.y);
+    }
+    const platform::WindowDc screen(nullptr);
+    ASSERT_TRUE(screen);
+    EXPECT_GT(GetDeviceCaps(screen.get(), LOGPIXELSY), 0);
+}
+
+TEST(SelectRestorer, PutsBackWhatWasSelected) {
+    const FramedWindow window;
+    const platform::WindowDc dc(window.hwnd);
+    ASSERT_TRUE(dc);
+    const HGDIOBJ before = GetCurrentObject(dc.get(), OBJ_FONT);
+    const platform::UniqueFont font(
+        CreateFontW(20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial"));
+    ASSERT_TRUE(font);
+    {
+        const platform::SelectRestorer selected(dc.get(), font.get());
+        EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_FONT), font.get());
+    }
+    EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_FONT), before);
+}
+
 // An object that counts its references, to see what the pointer owner does with them.
 class Counted : public IUnknown {
 public:
