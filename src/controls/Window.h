@@ -10,11 +10,13 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "core/Layout.h"
+#include "platform/FailureReport.h"
 
 namespace controls {
 
@@ -22,14 +24,18 @@ class AccessibleSource;
 
 // Runs a handler of a window message so that no exception crosses into the system: the
 // one boundary every window procedure of the program goes through. `fallback` answers
-// the message when the handler throws.
+// the message when the handler throws; the failure is reported (platform/FailureReport.h),
+// since all the user sees of it is that nothing happened.
 template <class Handler, class Fallback>
-LRESULT Guarded(Handler&& handler, Fallback&& fallback) noexcept {
+LRESULT Guarded(HWND window, UINT message, Handler&& handler, Fallback&& fallback) noexcept {
     try {
         return handler();
+    } catch (const std::exception& failure) {
+        platform::ReportHandlerFailure(window, message, platform::FailureCause::Exception(failure.what()));
     } catch (...) {
-        return fallback();
+        platform::ReportHandlerFailure(window, message, platform::FailureCause::Exception(nullptr));
     }
+    return fallback();
 }
 
 // A move of a window to another DPI.

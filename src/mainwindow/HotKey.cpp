@@ -2,6 +2,7 @@
 
 #include "controls/Window.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/FailureReport.h"
 
 namespace mainwindow {
 
@@ -14,6 +15,7 @@ bool HotKeyRegistered = false;
 LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     const auto passOn = [&]() noexcept { return CallWindowProcW(OldWndProc, hwnd, message, wParam, lParam); };
     return controls::Guarded(
+        hwnd, message,
         [&] {
             if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&
                 static_cast<short>(HIWORD(lParam)) == HotKeyVKey &&
@@ -35,6 +37,7 @@ bool InstallHotKey(HWND window) {
     // If another program holds Ctrl+Shift+X, the window simply never hears it.
     HotKeyRegistered =
         RegisterHotKey(window, HotKeyId, static_cast<UINT>(HotKeyModifiers), static_cast<UINT>(HotKeyVKey)) != FALSE;
+    if (!HotKeyRegistered) platform::ReportLastError(window, L"register the hot key Ctrl+Shift+X");
     return HotKeyRegistered;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlsBasicTestSupport.h"
+#include "DebugOutputMonitor.h"
 #include "controls/DrawKit.h"
 #include "controls/Window.h"
 
@@ -142,6 +143,29 @@ TEST(WindowBase, NoExceptionLeavesAWindowOrAStandardControl) {
     EXPECT_TRUE(IsWindow(own.hwnd()));
     EXPECT_TRUE(IsWindow(button.hwnd()));
     EXPECT_EQ(own.Text(), L"probe");
+}
+
+TEST(WindowBase, TheBoundaryReportsWhatThrewWithTheWindowAndMessage) {
+    testing_support::DebugOutputMonitor viewer;
+    ASSERT_TRUE(viewer.Listening());
+    Host host;
+    ASSERT_TRUE(host.Create());
+    Heard heard;
+    Probe own(Probe::Kind::Own, heard), button(Probe::Kind::Standard, heard);
+    ASSERT_TRUE(own.Create(host.hwnd()));
+    ASSERT_TRUE(button.Create(host.hwnd()));
+    SetWindowTextW(button.hwnd(), L"保存");
+    EXPECT_EQ(SendMessageW(own.hwnd(), kThrow, 0, 0), 0);
+    EXPECT_EQ(viewer.WaitFor(GetCurrentProcessId(), L"QeshWindowBaseProbe"),
+              L"qesh failure: window QeshWindowBaseProbe \"probe\": message WM_APP+41: exception: handler failed\n");
+    // A wrapped standard control is named by the system's class.
+    EXPECT_EQ(SendMessageW(button.hwnd(), kThrow, 0, 0), 0);
+    wchar_t buttonClass[64]{};
+    ASSERT_GT(GetClassNameW(button.hwnd(), buttonClass, 64), 0);
+    EXPECT_EQ(viewer.WaitFor(GetCurrentProcessId(), L"\"保存\""),
+              L"qesh failure: window " + std::wstring(buttonClass) +
+                  L" \"保存\": message WM_APP+41: exception: handler failed\n");
+    EXPECT_EQ(viewer.Lines(GetCurrentProcessId()).size(), 2u) << "one line per failure";
 }
 
 TEST(WindowBase, DialogsGoThroughTheSameDispatchAndBoundary) {
