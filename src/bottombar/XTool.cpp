@@ -5,6 +5,7 @@
 #include "controls/SkinEngine.h"
 #include "core/SearchCommand.h"
 #include "platform/CommandRunner.h"
+#include "platform/FailureReport.h"
 #include "sysapi/qeshapi.h"
 
 namespace bottombar {
@@ -114,7 +115,8 @@ void XTool::CatchUp() {
 
 std::wstring XTool::Search() {
     const std::wstring commandLine = core::SearchCommandLine(address_, textBox_.Text());
-    effects_.runCommand(commandLine, 1, platform::WindowsProgram(L"explorer.exe"));
+    const std::wstring explorer = platform::WindowsProgram(L"explorer.exe");
+    if (!effects_.runCommand(commandLine, 1, explorer)) platform::ReportLastError(hwnd(), L"start the search", explorer);
     return commandLine;
 }
 

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "controls/Window.h"
+#include "platform/FailureReport.h"
 #include "platform/SystemLibrary.h"
 
 namespace controls {
@@ -96,6 +97,7 @@ bool TrayIcon::Add() {
     NOTIFYICONDATAW data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
     // An add is refused when the icon is already there (a repeated TaskbarCreated).
     added_ = Notify(NIM_ADD, data) || Notify(NIM_MODIFY, data);
+    if (!added_) platform::ReportLastError(owner_, L"add the tray icon");
     if (added_) {
         // Version 3: mouse messages arrive plainly in lParam, the icon id in wParam.
         data.uVersion = NOTIFYICON_VERSION;

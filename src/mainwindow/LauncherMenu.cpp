@@ -14,6 +14,7 @@
 
 #include "core/CommandLine.h"
 #include "platform/CommandRunner.h"
+#include "platform/FailureReport.h"
 #include "platform/Handles.h"
 
 namespace mainwindow {
@@ -121,8 +122,10 @@ void MainWindow::RunAsAdministrator(int index) {
     if (index < 0 || index >= core::kButtonCount || !shellA_[static_cast<std::size_t>(index)].IsEnabled()) return;
     const core::LaunchEntry entry = mainmod::ResolvedEntry(entries_[static_cast<std::size_t>(index)]);
     // The user's "no" at the consent prompt is an answer, not a failure.
-    if (!effects_.runElevated(entry.path, entry.arguments, runWindowStyle_) && GetLastError() != ERROR_CANCELLED)
+    if (!effects_.runElevated(entry.path, entry.arguments, runWindowStyle_) && GetLastError() != ERROR_CANCELLED) {
+        platform::ReportLastError(hwnd(), L"start as administrator", entry.path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
+    }
 }
 
 void MainWindow::OpenFileLocation(int index) {
@@ -132,8 +135,10 @@ void MainWindow::OpenFileLocation(int index) {
     // No file name holds a double quote: a path with one names nothing to show.
     if (path.find(L'"') != std::wstring::npos) return;
     const std::wstring explorer = platform::WindowsProgram(L"explorer.exe");
-    if (!effects_.runCommand(L"explorer.exe /select," + core::QuoteArgument(path), 1, explorer))
+    if (!effects_.runCommand(L"explorer.exe /select," + core::QuoteArgument(path), 1, explorer)) {
+        platform::ReportLastError(hwnd(), L"show the file in explorer", path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
+    }
 }
 
 void MainWindow::CopyLauncherPath(int index) {
@@ -148,7 +153,10 @@ void MainWindow::EditLauncher(int index) {
     const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
     const std::wstring line = L"listedit.exe /category " + std::to_wstring(origin.category) + L" /entry " +
                               std::to_wstring(origin.place + 1);
-    if (!effects_.runCommand(line, 1, editor)) ShowMessage(kNoListEditor, MB_OK);
+    if (!effects_.runCommand(line, 1, editor)) {
+        platform::ReportLastError(hwnd(), L"start the list editor", editor);
+        ShowMessage(kNoListEditor, MB_OK);
+    }
 }
 
 }  // namespace mainwindow

@@ -14,6 +14,7 @@
 #include "resource.h"
 #include "platform/CommandRunner.h"
 #include "platform/DroppedFiles.h"
+#include "platform/FailureReport.h"
 #include "platform/LauncherPath.h"
 #include "platform/SystemLibrary.h"
 #include "sysapi/qeshapi.h"
@@ -293,8 +294,8 @@ void MainWindow::Load() {
     mainmod::ShowLoadProgressRow(6);
 
     // The start-up batch file, hidden, not waited for.
-    if (settings.FileExists(L".\\shell.bat"))
-        effects_.runCommand(L".\\shell.bat", 0, {});
+    if (settings.FileExists(L".\\shell.bat") && !effects_.runCommand(L".\\shell.bat", 0, {}))
+        platform::ReportLastError(hwnd(), L"start", L".\\shell.bat");
     mainmod::ShowLoadProgressRow(7);
 
     // The launch window style.
@@ -449,8 +450,10 @@ void MainWindow::OnShellAClick(int index) {
     // The path is started as one unit: quoted at the head of the command line and named
     // as the program, so a path with blanks cannot start a different program.
     const core::LaunchEntry entry = mainmod::ResolvedEntry(entries_[static_cast<std::size_t>(index)]);
-    if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path))
+    if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path)) {
+        platform::ReportLastError(hwnd(), L"start", entry.path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
+    }
 }
 
 void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
@@ -473,6 +476,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
     // Quoted by the one rule, so a drive root C:\ reaches the editor as C:\.
     for (const std::wstring& file : files) {
         if (!effects_.runCommand(L"listedit.exe /add " + core::QuoteArgument(file) + category, 1, editor)) {
+            platform::ReportLastError(hwnd(), L"start the list editor", editor);
             ShowMessage(kNoListEditor, MB_OK);
             return;
         }
@@ -481,8 +485,11 @@ void MainWindow::OnDropFiles(HDROP drop) {
 
 void MainWindow::StartListEditor() {
     // By full path: the working directory can hold a planted listedit.exe.
-    if (!effects_.runCommand(L"listedit.exe", 2, (mainmod::ProgramFolder() / L"listedit.exe").wstring()))
+    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    if (!effects_.runCommand(L"listedit.exe", 2, editor)) {
+        platform::ReportLastError(hwnd(), L"start the list editor", editor);
         ShowMessage(kNoListEditor, MB_OK);
+    }
 }
 
 void MainWindow::ShowMain() {

@@ -12,6 +12,7 @@
 
 #include "platform/Bitmaps.h"
 #include "platform/Com.h"
+#include "platform/FailureReport.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/KeptSurface.h"
@@ -39,6 +40,15 @@ SIZE NoLargerThan(SIZE size, int maxSide) {
     if (size.cx <= maxSide && size.cy <= maxSide)
         return size;
     return FitSize(size, maxSide, maxSide);
+}
+
+// The system decoder's last failing result on this thread: what a report of a picture
+// that could not be decoded names.
+thread_local HRESULT t_lastDecodeFailure = S_OK;
+
+bool Failed(HRESULT result) {
+    if (FAILED(result)) t_lastDecodeFailure = result;
+    return FAILED(result);
 }
 
 bool WithinLimits(SIZE size) {
@@ -285,7 +295,7 @@ std::optional<Picture> Picture::FromPixels(int width, int height, std::vector<st
 std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitmapSource* frame,
                                            int maxSide) {
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) ||
+    if (Failed(frame->GetSize(&width, &height)) ||
         !WithinLimits(SIZE{static_cast<LONG>(std::min<UINT>(width, 0x7FFFFFFF)),
                            static_cast<LONG>(std::min<UINT>(height, 0x7FFFFFFF))}))
         return std::nullopt;
@@ -301,8 +311,8 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
         }
 
     platform::ComPtr<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.put())) ||
-        FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
+    if (Failed(factory->CreateFormatConverter(converter.put())) ||
+        Failed(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
                                      0.0, WICBitmapPaletteTypeCustom)))
         return std::nullopt;
     IWICBitmapSource* source = converter.get();
@@ -312,11 +322,11 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
     platform::ComPtr<IWICBitmapScaler> scaler;
     if (full.cx > kDecoderOversample * maxSide || full.cy > kDecoderOversample * maxSide) {
         decoded = FitSize(full, kDecoderOversample * maxSide, kDecoderOversample * maxSide);
-        if (FAILED(factory->CreateBitmapScaler(scaler.put())))
+        if (Failed(factory->CreateBitmapScaler(scaler.put())))
             return std::nullopt;
         const auto w = static_cast<UINT>(decoded.cx), h = static_cast<UINT>(decoded.cy);
-        if (FAILED(scaler->Initialize(source, w, h, WICBitmapInterpolationModeFant)) &&
-            FAILED(scaler->Initialize(source, w, h, WICBitmapInterpolationModeNearestNeighbor)))
+        if (Failed(scaler->Initialize(source, w, h, WICBitmapInterpolationModeFant)) &&
+            Failed(scaler->Initialize(source, w, h, WICBitmapInterpolationModeNearestNeighbor)))
             return std::nullopt;
         source = scaler.get();
     }
@@ -324,7 +334,7 @@ std::optional<Picture> Picture::FromSource(IWICImagingFactory* factory, IWICBitm
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(decoded.cx) *
                                       static_cast<std::size_t>(decoded.cy));
     const UINT stride = static_cast<UINT>(decoded.cx) * 4;
-    if (FAILED(source->CopyPixels(nullptr, stride, stride * static_cast<UINT>(decoded.cy),
+    if (Failed(source->CopyPixels(nullptr, stride, stride * static_cast<UINT>(decoded.cy),
                                   reinterpret_cast<BYTE*>(pixels.data()))))
         return std::nullopt;
     if (decoded.cx != wanted.cx || decoded.cy != wanted.cy)
@@ -349,12 +359,12 @@ std::optional<Picture> Picture::FromEncoded(IWICImagingFactory* factory, const B
     platform::ComPtr<IWICStream> stream;
     platform::ComPtr<IWICBitmapDecoder> decoder;
     platform::ComPtr<IWICBitmapFrameDecode> frame;
-    if (size > MAXDWORD || FAILED(factory->CreateStream(stream.put())) ||
-        FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
-        FAILED(CoCreateInstance(*decoderClass, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+    if (size > MAXDWORD || Failed(factory->CreateStream(stream.put())) ||
+        Failed(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
+        Failed(CoCreateInstance(*decoderClass, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
                                 reinterpret_cast<void**>(decoder.put()))) ||
-        FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) ||
-        FAILED(decoder->GetFrame(0, frame.put())))
+        Failed(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) ||
+        Failed(decoder->GetFrame(0, frame.put())))
         return std::nullopt;
     return FromSource(factory, frame.get(), maxSide);
 }
@@ -434,8 +444,10 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
     if (path.empty() || maxSide < 1)
         return std::nullopt;
     WIN32_FILE_ATTRIBUTE_DATA info{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info))
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) {
+        platform::ReportLastError(nullptr, L"read the picture", path);
         return std::nullopt;
+    }
     const unsigned long long size =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     // Larger files are refused unread: reading one alone would take too long.
@@ -444,33 +456,51 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
 
     EnsureCom();
     platform::ComPtr<IWICImagingFactory> factoryOwner;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factoryOwner.put()))))
+    if (const HRESULT made = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IWICImagingFactory, reinterpret_cast<void**>(factoryOwner.put()));
+        FAILED(made)) {
+        platform::ReportFailure(nullptr, L"make the picture decoder for", path, platform::FailureCause::Com(made));
         return std::nullopt;
+    }
     IWICImagingFactory* factory = factoryOwner.get();
 
     const platform::UniqueFile file = platform::OpenForReading(path);
-    if (!file)
+    if (!file) {
+        platform::ReportLastError(nullptr, L"open the picture", path);
         return std::nullopt;
+    }
     FileReader reader(file.get(), 0);
     std::vector<BYTE> head;
-    if (!reader.ReadAt(0, static_cast<std::size_t>(std::min<unsigned long long>(size, kHeadBytes)), head))
+    if (!reader.ReadAt(0, static_cast<std::size_t>(std::min<unsigned long long>(size, kHeadBytes)), head)) {
+        platform::ReportLastError(nullptr, L"read the picture", path);
         return std::nullopt;
+    }
     // The kind by the first bytes alone, whatever the name says; anything else is none.
     const core::PictureKind kind = core::SniffPictureKind(View(head));
     if (kind == core::PictureKind::None)
         return std::nullopt;
-    if (kind == core::PictureKind::Icon || kind == core::PictureKind::Cursor)
-        return FromIconFile(factory, file.get(), head, size, maxSide);
+    t_lastDecodeFailure = S_OK;
+    if (kind == core::PictureKind::Icon || kind == core::PictureKind::Cursor) {
+        std::optional<Picture> icon = FromIconFile(factory, file.get(), head, size, maxSide);
+        if (!icon && FAILED(t_lastDecodeFailure))
+            platform::ReportFailure(nullptr, L"decode the picture", path, platform::FailureCause::Com(t_lastDecodeFailure));
+        return icon;
+    }
     // Sizes beyond the limits are refused on the header's word, before the rest is read.
     if (const auto declared = HeaderSize(head); declared && !WithinLimits(*declared))
         return std::nullopt;
     std::vector<BYTE> whole;
-    if (!reader.ReadAt(0, static_cast<std::size_t>(size), whole))
+    if (!reader.ReadAt(0, static_cast<std::size_t>(size), whole)) {
+        platform::ReportLastError(nullptr, L"read the picture", path);
         return std::nullopt;
-    if (kind == core::PictureKind::Jpeg)
-        return FromJpeg(factory, whole, maxSide);
-    return FromEncoded(factory, whole.data(), whole.size(), maxSide);
+    }
+    std::optional<Picture> picture =
+        kind == core::PictureKind::Jpeg ? FromJpeg(factory, whole, maxSide)
+                                        : FromEncoded(factory, whole.data(), whole.size(), maxSide);
+    // Only the system decoder's failures: a picture refused by our own bounds is no fault.
+    if (!picture && FAILED(t_lastDecodeFailure))
+        platform::ReportFailure(nullptr, L"decode the picture", path, platform::FailureCause::Com(t_lastDecodeFailure));
+    return picture;
 } catch (const std::bad_alloc&) {
     return std::nullopt;
 }

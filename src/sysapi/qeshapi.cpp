@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/FailureReport.h"
 
 namespace {
 
@@ -73,8 +74,11 @@ bool qeshapi::loadinib(const std::wstring& inint) const {
 }
 
 void qeshapi::saveini(const std::wstring& inint, const std::wstring& stri) const {
-    WritePrivateProfileStringA(platform::ToAnsi(inipro_).c_str(), platform::ToAnsi(inint).c_str(),
-                               platform::ToAnsi(stri).c_str(), platform::ToAnsi(iniPath_).c_str());
+    if (!WritePrivateProfileStringA(platform::ToAnsi(inipro_).c_str(), platform::ToAnsi(inint).c_str(),
+                                    platform::ToAnsi(stri).c_str(), platform::ToAnsi(iniPath_).c_str())) {
+        const platform::FailureCause cause = platform::FailureCause::LastError();
+        platform::ReportFailure(nullptr, L"save the setting " + inint + L" to", iniPath_, cause);
+    }
 }
 
 void qeshapi::Wait(std::int32_t Seconds) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "DebugOutputMonitor.h"
+#include "platform/System.h"
 #include "core/StartArgument.h"
 #include "startup/Startup.h"
 
@@ -324,3 +326,28 @@ TEST_F(LauncherTest, KeysOpenTheMenuAndRunAsAdministrator) {
 }
 
 }  // namespace
+
+TEST_F(LauncherTest, AStartThatFailsIsToldToTheUserAndReportedToADeveloper) {
+    testing_support::DebugOutputMonitor viewer;
+    ASSERT_TRUE(viewer.Listening());
+    WriteAnsi(L"ini\\ItemList.ini", L"1\r\n工具|");
+    Catalogue({L"a=程序|||" + exe_ + L"||"});
+    // The system's own start, and only it: everything else still records.
+    auto effects = Recording();
+    effects.runCommand = nullptr;
+    auto& form = Open(effects);
+    form.loadlist(core::kCategoryIdBase + 1);
+    ASSERT_TRUE(form.ShellA(0).IsEnabled());
+    // The program goes after its button was filled: the start itself fails.
+    ASSERT_TRUE(DeleteFileW(exe_.c_str()));
+    form.OnShellAClick(0);
+
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, MainWindow::kLaunchFailed) << "the user sees what was shown before";
+    wchar_t windowClass[64]{};
+    ASSERT_GT(GetClassNameW(form.hwnd(), windowClass, 64), 0);
+    const std::wstring line = viewer.WaitFor(GetCurrentProcessId(), exe_);
+    EXPECT_EQ(line, L"qesh failure: window " + std::wstring(windowClass) + L" \"" + controls::WindowText(form.hwnd()) +
+                        L"\": start \"" + exe_ + L"\": " + platform::SystemErrorText(ERROR_FILE_NOT_FOUND) +
+                        L" (error 2)\n");
+}
