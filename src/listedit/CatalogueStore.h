@@ -7,6 +7,8 @@
 // wholly old or, once the next start has finished it, wholly new.
 #pragma once
 
+#include <windows.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -120,6 +122,9 @@ struct SaveResult {
 // changed the files, then the replacements. A failure before the last replacement puts
 // the old lists back; only history beyond the last `kHistoryKept` saves is deleted.
 SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, FileWriter& writer);
+// Tells a debug-output viewer which file a failed save could not write and why (the
+// window that saved, or none for a save from the command line).
+void ReportSaveFailure(HWND window, const SaveResult& result) noexcept;
 
 struct RecoveryResult {
     bool ok = true;

@@ -920,6 +920,7 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
         ForgetWrittenIcons(false);  // the saved lists may name them now
         return true;
     }
+    ReportSaveFailure(hwnd(), result);
     if (!result.undoProblem.empty()) {
         // The lists on disk are not what this window shows: no more saves from it.
         recoveryProblem_ = L"保存失败，而且没能完全撤销。" + result.undoProblem;

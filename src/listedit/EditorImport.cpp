@@ -7,6 +7,7 @@
 #include "ImportDialog.h"
 #include "Importing.h"
 #include "core/ImportPlan.h"
+#include "platform/FailureReport.h"
 
 namespace listedit {
 
@@ -20,6 +21,11 @@ EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, 
     std::error_code error;
     const std::filesystem::path root = std::filesystem::absolute(folder, error);
     if (error || !std::filesystem::is_directory(root, error)) {
+        // The system's own word on the folder: missing, refused, or a file.
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        platform::ReportFailure(hwnd(), L"import the folder", folder,
+                                attributes == INVALID_FILE_ATTRIBUTES ? platform::FailureCause::LastError()
+                                                                      : platform::FailureCause::Win32(ERROR_DIRECTORY));
         outcome.code = kExitBadPath;
         Say(L"找不到文件夹：" + folder, MB_OK | MB_ICONWARNING, tell);
         return outcome;

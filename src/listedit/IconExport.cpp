@@ -15,6 +15,7 @@
 #include "CatalogueStore.h"
 #include "FileKinds.h"
 #include "picture/Picture.h"
+#include "platform/FailureReport.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
 
@@ -305,6 +306,8 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
                 continue;
+            platform::ReportFailure(nullptr, L"create the icon file", path.wstring(), platform::FailureCause::Win32(error));
+            SetLastError(error);
             return std::nullopt;
         }
         DWORD written = 0;
@@ -316,6 +319,7 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
         const DWORD error = GetLastError();
         file.reset();
         DeleteFileW(path.c_str());
+        platform::ReportFailure(nullptr, L"write the icon file", path.wstring(), platform::FailureCause::Win32(error));
         SetLastError(error);
         return std::nullopt;
     }

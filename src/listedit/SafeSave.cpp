@@ -6,6 +6,7 @@
 
 #include "CatalogueStore.h"
 #include "SaveJournal.h"
+#include "platform/FailureReport.h"
 #include "platform/Handles.h"
 
 namespace listedit {
@@ -156,6 +157,13 @@ bool FileWriter::RemoveFolder(const std::filesystem::path& folder) {
     bool ok = true;
     for (const std::wstring& name : FolderEntries(folder, false)) ok = DeleteFileW((folder / name).c_str()) && ok;
     return RemoveDirectoryW(folder.c_str()) && ok;
+}
+
+void ReportSaveFailure(HWND window, const SaveResult& result) noexcept {
+    // A save stopped because another program changed the lists is no failure of the system.
+    if (result.ok || result.failedFile.empty()) return;
+    platform::ReportFailure(window, L"save the catalogue: write", result.failedFile,
+                            platform::FailureCause::Win32(result.error));
 }
 
 SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, FileWriter& writer) {

@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Adding.h"
 #include "EditorRequests.h"
 #include "Importing.h"
+#include "platform/FailureReport.h"
 #include "platform/SystemLibrary.h"
 #include "EditorDialog.h"
 #include "SingleEditor.h"
@@ -72,8 +74,14 @@ int AddAndSave(const std::filesystem::path& programFolder, const listedit::Start
         // not written (the added entry's own picture is always inside it).
         if (!plan.picturesOutside.empty()) return kExitSaveFailed;
         if (withIcon) plan.creates.emplace_back(L"icon\\" + icon->name, icon->bytes);
-        return Commit(ini, plan, SystemFileWriter()).ok ? kExitOk : kExitSaveFailed;
+        const SaveResult saved = Commit(ini, plan, SystemFileWriter());
+        ReportSaveFailure(nullptr, saved);
+        return saved.ok ? kExitOk : kExitSaveFailed;
+    } catch (const std::exception& failure) {
+        platform::ReportFailure(nullptr, L"add to the catalogue and save", platform::FailureCause::Exception(failure.what()));
+        return kExitSaveFailed;
     } catch (...) {
+        platform::ReportFailure(nullptr, L"add to the catalogue and save", platform::FailureCause::Exception(nullptr));
         return kExitSaveFailed;
     }
 }
@@ -100,16 +108,24 @@ int ImportAndSave(const std::filesystem::path& programFolder, const listedit::St
         written = outcome.icons;
         if (outcome.added > 0) {
             const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
-            const int saved = !plan.unencodable.empty()                       ? kExitBadPath
-                              : Commit(ini, plan, SystemFileWriter()).ok ? kExitOk
-                                                                              : kExitSaveFailed;
+            int saved = kExitBadPath;
+            if (plan.unencodable.empty()) {
+                const SaveResult result = Commit(ini, plan, SystemFileWriter());
+                ReportSaveFailure(nullptr, result);
+                saved = result.ok ? kExitOk : kExitSaveFailed;
+            }
             if (saved != kExitOk) {
                 removeWritten();
                 return saved;
             }
         }
         return outcome.notFitting > 0 ? kExitCategoryFull : outcome.rejected > 0 ? kExitBadPath : kExitOk;
+    } catch (const std::exception& failure) {
+        platform::ReportFailure(nullptr, L"import and save", command.path, platform::FailureCause::Exception(failure.what()));
+        removeWritten();
+        return kExitSaveFailed;
     } catch (...) {
+        platform::ReportFailure(nullptr, L"import and save", command.path, platform::FailureCause::Exception(nullptr));
         removeWritten();
         return kExitSaveFailed;
     }

@@ -21,7 +21,9 @@
 #include <stdexcept>
 
 #include "platform/Bitmaps.h"
+#include "platform/System.h"
 #include "platform/Handles.h"
+#include "DebugOutputMonitor.h"
 #include "DropFiles.h"
 #include "ListFixtures.h"
 #include "SaveJournal.h"
@@ -330,6 +332,25 @@ TEST_F(EditorDialogTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     EXPECT_TRUE(editor_->Modified());
     EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"改名");
     EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
+}
+
+TEST_F(EditorDialogTest, AFailedSaveIsReportedWithTheFileAndTheSystemsReason) {
+    testing_support::DebugOutputMonitor viewer;
+    ASSERT_TRUE(viewer.Listening());
+    // The writer says every file is there already: the save stops at the first new list
+    // file, as it does over what another save left behind.
+    RefusingWriter writer;
+    Open();
+    editor_->SetFileWriter(writer);
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 1u) << "the user is told as before";
+    wchar_t windowClass[64]{};
+    ASSERT_GT(GetClassNameW(editor_->hwnd(), windowClass, 64), 0);
+    EXPECT_EQ(viewer.WaitFor(GetCurrentProcessId(), L"save the catalogue"),
+              L"qesh failure: window " + std::wstring(windowClass) + L" \"" + controls::WindowText(editor_->hwnd()) +
+                  L"\": save the catalogue: write \"run1.ini.new\": " + platform::SystemErrorText(ERROR_FILE_EXISTS) +
+                  L" (error 80)\n");
 }
 
 TEST_F(EditorDialogTest, ASaveOverAnotherEditorsSaveAsksFirst) {

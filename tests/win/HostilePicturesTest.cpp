@@ -8,12 +8,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <objbase.h>
 #include <wincodec.h>
 
+#include "DebugOutputMonitor.h"
 #include "picture/Picture.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -97,6 +101,38 @@ TEST(HostilePictureKinds, OtherKindsShowNothingWhateverTheirName) {
         EXPECT_FALSE(Picture::Load(copy.wstring(), 48)) << name;
         std::filesystem::remove(copy);
     }
+}
+
+TEST(HostilePictureKinds, ASystemFailureIsReportedAndARefusalIsNot) {
+    testing_support::DebugOutputMonitor viewer;
+    ASSERT_TRUE(viewer.Listening());
+    const DWORD self = GetCurrentProcessId();
+    // Refused on our own word (not a kind the lists may name): no fault of the system.
+    EXPECT_FALSE(Picture::Load(Hostile(L"tiff-named.bmp").wstring(), 48));
+    // A PNG cut in half: the system's decoder fails on it.
+    const auto good = Hostile(L"").parent_path().parent_path() / L"half-white-green.png";
+    const auto cut = std::filesystem::temp_directory_path() / L"qesh-report-cut.png";
+    {
+        std::ifstream in(good, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GT(bytes.size(), 100u);
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    EXPECT_FALSE(Picture::Load(cut.wstring(), 48));
+    const std::wstring decoded = viewer.WaitFor(self, L"qesh-report-cut.png");
+    std::filesystem::remove(cut);
+    EXPECT_EQ(decoded.rfind(L"qesh failure: window none: decode the picture \"" + cut.wstring() + L"\": ", 0), 0u)
+        << decoded;
+    EXPECT_NE(decoded.find(L" (HRESULT 0x8"), std::wstring::npos) << decoded;
+    // A file that is not there.
+    const auto missing = std::filesystem::temp_directory_path() / L"qesh-report-missing.png";
+    EXPECT_FALSE(Picture::Load(missing.wstring(), 48));
+    EXPECT_EQ(viewer.WaitFor(self, L"qesh-report-missing.png"),
+              L"qesh failure: window none: read the picture \"" + missing.wstring() + L"\": " +
+                  platform::SystemErrorText(ERROR_FILE_NOT_FOUND) + L" (error 2)\n");
+    // The lines come in order: the refusal, had it been reported, would be among them.
+    for (const std::wstring& line : viewer.Lines(self))
+        EXPECT_EQ(line.find(L"tiff-named.bmp"), std::wstring::npos) << line;
 }
 
 }  // namespace
