@@ -130,22 +130,9 @@ TEST(WindowBase, OneDpiHookHearsBothNoticesForOwnAndStandardWindows) {
     }
 }
 
+// The boundary holds, and tells a debug-output viewer what threw, in which window and on
+// which message.
 TEST(WindowBase, NoExceptionLeavesAWindowOrAStandardControl) {
-    Host host;
-    ASSERT_TRUE(host.Create());
-    Heard heard;
-    Probe own(Probe::Kind::Own, heard), button(Probe::Kind::Standard, heard);
-    ASSERT_TRUE(own.Create(host.hwnd()));
-    ASSERT_TRUE(button.Create(host.hwnd()));
-    // The throwing handler's message gets its default answer, and the window lives on.
-    EXPECT_EQ(SendMessageW(own.hwnd(), kThrow, 0, 0), 0);
-    EXPECT_EQ(SendMessageW(button.hwnd(), kThrow, 0, 0), 0);
-    EXPECT_TRUE(IsWindow(own.hwnd()));
-    EXPECT_TRUE(IsWindow(button.hwnd()));
-    EXPECT_EQ(own.Text(), L"probe");
-}
-
-TEST(WindowBase, TheBoundaryReportsWhatThrewWithTheWindowAndMessage) {
     testing_support::DebugOutputMonitor viewer;
     ASSERT_TRUE(viewer.Listening());
     Host host;
@@ -155,11 +142,16 @@ TEST(WindowBase, TheBoundaryReportsWhatThrewWithTheWindowAndMessage) {
     ASSERT_TRUE(own.Create(host.hwnd()));
     ASSERT_TRUE(button.Create(host.hwnd()));
     SetWindowTextW(button.hwnd(), L"保存");
+    // The throwing handler's message gets its default answer, and the window lives on.
     EXPECT_EQ(SendMessageW(own.hwnd(), kThrow, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(button.hwnd(), kThrow, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(own.hwnd()));
+    EXPECT_TRUE(IsWindow(button.hwnd()));
+    EXPECT_EQ(own.Text(), L"probe");
+
     EXPECT_EQ(viewer.WaitFor(GetCurrentProcessId(), L"QeshWindowBaseProbe"),
               L"qesh failure: window QeshWindowBaseProbe \"probe\": message WM_APP+41: exception: handler failed\n");
     // A wrapped standard control is named by the system's class.
-    EXPECT_EQ(SendMessageW(button.hwnd(), kThrow, 0, 0), 0);
     wchar_t buttonClass[64]{};
     ASSERT_GT(GetClassNameW(button.hwnd(), buttonClass, 64), 0);
     EXPECT_EQ(viewer.WaitFor(GetCurrentProcessId(), L"\"保存\""),
