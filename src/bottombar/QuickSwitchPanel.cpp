@@ -109,7 +109,7 @@ void QuickSwitchPanel::TextMode() {
     cmdInputWB_.Enable(true);
     cmdHelpSS_.Enable(false);
     frame1_.Enable(false);
-    api().saveini(L"dtool", L"0");
+    host_.settings->saveini(L"dtool", L"0");
 }
 
 void QuickSwitchPanel::SearchMode() {
@@ -117,13 +117,13 @@ void QuickSwitchPanel::SearchMode() {
     cmdHelpSS_.Enable(true);
     cmdInputWB_.Enable(false);
     frame1_.Enable(true);
-    api().saveini(L"dtool", L"1");
+    host_.settings->saveini(L"dtool", L"1");
 }
 
 void QuickSwitchPanel::ChooseEngine(int index) {
     // A missing engine picture leaves the bar's old picture; the choice still counts.
     host_.bar->搜索引擎(index);
-    api().saveini(L"ssyq", L" " + std::to_wstring(index));
+    host_.settings->saveini(L"ssyq", L" " + std::to_wstring(index));
 }
 
 void QuickSwitchPanel::Help() {
@@ -145,7 +145,7 @@ void QuickSwitchPanel::ChooseSkin(int position) {
     const auto skins = core::SkinList();
     if (position < 1 || position > static_cast<int>(skins.size())) return;
     const int stored = skins[static_cast<std::size_t>(position) - 1].stored;
-    auto& engine = controls::SkinEngine::Instance();
+    controls::SkinEngine& engine = *host_.skins;
     if (stored < 0)
         engine.SelectDefaultSkin();
     else
@@ -153,7 +153,7 @@ void QuickSwitchPanel::ChooseSkin(int position) {
     engine.SetNumberedSetting(stored < 0 ? core::kDefaultSkinMenuStyle : stored);
     engine.Apply();
     host_.copyBackColor();
-    api().saveini(L"skin", std::to_wstring(stored));
+    host_.settings->saveini(L"skin", std::to_wstring(stored));
 }
 
 }  // namespace bottombar

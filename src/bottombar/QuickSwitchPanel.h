@@ -15,6 +15,12 @@
 #include "controls/ListBox.h"
 #include "controls/OptionButton.h"
 
+class qeshapi;
+
+namespace controls {
+class SkinEngine;
+}
+
 namespace bottombar {
 
 class QuickSwitchPanel {
@@ -28,6 +34,10 @@ public:
         // panel, over that window, with the caption of its message boxes.
         controls::Effects effects;
         std::wstring messageCaption;
+        // Where the mode, the engine and the skin are saved, and the engine the skin list
+        // selects on; both outlive the panel.
+        const qeshapi* settings = nullptr;
+        controls::SkinEngine* skins = nullptr;
     };
 
     // Creates the panel hidden, at r (pixels of the parent's client area).
