@@ -474,8 +474,11 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
     const int side = form.ShellA(0).ImageSide();
     Print("picture_load_one_icon",
           Median(
-              kRuns, [&](int i) { picture::Picture::Load(mainmod::IconPath(values_.programFolder, Icon(i))->wstring(), side); }, {},
-              false),
+              kRuns,
+              [&](int i) {
+                  picture::Picture::Load(mainmod::IconPath(values_.programFolder, Icon(i))->wstring(), side);
+              },
+              {}, false),
           kRuns);
     Print("hide_and_show_24_buttons",
           Median(kRuns,

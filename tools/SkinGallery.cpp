@@ -58,8 +58,8 @@ int wmain(int argc, wchar_t** argv) {
     mainwindow::MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.endProgram = [] {};
-    const auto opened =
-        mainwindow::MainWindow::Open({std::move(values), api(), controls::SkinEngine::Instance()}, std::move(effects));
+    const auto opened = mainwindow::MainWindow::Open(
+        {std::move(values), api(), controls::SkinEngine::Instance()}, std::move(effects));
     if (!opened) return 1;
     auto& form = *opened;
     const auto lines = core::SplitLines(form.Values().ItemListText);

@@ -31,11 +31,11 @@ constexpr core::TwipRect kOptSSMS{240, 720, 1095, 255};
 constexpr core::TwipRect kCmdInputWB{1320, 480, 495, 255};
 constexpr core::TwipRect kCmdHelpSS{1320, 710, 495, 255};
 constexpr core::TwipRect kFrame1{120, 1440, 1815, 1095};
-constexpr std::array<core::TwipRect, 5> kOptSSYQ{{{120, 240, 735, 255},
-                                                  {960, 240, 735, 255},
-                                                  {120, 480, 735, 255},
-                                                  {960, 480, 735, 255},
-                                                  {120, 720, 1335, 255}}};
+constexpr std::array<core::TwipRect, QuickSwitchPanel::kEngineOptionCount> kOptSSYQ{{{120, 240, 735, 255},
+                                                                                     {960, 240, 735, 255},
+                                                                                     {120, 480, 735, 255},
+                                                                                     {960, 480, 735, 255},
+                                                                                     {120, 720, 1335, 255}}};
 constexpr core::TwipRect kCmdInputZD{1360, 720, 375, 255};
 constexpr core::TwipRect kLbl{2040, 360, 900, 180};
 constexpr core::TwipRect kListBox{2040, 600, 1335, 1935};
@@ -57,7 +57,7 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     cmdInputWB_.Create(panel, kCmdInputWBId, L"...", none);
     cmdHelpSS_.Create(panel, kCmdHelpSSId, L"？", none);
     frame1_.Create(panel, kFrame1Id, L"搜索选项", none, kWhite);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kEngineOptionCount; ++i) {
         optSSYQ_[static_cast<std::size_t>(i)].Create(frame1_.hwnd(), kOptSSYQ0Id + i,
                                                      std::wstring(core::EngineName(i)), none, kEngineGroup,
                                                      kWhite);

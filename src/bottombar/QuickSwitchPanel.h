@@ -40,6 +40,9 @@ public:
         controls::SkinEngine* skins = nullptr;
     };
 
+    // The engine options: the four built-in engines and the custom address.
+    static constexpr int kEngineOptionCount = 5;
+
     // Creates the panel hidden, at r (pixels of the parent's client area).
     bool Create(HWND parent, const RECT& r, Host host);
     void Layout(int dpi);
@@ -73,7 +76,7 @@ private:
     controls::CommandButton cmdInputWB_;
     controls::CommandButton cmdHelpSS_;
     controls::PlainFrame frame1_;
-    std::array<controls::OptionButton, 5> optSSYQ_;
+    std::array<controls::OptionButton, kEngineOptionCount> optSSYQ_;
     controls::CommandButton cmdInputZD_;
     controls::Label lbl_;
     controls::ListBox listBox_;

@@ -9,7 +9,8 @@ namespace core {
 
 std::optional<int> CategoryOfId(std::int64_t id, int count) {
     // Checked before subtracting: no identifier can overflow.
-    if (id <= kCategoryIdBase || id - kCategoryIdBase > count) return std::nullopt;
+    if (id <= kCategoryIdBase || id - kCategoryIdBase > count)
+        return std::nullopt;
     return static_cast<int>(id - kCategoryIdBase);
 }
 

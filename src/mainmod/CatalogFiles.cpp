@@ -98,7 +98,8 @@ std::filesystem::path ItemListPath(const std::filesystem::path& programFolder) {
     return programFolder / L"ini" / L"ItemList.ini";
 }
 
-std::optional<std::filesystem::path> IconPath(const std::filesystem::path& programFolder, const std::wstring& fileName) {
+std::optional<std::filesystem::path> IconPath(const std::filesystem::path& programFolder,
+                                              const std::wstring& fileName) {
     const auto file = core::IconFolderFile((programFolder / L"icon").wstring(), fileName);
     if (!file)
         return std::nullopt;

@@ -28,7 +28,8 @@ CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept;
 std::filesystem::path ItemListPath(const std::filesystem::path& programFolder);
 // The picture a list names, in the icon folder; nothing for a name that could reach
 // outside it (core::IsIconFolderName), which is then never opened.
-std::optional<std::filesystem::path> IconPath(const std::filesystem::path& programFolder, const std::wstring& fileName);
+std::optional<std::filesystem::path> IconPath(const std::filesystem::path& programFolder,
+                                              const std::wstring& fileName);
 
 // A launcher's path as it is opened: %NAME% of the environment expanded (an unknown name
 // stays as typed), and a path that begins with a single "\" on the program folder's drive.

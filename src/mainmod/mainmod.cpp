@@ -5,7 +5,8 @@
 namespace mainmod {
 
 void ShowLoadProgress(const StartValues& values, int step, int overall, const std::wstring& text) {
-    if (values.progress) values.progress(step, overall, text);
+    if (values.progress)
+        values.progress(step, overall, text);
 }
 
 void ShowLoadProgressRow(const StartValues& values, int row) {

@@ -19,7 +19,8 @@ LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
                 static_cast<short>(HIWORD(lParam)) == HotKeyVKey &&
                 static_cast<short>(LOWORD(lParam)) == HotKeyModifiers) {
                 // The window this procedure is installed on is the one to show.
-                if (auto* form = dynamic_cast<MainWindow*>(controls::Window::FromHandle(hwnd))) form->ShowMain();
+                if (auto* form = dynamic_cast<MainWindow*>(controls::Window::FromHandle(hwnd)))
+                    form->ShowMain();
             }
             return passOn();
         },

@@ -56,7 +56,8 @@ bool PutTextOnClipboard(HWND owner, const std::wstring& text) {
 }  // namespace
 
 std::wstring MainWindow::OpenedItem(int index) const {
-    const core::LaunchEntry entry = mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+    const core::LaunchEntry entry =
+        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     return mainmod::LaunchPath(values_.programFolder, core::OpenedItem(entry.path, entry.arguments));
 }
 
@@ -116,7 +117,8 @@ void MainWindow::OpenLauncherMenu(int index, POINT at) {
 
 void MainWindow::RunAsAdministrator(int index) {
     if (index < 0 || index >= core::kButtonCount || !shellA_[static_cast<std::size_t>(index)].IsEnabled()) return;
-    const core::LaunchEntry entry = mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+    const core::LaunchEntry entry =
+        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     // The user's "no" at the consent prompt is an answer, not a failure.
     if (!effects_.runElevated(entry.path, entry.arguments, runWindowStyle_) && GetLastError() != ERROR_CANCELLED)
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);

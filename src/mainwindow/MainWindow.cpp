@@ -139,7 +139,8 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
 std::unique_ptr<MainWindow> MainWindow::Open(Inputs inputs, Effects effects) {
     if (Existing())
         return nullptr;
-    std::unique_ptr<MainWindow> form(new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects))));
+    std::unique_ptr<MainWindow> form(
+        new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects))));
     if (form->CreateWindowAndControls())
         form->Load();
     // The loading window that hears the progress goes before this window does.
@@ -324,7 +325,8 @@ void MainWindow::Load() {
 
     // The search engine; a value outside the options marks none.
     dtool_.搜索引擎(settings_.loadinia(L"ssyq"));
-    if (const int engine = settings_.loadinia(L"ssyq"); engine >= 0 && engine <= 4)
+    if (const int engine = settings_.loadinia(L"ssyq");
+        engine >= 0 && engine < bottombar::QuickSwitchPanel::kEngineOptionCount)
         panel_.Opt_SSYQ(engine).SetValue(true);
 
     // The skin; a missing key reads as 0 and selects skin 0.
@@ -432,7 +434,8 @@ void MainWindow::PlanIdleDecoding() {
     const int side = shellA_[0].ImageSide();
     for (const std::int64_t id : {shown + 1, shown - 1}) {
         const std::optional<int> category = core::CategoryOfId(id, values_.CategoryCount());
-        if (!category) continue;
+        if (!category)
+            continue;
         for (const auto& entry : core::LaunchEntries(values_.RunText[static_cast<std::size_t>(*category)])) {
             if (!entry) continue;
             if (const auto picture = mainmod::IconPath(values_.programFolder, entry->image))
@@ -463,7 +466,8 @@ void MainWindow::OnShellAClick(int index) {
         return;
     // The path is started as one unit: quoted at the head of the command line and named
     // as the program, so a path with blanks cannot start a different program.
-    const core::LaunchEntry entry = mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+    const core::LaunchEntry entry =
+        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path))
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
 }

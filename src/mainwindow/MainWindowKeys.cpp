@@ -197,7 +197,8 @@ void MainWindow::SwitchToCategory(int number) {
 }
 
 void MainWindow::OpenFind(const std::wstring& typed) {
-    if (!findIndex_) findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
+    if (!findIndex_)
+        findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
     find_.Show(true);
     SetFocus(find_.hwnd());
     // Setting the text raises EN_CHANGE, which fills the grid with the results.
@@ -225,7 +226,8 @@ void MainWindow::RefreshFind() {
         CloseFind();
         return;
     }
-    if (!findIndex_) findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
+    if (!findIndex_)
+        findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
     const auto hits = findIndex_->Find(text);
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];

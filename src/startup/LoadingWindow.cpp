@@ -89,12 +89,14 @@ void LoadingWindow::SetProgress(int step, int overall, const std::wstring& text)
 
 std::unique_ptr<mainwindow::MainWindow> LoadingWindow::loadlb() {
     mainmod::StartValues& values = inputs_->values;
-    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath(values.programFolder).parent_path());
+    mainmod::CatalogueTexts texts =
+        mainmod::ReadCatalogue(mainmod::ItemListPath(values.programFolder).parent_path());
     values.ItemListText = std::move(texts.itemList);
     mainmod::ShowLoadProgressRow(values, 2);
 
     // The count line and one line per category are all that is used.
-    const auto lines = core::SplitLines(values.ItemListText, static_cast<std::size_t>(core::kMaxCategories) + 1);
+    const auto lines =
+        core::SplitLines(values.ItemListText, static_cast<std::size_t>(core::kMaxCategories) + 1);
     const int count = texts.count;
     mainmod::ShowLoadProgressRow(values, 3);
 
@@ -115,7 +117,8 @@ std::unique_ptr<mainwindow::MainWindow> LoadingWindow::loadlb() {
         form = mainwindow::MainWindow::Open(std::move(handed), effects_);
         target = form.get();
     }
-    if (target) target->AddCategories(categories);
+    if (target)
+        target->AddCategories(categories);
     mainmod::ShowLoadProgressRow(values, 8);
     return form;
 }

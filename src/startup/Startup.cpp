@@ -31,7 +31,8 @@ int RunProgram(const std::wstring& commandArguments) {
     values.programFolder = platform::ModuleFolder();
     LoadingWindow loading;
     // The program's one settings access and skin engine are named here and handed on.
-    if (!loading.Create({std::move(values), api(), controls::SkinEngine::Instance()})) return 1;
+    if (!loading.Create({std::move(values), api(), controls::SkinEngine::Instance()}))
+        return 1;
     loading.ShowLoading();
 
     api().iniPath(L".\\ini\\main.ini");

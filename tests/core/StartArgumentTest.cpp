@@ -84,17 +84,17 @@ TEST(StartArgument, CategoryOfIdKeepsToTheCatalogue) {
         std::optional<int> category;
     };
     const Case cases[] = {
-        {10, 3, 1},                          // the first category
-        {12, 3, 3},                          // the last
-        {13, 3, std::nullopt},               // one past the catalogue
-        {9, 3, std::nullopt},                // category 0 holds no entries
-        {1, 3, std::nullopt},                // the fixed entries
+        {10, 3, 1},             // the first category
+        {12, 3, 3},             // the last
+        {13, 3, std::nullopt},  // one past the catalogue
+        {9, 3, std::nullopt},   // category 0 holds no entries
+        {1, 3, std::nullopt},   // the fixed entries
         {3, 3, std::nullopt},
         {0, 3, std::nullopt},
         {-1, 3, std::nullopt},
-        {10, 0, std::nullopt},               // no catalogue
+        {10, 0, std::nullopt},  // no catalogue
         {10, -1, std::nullopt},
-        {1009, 1000, 1000},                  // the largest catalogue
+        {1009, 1000, 1000},                            // the largest catalogue
         {std::int64_t{kMax} + 1, 1000, std::nullopt},  // a command-line identifier plus one
         {std::int64_t{kMin} - 1, 1000, std::nullopt},
         {kWideMax, kMax, std::nullopt},

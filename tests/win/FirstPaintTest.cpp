@@ -81,8 +81,8 @@ TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDeco
     const bool enginePicture = form.DTool().Image1().HasPicture();
 
     // The same buttons with each picture decoded here, on the window's thread.
-    const auto entries = core::LaunchEntries(form.Values().RunText[static_cast<std::size_t>(
-        form.ShownCategoryId() - core::kCategoryIdBase)]);
+    const auto entries = core::LaunchEntries(
+        form.Values().RunText[static_cast<std::size_t>(form.ShownCategoryId() - core::kCategoryIdBase)]);
     int pictured = 0;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = form.ShellA(i);

@@ -118,7 +118,8 @@ TEST_F(MainWindowTest, OneMainWindowAtATimeAndItsOwnerEndsIt) {
     Catalogue({L"1=记事本|||C:\\windows\\notepad.exe||"});
     auto& form = Load();
     EXPECT_EQ(mainwindow::MainWindow::Existing(), &form);
-    EXPECT_EQ(mainwindow::MainWindow::Open(Inputs(), Recording()), nullptr) << "a second one while the first is open";
+    EXPECT_EQ(mainwindow::MainWindow::Open(Inputs(), Recording()), nullptr)
+        << "a second one while the first is open";
     EXPECT_TRUE(mainwindow::HotKeyRegistered);
     const HWND hwnd = form.hwnd();
     Close();
