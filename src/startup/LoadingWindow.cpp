@@ -25,7 +25,6 @@ constexpr core::TwipRect kCommand1Rect{3240, 2100, 1335, 285};
 }  // namespace
 
 bool LoadingWindow::Create(mainwindow::MainWindow::Inputs inputs, mainwindow::MainWindow::Effects effects) {
-    inputs_.reset();
     inputs_.emplace(std::move(inputs));
     if (!inputs_->values.progress)
         inputs_->values.progress = [this](int step, int overall, const std::wstring& text) {

@@ -137,6 +137,39 @@ TEST_F(MainWindowTest, OneMainWindowAtATimeAndItsOwnerEndsIt) {
     EXPECT_EQ(messages_.size(), 1u) << "the recorded start failed as asked";
 }
 
+// Everything the window reads comes with it when it opens: the start-up's values as a copy
+// of their own, the settings through the access it is given (here one bound to another
+// file than the program's), the skins on the engine it is given.
+TEST_F(MainWindowTest, TheWindowReadsWhatItIsOpenedWith) {
+    Settings(L"dtool=3\r\n");
+    WriteAnsi(L"ini\\other.ini", L"[qeshshell]\r\ndtool=6\r\nskin=5\r\n");
+    qeshapi other;
+    other.iniPath(L".\\ini\\other.ini");
+    other.inipro(L"qeshshell");
+    Catalogue({L"a=一|||x|"});
+    values_.TrayEnabled = false;
+    form_ = mainwindow::MainWindow::Open({values_, other, controls::SkinEngine::Instance()}, Recording());
+    ASSERT_TRUE(form_);
+    auto& form = *form_;
+    EXPECT_EQ(form.RunWindowStyle(), 6) << "the launch style from the settings it was given";
+    EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), 5);
+
+    // What the opener changes afterwards is not the window's.
+    values_.TrayEnabled = true;
+    values_.RunText.clear();
+    form.loadlist(core::kCategoryIdBase + 1);
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"一"});
+
+    // The panel saves to the same settings.
+    form.Panel().SearchMode();
+    EXPECT_EQ(other.loadinia(L"dtool"), 1);
+    EXPECT_EQ(api().loadinia(L"dtool"), 3) << "the program's settings file is untouched";
+
+    SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ended_, 1) << "opened without the tray, a close request is the exit routine";
+    Close();  // before the settings access it was given goes
+}
+
 TEST_F(MainWindowTest, TheWindowClassIconsOutliveTheFirstMainWindow) {
     Catalogue({L""});
     Load();
