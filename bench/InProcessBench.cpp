@@ -108,6 +108,9 @@ class InProcessBench : public AppFixture {
   protected:
     void SetUp() override {
         AppFixture::SetUp();
+        // The loading window's bars are not drawn: the figures are the loader's and the
+        // main window's own.
+        values_.progress = [](int, int, const std::wstring&) {};
         std::wstring demoIcons = L"Z:";  // the build's Unix path as Wine sees it
         for (const char* p = QESH_DEMO_DIR "/icon"; *p; ++p)
             demoIcons += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
@@ -326,10 +329,10 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     const std::filesystem::path catalogue = GeneratedCatalogue();
     if (catalogue.empty())
         GTEST_SKIP() << "QESH_BENCH_CATALOGUE is not set";
-    mainmod::SetProgramFolder(catalogue);
+    values_.programFolder = catalogue;
     Close();
     startup::LoadingWindow loading;
-    ASSERT_TRUE(loading.Create(Recording()));
+    ASSERT_TRUE(loading.Create(Inputs(), Recording()));
     form_ = loading.loadlb();
     ASSERT_TRUE(form_);
     auto& form = *form_;
@@ -415,7 +418,7 @@ TEST_F(InProcessBench, StartupToAllPicturesDrawn) {
     const std::filesystem::path catalogue = GeneratedCatalogue();
     if (catalogue.empty())
         GTEST_SKIP() << "QESH_BENCH_CATALOGUE is not set";
-    mainmod::SetProgramFolder(catalogue);
+    values_.programFolder = catalogue;
     constexpr int kRuns = 7;
     std::vector<double> painted, drawn;
     for (int run = 0; run < kRuns; ++run) {
@@ -425,7 +428,7 @@ TEST_F(InProcessBench, StartupToAllPicturesDrawn) {
         LARGE_INTEGER begin, shown, all;
         QueryPerformanceCounter(&begin);
         startup::LoadingWindow loading;
-        ASSERT_TRUE(loading.Create(Recording()));
+        ASSERT_TRUE(loading.Create(Inputs(), Recording()));
         form_ = loading.loadlb();
         ASSERT_TRUE(form_);
         loading.Unload();
@@ -471,8 +474,11 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
     const int side = form.ShellA(0).ImageSide();
     Print("picture_load_one_icon",
           Median(
-              kRuns, [&](int i) { picture::Picture::Load(mainmod::IconPath(Icon(i))->wstring(), side); }, {},
-              false),
+              kRuns,
+              [&](int i) {
+                  picture::Picture::Load(mainmod::IconPath(values_.programFolder, Icon(i))->wstring(), side);
+              },
+              {}, false),
           kRuns);
     Print("hide_and_show_24_buttons",
           Median(kRuns,
@@ -553,9 +559,9 @@ TEST_F(InProcessBench, CatalogueLoader) {
                 picture::PictureCache::Shared().Clear();
                 Load();
                 loading = std::make_unique<startup::LoadingWindow>();
-                ASSERT_TRUE(loading->Create());
+                ASSERT_TRUE(loading->Create(Inputs()));
             });
-        ASSERT_EQ(mainmod::RunText.size(), static_cast<std::size_t>(count) + 1);
+        ASSERT_EQ(loading->Values().RunText.size(), static_cast<std::size_t>(count) + 1);
         const std::string name = "loadlb_" + std::to_string(count);
         Print(name.c_str(), median, runs);
         loading.reset();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WindowPng.h"
+#include "controls/SkinEngine.h"
 #include "core/ListText.h"
 #include "core/Tables.h"
 #include "mainmod/CatalogFiles.h"
@@ -43,23 +44,25 @@ int wmain(int argc, wchar_t** argv) {
     const std::filesystem::path demo = argv[1], output = argv[2];
     std::filesystem::create_directories(output);
     SetCurrentDirectoryW(demo.c_str());
-    mainmod::SetProgramFolder(demo);
     api().iniPath(L".\\ini\\main.ini");
     api().inipro(L"qeshshell");
 
     // The catalogue as the loader reads it.
-    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath().parent_path());
-    mainmod::ItemListText = std::move(texts.itemList);
+    mainmod::StartValues values;
+    values.programFolder = demo;
+    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath(demo).parent_path());
+    values.ItemListText = std::move(texts.itemList);
     const int count = texts.count;
-    mainmod::RunText = std::move(texts.runs);
+    values.RunText = std::move(texts.runs);
 
     mainwindow::MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.endProgram = [] {};
-    const auto opened = mainwindow::MainWindow::Open(std::move(effects));
+    const auto opened = mainwindow::MainWindow::Open(
+        {std::move(values), api(), controls::SkinEngine::Instance()}, std::move(effects));
     if (!opened) return 1;
     auto& form = *opened;
-    const auto lines = core::SplitLines(mainmod::ItemListText);
+    const auto lines = core::SplitLines(form.Values().ItemListText);
     std::vector<std::wstring_view> categories(static_cast<std::size_t>(count));
     for (std::size_t k = 1; k < lines.size() && k <= categories.size(); ++k) categories[k - 1] = lines[k];
     form.AddCategories(categories);

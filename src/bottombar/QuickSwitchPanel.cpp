@@ -31,11 +31,11 @@ constexpr core::TwipRect kOptSSMS{240, 720, 1095, 255};
 constexpr core::TwipRect kCmdInputWB{1320, 480, 495, 255};
 constexpr core::TwipRect kCmdHelpSS{1320, 710, 495, 255};
 constexpr core::TwipRect kFrame1{120, 1440, 1815, 1095};
-constexpr std::array<core::TwipRect, 5> kOptSSYQ{{{120, 240, 735, 255},
-                                                  {960, 240, 735, 255},
-                                                  {120, 480, 735, 255},
-                                                  {960, 480, 735, 255},
-                                                  {120, 720, 1335, 255}}};
+constexpr std::array<core::TwipRect, QuickSwitchPanel::kEngineOptionCount> kOptSSYQ{{{120, 240, 735, 255},
+                                                                                     {960, 240, 735, 255},
+                                                                                     {120, 480, 735, 255},
+                                                                                     {960, 480, 735, 255},
+                                                                                     {120, 720, 1335, 255}}};
 constexpr core::TwipRect kCmdInputZD{1360, 720, 375, 255};
 constexpr core::TwipRect kLbl{2040, 360, 900, 180};
 constexpr core::TwipRect kListBox{2040, 600, 1335, 1935};
@@ -57,7 +57,7 @@ bool QuickSwitchPanel::Create(HWND parent, const RECT& r, Host host) {
     cmdInputWB_.Create(panel, kCmdInputWBId, L"...", none);
     cmdHelpSS_.Create(panel, kCmdHelpSSId, L"？", none);
     frame1_.Create(panel, kFrame1Id, L"搜索选项", none, kWhite);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kEngineOptionCount; ++i) {
         optSSYQ_[static_cast<std::size_t>(i)].Create(frame1_.hwnd(), kOptSSYQ0Id + i,
                                                      std::wstring(core::EngineName(i)), none, kEngineGroup,
                                                      kWhite);
@@ -109,7 +109,7 @@ void QuickSwitchPanel::TextMode() {
     cmdInputWB_.Enable(true);
     cmdHelpSS_.Enable(false);
     frame1_.Enable(false);
-    api().saveini(L"dtool", L"0");
+    host_.settings->saveini(L"dtool", L"0");
 }
 
 void QuickSwitchPanel::SearchMode() {
@@ -117,13 +117,13 @@ void QuickSwitchPanel::SearchMode() {
     cmdHelpSS_.Enable(true);
     cmdInputWB_.Enable(false);
     frame1_.Enable(true);
-    api().saveini(L"dtool", L"1");
+    host_.settings->saveini(L"dtool", L"1");
 }
 
 void QuickSwitchPanel::ChooseEngine(int index) {
     // A missing engine picture leaves the bar's old picture; the choice still counts.
     host_.bar->搜索引擎(index);
-    api().saveini(L"ssyq", L" " + std::to_wstring(index));
+    host_.settings->saveini(L"ssyq", L" " + std::to_wstring(index));
 }
 
 void QuickSwitchPanel::Help() {
@@ -145,7 +145,7 @@ void QuickSwitchPanel::ChooseSkin(int position) {
     const auto skins = core::SkinList();
     if (position < 1 || position > static_cast<int>(skins.size())) return;
     const int stored = skins[static_cast<std::size_t>(position) - 1].stored;
-    auto& engine = controls::SkinEngine::Instance();
+    controls::SkinEngine& engine = *host_.skins;
     if (stored < 0)
         engine.SelectDefaultSkin();
     else
@@ -153,7 +153,7 @@ void QuickSwitchPanel::ChooseSkin(int position) {
     engine.SetNumberedSetting(stored < 0 ? core::kDefaultSkinMenuStyle : stored);
     engine.Apply();
     host_.copyBackColor();
-    api().saveini(L"skin", std::to_wstring(stored));
+    host_.settings->saveini(L"skin", std::to_wstring(stored));
 }
 
 }  // namespace bottombar

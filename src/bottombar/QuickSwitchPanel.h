@@ -15,6 +15,12 @@
 #include "controls/ListBox.h"
 #include "controls/OptionButton.h"
 
+class qeshapi;
+
+namespace controls {
+class SkinEngine;
+}
+
 namespace bottombar {
 
 class QuickSwitchPanel {
@@ -28,7 +34,14 @@ public:
         // panel, over that window, with the caption of its message boxes.
         controls::Effects effects;
         std::wstring messageCaption;
+        // Where the mode, the engine and the skin are saved, and the engine the skin list
+        // selects on; both outlive the panel.
+        const qeshapi* settings = nullptr;
+        controls::SkinEngine* skins = nullptr;
     };
+
+    // The engine options: the four built-in engines and the custom address.
+    static constexpr int kEngineOptionCount = 5;
 
     // Creates the panel hidden, at r (pixels of the parent's client area).
     bool Create(HWND parent, const RECT& r, Host host);
@@ -63,7 +76,7 @@ private:
     controls::CommandButton cmdInputWB_;
     controls::CommandButton cmdHelpSS_;
     controls::PlainFrame frame1_;
-    std::array<controls::OptionButton, 5> optSSYQ_;
+    std::array<controls::OptionButton, kEngineOptionCount> optSSYQ_;
     controls::CommandButton cmdInputZD_;
     controls::Label lbl_;
     controls::ListBox listBox_;

@@ -24,8 +24,11 @@ constexpr UINT kClockIntervalMs = 1000;
 
 }  // namespace
 
-bool XTool::Create(HWND parent, int id, const RECT& r, controls::Effects effects) {
+bool XTool::Create(HWND parent, int id, const RECT& r, const qeshapi& settings, controls::SkinEngine& skins,
+                   controls::Effects effects) {
     effects_ = controls::SystemEffects(std::move(effects));
+    settings_ = &settings;
+    skins_ = &skins;
     static const ClassSpec spec{L"QeshBottomBar"};
     return Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r, parent, id});
 }
@@ -48,8 +51,8 @@ bool XTool::OnCreate() {
     timer_.Start(kClockIntervalMs, [this] { Tick(); });
 
     // The bar's own initialisation from the settings.
-    显示内容(api().loadinia(L"dtool"));
-    搜索引擎(api().loadinia(L"ssyq"));
+    显示内容(settings_->loadinia(L"dtool"));
+    搜索引擎(settings_->loadinia(L"ssyq"));
     return true;
 }
 
@@ -121,7 +124,7 @@ std::wstring XTool::Search() {
 }
 
 void XTool::OnPaint(HDC dc, const RECT& client) {
-    FillRect(dc, &client, controls::SkinEngine::Instance().Brush(controls::SkinBrush::Window));
+    FillRect(dc, &client, skins_->Brush(controls::SkinBrush::Window));
 }
 
 }  // namespace bottombar

@@ -13,6 +13,12 @@
 #include "controls/Window.h"
 #include "core/ClockText.h"
 
+class qeshapi;
+
+namespace controls {
+class SkinEngine;
+}
+
 namespace bottombar {
 
 class XTool : public controls::Window {
@@ -20,10 +26,12 @@ public:
     // What screen readers call the search box; its description is the engine's name.
     static constexpr wchar_t kSearchBoxName[] = L"搜索";
 
-    // Creating the bar initialises it from the settings "dtool" and "ssyq". The search
-    // starts its page and the clock reads the time through `effects` (empty members act
-    // on the system).
-    bool Create(HWND parent, int id, const RECT& r, controls::Effects effects = {});
+    // Creating the bar initialises it from the settings "dtool" and "ssyq" of `settings`;
+    // it paints its background with `skins`' window brush. Both must outlive the bar. The
+    // search starts its page and the clock reads the time through `effects` (empty
+    // members act on the system).
+    bool Create(HWND parent, int id, const RECT& r, const qeshapi& settings, controls::SkinEngine& skins,
+                controls::Effects effects = {});
 
     int 显示内容() const { return mode_; }
     // 0 text and clock, 1 search box; any other value is stored and changes nothing else.
@@ -63,6 +71,8 @@ protected:
 
 private:
     controls::Effects effects_;
+    const qeshapi* settings_ = nullptr;
+    controls::SkinEngine* skins_ = nullptr;
     int mode_ = 0;
     bool missedTick_ = false;  // a tick came while hidden
     int engine_ = 0;

@@ -7,6 +7,13 @@
 
 namespace core {
 
+std::optional<int> CategoryOfId(std::int64_t id, int count) {
+    // Checked before subtracting: no identifier can overflow.
+    if (id <= kCategoryIdBase || id - kCategoryIdBase > count)
+        return std::nullopt;
+    return static_cast<int>(id - kCategoryIdBase);
+}
+
 double LeadingNumber(std::wstring_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;

@@ -11,6 +11,11 @@ namespace core {
 // The sidebar identifier of category k is kCategoryIdBase + k.
 inline constexpr int kCategoryIdBase = 9;
 
+// The category (1 to count) a sidebar identifier stands for in a catalogue of `count`
+// categories; none for the fixed entries and for identifiers past the catalogue. Wide, so
+// that an identifier from the command line plus or minus one cannot overflow.
+std::optional<int> CategoryOfId(std::int64_t id, int count);
+
 // The number at the start of a text: leading blanks skipped, an optional sign, digits
 // and an optional decimal fraction; a text without a number gives 0.
 double LeadingNumber(std::wstring_view text);

@@ -8,7 +8,6 @@
 #include "core/ListText.h"
 #include "core/PortablePath.h"
 #include "core/SaveJournal.h"
-#include "mainmod/mainmod.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/System.h"
@@ -95,26 +94,31 @@ CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept {
     return texts;
 }
 
-std::filesystem::path ItemListPath() {
-    return ProgramFolder() / L"ini" / L"ItemList.ini";
+std::filesystem::path ItemListPath(const std::filesystem::path& programFolder) {
+    return programFolder / L"ini" / L"ItemList.ini";
 }
 
-std::optional<std::filesystem::path> IconPath(const std::wstring& fileName) {
-    const auto file = core::IconFolderFile((ProgramFolder() / L"icon").wstring(), fileName);
+std::optional<std::filesystem::path> IconPath(const std::filesystem::path& programFolder,
+                                              const std::wstring& fileName) {
+    const auto file = core::IconFolderFile((programFolder / L"icon").wstring(), fileName);
     if (!file)
         return std::nullopt;
     return std::filesystem::path(*file);
 }
 
-std::wstring LaunchPath(const std::wstring& path) {
-    return core::OnProgramRoot(platform::ExpandEnvironment(path), ProgramFolder().wstring());
+std::wstring LaunchPath(const std::filesystem::path& programFolder, const std::wstring& path) {
+    return core::OnProgramRoot(platform::ExpandEnvironment(path), programFolder.wstring());
 }
 
-core::LaunchEntry ResolvedEntry(const core::LaunchEntry& entry) {
+core::LaunchEntry ResolvedEntry(const std::filesystem::path& programFolder, const core::LaunchEntry& entry) {
     core::LaunchEntry resolved = entry;
-    resolved.path = LaunchPath(entry.path);
+    resolved.path = LaunchPath(programFolder, entry.path);
     resolved.arguments = platform::ExpandEnvironment(entry.arguments);
     return resolved;
+}
+
+std::wstring ListEditorPath(const std::filesystem::path& programFolder) {
+    return (programFolder / L"listedit.exe").wstring();
 }
 
 }  // namespace mainmod

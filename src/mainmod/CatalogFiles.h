@@ -24,15 +24,20 @@ struct CatalogueTexts {
 };
 CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept;
 
-std::filesystem::path ItemListPath();
+// Each of these takes the folder that holds the program (StartValues::programFolder).
+std::filesystem::path ItemListPath(const std::filesystem::path& programFolder);
 // The picture a list names, in the icon folder; nothing for a name that could reach
 // outside it (core::IsIconFolderName), which is then never opened.
-std::optional<std::filesystem::path> IconPath(const std::wstring& fileName);
+std::optional<std::filesystem::path> IconPath(const std::filesystem::path& programFolder,
+                                              const std::wstring& fileName);
 
 // A launcher's path as it is opened: %NAME% of the environment expanded (an unknown name
 // stays as typed), and a path that begins with a single "\" on the program folder's drive.
-std::wstring LaunchPath(const std::wstring& path);
+std::wstring LaunchPath(const std::filesystem::path& programFolder, const std::wstring& path);
 // The entry as it starts: its path as LaunchPath gives it, %NAME% in its arguments expanded.
-core::LaunchEntry ResolvedEntry(const core::LaunchEntry& entry);
+core::LaunchEntry ResolvedEntry(const std::filesystem::path& programFolder, const core::LaunchEntry& entry);
+// The list editor, beside the program: named by full path, because the working directory
+// could hold a planted listedit.exe.
+std::wstring ListEditorPath(const std::filesystem::path& programFolder);
 
 }  // namespace mainmod

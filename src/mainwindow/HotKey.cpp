@@ -20,7 +20,9 @@ LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&
                 static_cast<short>(HIWORD(lParam)) == HotKeyVKey &&
                 static_cast<short>(LOWORD(lParam)) == HotKeyModifiers) {
-                if (MainWindow* form = MainWindow::Existing()) form->ShowMain();
+                // The window this procedure is installed on is the one to show.
+                if (auto* form = dynamic_cast<MainWindow*>(controls::Window::FromHandle(hwnd)))
+                    form->ShowMain();
             }
             return passOn();
         },

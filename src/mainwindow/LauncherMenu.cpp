@@ -9,10 +9,7 @@
 #include "core/CommandLine.h"
 #include "core/PortablePath.h"
 #include "mainmod/CatalogFiles.h"
-#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
-
-#include "core/CommandLine.h"
 #include "platform/CommandRunner.h"
 #include "platform/FailureReport.h"
 #include "platform/Handles.h"
@@ -60,8 +57,9 @@ bool PutTextOnClipboard(HWND owner, const std::wstring& text) {
 }  // namespace
 
 std::wstring MainWindow::OpenedItem(int index) const {
-    const core::LaunchEntry entry = mainmod::ResolvedEntry(entries_[static_cast<std::size_t>(index)]);
-    return mainmod::LaunchPath(core::OpenedItem(entry.path, entry.arguments));
+    const core::LaunchEntry entry =
+        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+    return mainmod::LaunchPath(values_.programFolder, core::OpenedItem(entry.path, entry.arguments));
 }
 
 int MainWindow::LauncherAt(POINT screen) const {
@@ -120,7 +118,8 @@ void MainWindow::OpenLauncherMenu(int index, POINT at) {
 
 void MainWindow::RunAsAdministrator(int index) {
     if (index < 0 || index >= core::kButtonCount || !shellA_[static_cast<std::size_t>(index)].IsEnabled()) return;
-    const core::LaunchEntry entry = mainmod::ResolvedEntry(entries_[static_cast<std::size_t>(index)]);
+    const core::LaunchEntry entry =
+        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     // The user's "no" at the consent prompt is an answer, not a failure.
     if (!effects_.runElevated(entry.path, entry.arguments, runWindowStyle_) && GetLastError() != ERROR_CANCELLED) {
         platform::ReportLastError(hwnd(), L"start as administrator", entry.path);
@@ -149,8 +148,7 @@ void MainWindow::CopyLauncherPath(int index) {
 void MainWindow::EditLauncher(int index) {
     if (index < 0 || index >= core::kButtonCount) return;
     const EntryOrigin& origin = origins_[static_cast<std::size_t>(index)];
-    // By full path: the working directory can hold a planted listedit.exe.
-    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    const std::wstring editor = mainmod::ListEditorPath(values_.programFolder);
     const std::wstring line = L"listedit.exe /category " + std::to_wstring(origin.category) + L" /entry " +
                               std::to_wstring(origin.place + 1);
     if (!effects_.runCommand(line, 1, editor)) {

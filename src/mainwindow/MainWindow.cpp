@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include <cwchar>
 #include <new>
 
 #include "picture/PictureLoader.h"
@@ -22,16 +23,24 @@
 namespace mainwindow {
 namespace {
 
-// The open main window, for the hot key and the message loop; the owner keeps it alive.
-MainWindow* g_open = nullptr;
-
 // Whether a launcher's file is there to start, checked on the path as it will be
 // started. A network path is enabled unprobed: nothing reaches another host before a
 // click, and a failing start says so then.
-bool LauncherMayStart(const core::LaunchEntry& entry) {
-    const std::wstring path = mainmod::LaunchPath(entry.path);
+bool LauncherMayStart(const qeshapi& settings, const std::filesystem::path& programFolder,
+                      const core::LaunchEntry& entry) {
+    const std::wstring path = mainmod::LaunchPath(programFolder, entry.path);
     if (platform::IsNetworkPath(path)) return true;
-    return api().FileExists(path);
+    return settings.FileExists(path);
+}
+
+// Stops the enumeration at the first window of the main window's class.
+BOOL CALLBACK FindShellWindow(HWND window, LPARAM found) noexcept {
+    wchar_t name[std::size(core::kShellWindowClass) + 1]{};
+    if (GetClassNameW(window, name, static_cast<int>(std::size(name))) == 0 ||
+        std::wcscmp(name, core::kShellWindowClass) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
 }
 
 enum ChildId { kBLId = 200, kRMBId, kDToolId, kNiceButton1Id, kFindBoxId, kShellA0Id = 400 };
@@ -128,22 +137,31 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
 
 }  // namespace
 
-std::unique_ptr<MainWindow> MainWindow::Open(Effects effects) {
-    if (g_open)
+std::unique_ptr<MainWindow> MainWindow::Open(Inputs inputs, Effects effects) {
+    if (Existing())
         return nullptr;
-    std::unique_ptr<MainWindow> form(new MainWindow(WithSystemEffects(std::move(effects))));
-    g_open = form.get();
+    std::unique_ptr<MainWindow> form(
+        new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects))));
     if (form->CreateWindowAndControls())
         form->Load();
+    // The loading window that hears the progress goes before this window does.
+    form->values_.progress = nullptr;
     return form;
 }
 
 MainWindow* MainWindow::Existing() {
-    return g_open;
+    // The system's list of this thread's windows is the record: it cannot disagree with
+    // what is open.
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShellWindow, reinterpret_cast<LPARAM>(&found));
+    return dynamic_cast<MainWindow*>(controls::Window::FromHandle(found));
 }
 
-MainWindow::MainWindow(Effects effects)
+MainWindow::MainWindow(Inputs inputs, Effects effects)
     : effects_(std::move(effects)),
+      values_(std::move(inputs.values)),
+      settings_(inputs.settings),
+      skins_(inputs.skins),
       gridPictures_([this](std::uint64_t tag, const std::wstring&, int, std::optional<picture::Picture> picture) {
           GridPictureArrived(tag, std::move(picture));
       }) {
@@ -157,11 +175,9 @@ MainWindow::~MainWindow() {
     if (OldWndProc && hwnd())
         RemoveHotKey(hwnd());
     OldWndProc = nullptr;
-    controls::SkinEngine::Instance().SetOnApplied(nullptr);
+    skins_.SetOnApplied(nullptr);
     // The children report to the window's members while they go.
     Destroy();
-    if (g_open == this)
-        g_open = nullptr;
 }
 
 bool MainWindow::CreateWindowAndControls() {
@@ -194,9 +210,8 @@ bool MainWindow::OnCreate() {
     MainMenu menu;
     menuBar_ = menu.AttachTo(hwnd());
 
-    auto& skin = controls::SkinEngine::Instance();
-    skin.SetOnApplied([this] {
-        backColor_ = controls::SkinEngine::Instance().Color(controls::SkinBrush::Window);
+    skins_.SetOnApplied([this] {
+        backColor_ = skins_.Color(controls::SkinBrush::Window);
         InvalidateRect(hwnd(), nullptr, TRUE);
     });
 
@@ -233,7 +248,7 @@ bool MainWindow::OnCreate() {
     find_.onChange = [this] { RefreshFind(); };
 
     // The bar initialises itself from the settings as it is created.
-    dtool_.Create(hwnd(), kDToolId, none, effects_);
+    dtool_.Create(hwnd(), kDToolId, none, settings_, skins_, effects_);
 
     niceButton1_.Create(hwnd(), kNiceButton1Id, none, 0);
     niceButton1_.SetCaption(L"快速切换");
@@ -250,6 +265,8 @@ bool MainWindow::OnCreate() {
     };
     host.effects = effects_;
     host.messageCaption = mainmod::kProgramTitle;
+    host.settings = &settings_;
+    host.skins = &skins_;
     panel_.Create(hwnd(), controls::TwipsToPixels(kQHToolRect, dpi), std::move(host));
 
     tray_.Create(hwnd(), kTrayMessage, smallIcon_, L"qesh shell for windows");
@@ -277,49 +294,48 @@ void MainWindow::Layout(int dpi) {
 
 void MainWindow::Load() {
     // Runs once, when the window is first made; the loading window shows the progress.
-    auto& settings = api();
     // The first category: from the command line, or category 1.
     awaitFirstPaint_ = true;
-    if (const auto first = core::FirstCategoryId(mainmod::CommandArguments))
+    if (const auto first = core::FirstCategoryId(values_.CommandArguments))
         loadlist(*first);
-    mainmod::ShowLoadProgressRow(4);
+    mainmod::ShowLoadProgressRow(values_, 4);
 
     // The skin list.
     for (const core::SkinEntry& skin : core::SkinList()) panel_.vkListBox1().AddItem(std::wstring(skin.name));
-    mainmod::ShowLoadProgressRow(5);
+    mainmod::ShowLoadProgressRow(values_, 5);
 
     // The tray icon.
-    if (mainmod::TrayEnabled)
+    if (values_.TrayEnabled)
         tray_.ShowIcon(1);
-    mainmod::ShowLoadProgressRow(6);
+    mainmod::ShowLoadProgressRow(values_, 6);
 
     // The start-up batch file, hidden, not waited for.
-    if (settings.FileExists(L".\\shell.bat") && !effects_.runCommand(L".\\shell.bat", 0, {}))
+    if (settings_.FileExists(L".\\shell.bat") && !effects_.runCommand(L".\\shell.bat", 0, {}))
         platform::ReportLastError(hwnd(), L"start", L".\\shell.bat");
-    mainmod::ShowLoadProgressRow(7);
+    mainmod::ShowLoadProgressRow(values_, 7);
 
     // The launch window style.
-    runWindowStyle_ = static_cast<int>(core::LaunchWindowStyle(settings.loadinia(L"dtool")));
+    runWindowStyle_ = static_cast<int>(core::LaunchWindowStyle(settings_.loadinia(L"dtool")));
 
     // The bar's mode: marking an option from code raises no click.
-    if (settings.loadinia(L"Rfrom") == 0)
+    if (settings_.loadinia(L"Rfrom") == 0)
         panel_.Opt_WBMS().SetValue(true);
     else
         panel_.Opt_SSMS().SetValue(true);
-    dtool_.显示内容(settings.loadinia(L"Rfrom"));
+    dtool_.显示内容(settings_.loadinia(L"Rfrom"));
 
     // The search engine; a value outside the options marks none.
-    dtool_.搜索引擎(settings.loadinia(L"ssyq"));
-    if (const int engine = settings.loadinia(L"ssyq"); engine >= 0 && engine <= 4)
+    dtool_.搜索引擎(settings_.loadinia(L"ssyq"));
+    if (const int engine = settings_.loadinia(L"ssyq");
+        engine >= 0 && engine < bottombar::QuickSwitchPanel::kEngineOptionCount)
         panel_.Opt_SSYQ(engine).SetValue(true);
 
     // The skin; a missing key reads as 0 and selects skin 0.
-    auto& skin = controls::SkinEngine::Instance();
-    if (settings.loadinia(L"skin") == core::kDefaultSkin)
-        skin.SelectDefaultSkin();
+    if (settings_.loadinia(L"skin") == core::kDefaultSkin)
+        skins_.SelectDefaultSkin();
     else
-        skin.SelectSkin(settings.loadinia(L"skin"));
-    skin.Apply();
+        skins_.SelectSkin(settings_.loadinia(L"skin"));
+    skins_.Apply();
 
     // The sidebar and the button area take the window's colour.
     bl_.SetBackColor(backColor_);
@@ -327,7 +343,7 @@ void MainWindow::Load() {
 
     // The hot-key window procedure and Ctrl+Shift+X. When another program holds
     // the key, the user hears of it once per start (it is the way back from the tray).
-    if (!InstallHotKey(hwnd()) && mainmod::TrayEnabled)
+    if (!InstallHotKey(hwnd()) && values_.TrayEnabled)
         effects_.balloon(mainmod::kProgramTitle, kHotKeyTakenText);
 
     Sleep(50);
@@ -339,7 +355,7 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     controls::SidebarChildBand* categories = band ? band->ChildBand(L"类别") : nullptr;
     if (!categories) return;
     // One read serves every entry: the settings file does not change meanwhile.
-    const int lbcps = api().loadinia(L"lbcps");
+    const int lbcps = settings_.loadinia(L"lbcps");
     bl_.BeginUpdate();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         core::CategoryLine category = core::ParseCategoryLine(lines[i]);
@@ -348,7 +364,7 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
         tool.SetCaption(std::move(category.caption));
         tool.SetMember30(0);
         // Decoded when the entry is first drawn: most of a long list is never seen.
-        if (const auto file = mainmod::IconPath(category.picture))
+        if (const auto file = mainmod::IconPath(values_.programFolder, category.picture))
             tool.SetPictureFile(file->wstring());
         tool.SetMember22(3);
         tool.SetMember24(lbcps);
@@ -366,11 +382,10 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
 }
 
 void MainWindow::loadlist(int starts) {
-    // In 64 bits: the identifier can come from the command line, anywhere in the int range.
-    const std::int64_t category = std::int64_t{starts} - core::kCategoryIdBase;
-    const bool present = category >= 0 && static_cast<std::uint64_t>(category) < mainmod::RunText.size();
-    const auto entries = present ? core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])
-                                 : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
+    // The identifier can come from the command line, anywhere in the int range.
+    const std::optional<int> category = core::CategoryOfId(starts, values_.CategoryCount());
+    const auto entries = category ? core::LaunchEntries(values_.RunText[static_cast<std::size_t>(*category)])
+                                  : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     shownCategoryId_ = starts;
     // Pictures of the category no longer shown that no worker started are not decoded;
     // other neighbours now: planned again when idle time comes.
@@ -389,7 +404,7 @@ void MainWindow::loadlist(int starts) {
             continue;
         }
         FillButton(i, *entry, entry->tooltip);
-        origins_[static_cast<std::size_t>(i)] = {static_cast<int>(category), i};
+        origins_[static_cast<std::size_t>(i)] = {*category, i};
     }
 }
 
@@ -415,14 +430,17 @@ void MainWindow::GridPictureArrived(std::uint64_t tag, std::optional<picture::Pi
 // The next category first (Ctrl+Tab, Ctrl+PageDown and the entry below in the sidebar),
 // then the previous one.
 void MainWindow::PlanIdleDecoding() {
-    const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
+    const std::int64_t shown = shownCategoryId_;
     // Kept by the cache at the size the buttons draw; a refill then takes them from there.
     const int side = shellA_[0].ImageSide();
-    for (const std::int64_t category : {shown + 1, shown - 1}) {
-        if (category < 1 || static_cast<std::uint64_t>(category) >= mainmod::RunText.size()) continue;
-        for (const auto& entry : core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(category)])) {
+    for (const std::int64_t id : {shown + 1, shown - 1}) {
+        const std::optional<int> category = core::CategoryOfId(id, values_.CategoryCount());
+        if (!category)
+            continue;
+        for (const auto& entry : core::LaunchEntries(values_.RunText[static_cast<std::size_t>(*category)])) {
             if (!entry) continue;
-            if (const auto picture = mainmod::IconPath(entry->image)) aheadPictures_.Prepare(picture->wstring(), side);
+            if (const auto picture = mainmod::IconPath(values_.programFolder, entry->image))
+                aheadPictures_.Prepare(picture->wstring(), side);
         }
     }
 }
@@ -434,11 +452,11 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     button.SetTooltip(tooltip);
     // From the cache at once, or drawn when the workers bring it; until then the button
     // shows its caption and an empty picture area.
-    const auto file = mainmod::IconPath(entry.image);
+    const auto file = mainmod::IconPath(values_.programFolder, entry.image);
     const std::uint64_t tag = (fillNumber_ << kTagIndexBits) | static_cast<std::uint64_t>(index);
     auto lookup = gridPictures_.Request(tag, file ? file->wstring() : std::wstring(), button.ImageSide());
     button.SetPicture(std::move(lookup.picture));
-    button.Enable(LauncherMayStart(entry));
+    button.Enable(LauncherMayStart(settings_, values_.programFolder, entry));
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);
 }
@@ -449,7 +467,8 @@ void MainWindow::OnShellAClick(int index) {
         return;
     // The path is started as one unit: quoted at the head of the command line and named
     // as the program, so a path with blanks cannot start a different program.
-    const core::LaunchEntry entry = mainmod::ResolvedEntry(entries_[static_cast<std::size_t>(index)]);
+    const core::LaunchEntry entry =
+        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path)) {
         platform::ReportLastError(hwnd(), L"start", entry.path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
@@ -467,11 +486,9 @@ void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
 void MainWindow::OnDropFiles(HDROP drop) {
     const std::vector<std::wstring> files = platform::TakeDroppedFiles(drop);
     // Into the category shown; the editor's own choice when none is.
-    const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
-    const std::wstring category =
-        shown >= 1 && static_cast<std::uint64_t>(shown) < mainmod::RunText.size() ? L" /category " + std::to_wstring(shown)
-                                                                                  : L"";
-    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    const std::optional<int> shown = core::CategoryOfId(shownCategoryId_, values_.CategoryCount());
+    const std::wstring category = shown ? L" /category " + std::to_wstring(*shown) : L"";
+    const std::wstring editor = mainmod::ListEditorPath(values_.programFolder);
     // One start per file: the first becomes the editor, later ones hand their file to it.
     // Quoted by the one rule, so a drive root C:\ reaches the editor as C:\.
     for (const std::wstring& file : files) {
@@ -485,7 +502,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
 
 void MainWindow::StartListEditor() {
     // By full path: the working directory can hold a planted listedit.exe.
-    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    const std::wstring editor = mainmod::ListEditorPath(values_.programFolder);
     if (!effects_.runCommand(L"listedit.exe", 2, editor)) {
         platform::ReportLastError(hwnd(), L"start the list editor", editor);
         ShowMessage(kNoListEditor, MB_OK);
@@ -534,7 +551,7 @@ void MainWindow::OnMoved() {
 }
 
 void MainWindow::OnCloseRequest() {
-    if (mainmod::TrayEnabled)
+    if (values_.TrayEnabled)
         ShowWindow(hwnd(), SW_HIDE);
     else
         ExitRoutine();
@@ -542,7 +559,7 @@ void MainWindow::OnCloseRequest() {
 
 void MainWindow::ExitRoutine() {
     RemoveHotKey(hwnd());
-    if (mainmod::TrayEnabled)
+    if (values_.TrayEnabled)
         tray_.RemoveIcon();
     effects_.endProgram();
 }
@@ -639,9 +656,7 @@ void MainWindow::Restart() {
     const DWORD length = GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
     if (length == 0 || length >= std::size(self)) return;
     const std::wstring exe(self, length);
-    const std::int64_t shown = std::int64_t{shownCategoryId_} - core::kCategoryIdBase;
-    const std::int64_t category =
-        shown >= 1 && static_cast<std::uint64_t>(shown) < mainmod::RunText.size() ? shown : 1;
+    const int category = core::CategoryOfId(shownCategoryId_, values_.CategoryCount()).value_or(1);
     // The fresh copy starts in the same working directory (the settings are read there).
     if (!effects_.runCommand(core::QuoteArgument(exe) + L" " + std::to_wstring(category) + L" " + core::kRestartSwitch, 1, exe))
         return;

@@ -27,9 +27,16 @@
 #include "core/GridNavigation.h"
 #include "core/ListText.h"
 #include "core/MonitorPlacement.h"
+#include "mainmod/mainmod.h"
 #include "mainwindow/FindBox.h"
 #include "mainwindow/MainMenu.h"
 #include "picture/PictureLoader.h"
+
+class qeshapi;
+
+namespace controls {
+class SkinEngine;
+}
 
 namespace mainwindow {
 
@@ -40,6 +47,16 @@ inline constexpr int k程序设定Id = 3;
 
 class MainWindow : public controls::Window {
 public:
+    // What the window reads, handed in by whoever opens it, as the effects are: the
+    // start-up's values, the settings access the start-up bound (every settings read and
+    // write of the window and its bar goes there) and the skin engine it selects skins on.
+    // Both references must outlive the window.
+    struct Inputs {
+        mainmod::StartValues values;
+        const qeshapi& settings;
+        controls::SkinEngine& skins;
+    };
+
     // What the window does to the world: the effects every window may have (the end of
     // the program is the last step of the exit routine), and the main window's own.
     struct Effects : controls::Effects {
@@ -67,11 +84,13 @@ public:
     static constexpr wchar_t kHotKeyTakenText[] =
         L"快捷键 Ctrl+Shift+X 已被其他程序占用，可以从托盘图标打开本程序。";
 
-    // Creates and loads the main window with these effects (empty ones act on the
-    // system). There is one at a time: null while another exists. Whoever opens it owns
-    // it; destroying it releases the hot key without the exit routine.
-    static std::unique_ptr<MainWindow> Open(Effects effects = {});
-    // The main window if one is open.
+    // Creates and loads the main window from these inputs with these effects (empty ones
+    // act on the system); the inputs' progress sink hears rows 4 to 7 and is dropped once
+    // the window is loaded. There is one at a time (the hot key and the window procedure
+    // chain are the program's): null while another exists. Whoever opens it owns it;
+    // destroying it releases the hot key without the exit routine.
+    static std::unique_ptr<MainWindow> Open(Inputs inputs, Effects effects = {});
+    // The main window of this thread if one is open.
     static MainWindow* Existing();
     ~MainWindow() override;
 
@@ -151,6 +170,8 @@ public:
     HMENU MenuBar() const { return menuBar_; }
     HMENU 程序菜单() const { return GetSubMenu(menuBar_, 0); }
     int RunWindowStyle() const { return runWindowStyle_; }
+    // The start-up's values the window was opened with.
+    const mainmod::StartValues& Values() const { return values_; }
     COLORREF BackColor() const { return backColor_; }
     std::optional<COLORREF> PlainBackground() const override { return backColor_; }
 
@@ -163,7 +184,7 @@ protected:
     bool OnDpiChanged(const controls::DpiChange& change) override;
 
 private:
-    explicit MainWindow(Effects effects);
+    MainWindow(Inputs inputs, Effects effects);
     bool CreateWindowAndControls();
     void Load();
     void Layout(int dpi);
@@ -193,6 +214,9 @@ private:
     void FocusLauncher(int index);
 
     Effects effects_;
+    mainmod::StartValues values_;
+    const qeshapi& settings_;
+    controls::SkinEngine& skins_;
     int runWindowStyle_ = 1;
     // The entry each shown button stands for: what a click starts.
     std::array<core::LaunchEntry, core::kButtonCount> entries_;

@@ -2,9 +2,7 @@
 #include <cwctype>
 
 #include "core/StartArgument.h"
-#include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
-#include "sysapi/qeshapi.h"
 
 namespace mainwindow {
 namespace {
@@ -99,7 +97,7 @@ bool MainWindow::PreTranslateKey(const MSG& msg) {
         // Esc is a close request when closing only hides the window; otherwise nothing.
         if (Finding())
             CloseFind();
-        else if (mainmod::TrayEnabled)
+        else if (values_.TrayEnabled)
             OnCloseRequest();
         return true;
     }
@@ -199,7 +197,8 @@ void MainWindow::SwitchToCategory(int number) {
 }
 
 void MainWindow::OpenFind(const std::wstring& typed) {
-    if (!findIndex_) findIndex_.emplace(core::CatalogueEntries(mainmod::ItemListText, mainmod::RunText));
+    if (!findIndex_)
+        findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
     find_.Show(true);
     SetFocus(find_.hwnd());
     // Setting the text raises EN_CHANGE, which fills the grid with the results.
@@ -227,7 +226,8 @@ void MainWindow::RefreshFind() {
         CloseFind();
         return;
     }
-    if (!findIndex_) findIndex_.emplace(core::CatalogueEntries(mainmod::ItemListText, mainmod::RunText));
+    if (!findIndex_)
+        findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
     const auto hits = findIndex_->Find(text);
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];

@@ -8,6 +8,7 @@
 #include "mainmod/CatalogFiles.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/FailureReport.h"
 
 namespace startup {
 namespace {
@@ -24,7 +25,12 @@ constexpr core::TwipRect kCommand1Rect{3240, 2100, 1335, 285};
 
 }  // namespace
 
-bool LoadingWindow::Create(mainwindow::MainWindow::Effects effects) {
+bool LoadingWindow::Create(mainwindow::MainWindow::Inputs inputs, mainwindow::MainWindow::Effects effects) {
+    inputs_.emplace(std::move(inputs));
+    if (!inputs_->values.progress)
+        inputs_->values.progress = [this](int step, int overall, const std::wstring& text) {
+            SetProgress(step, overall, text);
+        };
     effects_ = std::move(effects);
     static const ClassSpec spec{L"QeshLoadingWindow"};
     // No border, no task-bar button; its own caption is never visible.
@@ -82,24 +88,39 @@ void LoadingWindow::SetProgress(int step, int overall, const std::wstring& text)
 }
 
 std::unique_ptr<mainwindow::MainWindow> LoadingWindow::loadlb() {
-    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath().parent_path());
-    mainmod::ItemListText = std::move(texts.itemList);
-    mainmod::ShowLoadProgressRow(2);
+    mainmod::StartValues& values = inputs_->values;
+    mainmod::CatalogueTexts texts =
+        mainmod::ReadCatalogue(mainmod::ItemListPath(values.programFolder).parent_path());
+    values.ItemListText = std::move(texts.itemList);
+    mainmod::ShowLoadProgressRow(values, 2);
 
     // The count line and one line per category are all that is used.
-    const auto lines = core::SplitLines(mainmod::ItemListText, static_cast<std::size_t>(core::kMaxCategories) + 1);
+    const auto lines =
+        core::SplitLines(values.ItemListText, static_cast<std::size_t>(core::kMaxCategories) + 1);
     const int count = texts.count;
-    mainmod::RunText = std::move(texts.runs);
-    mainmod::ShowLoadProgressRow(3);
+    mainmod::ShowLoadProgressRow(values, 3);
 
     // One line per category, an empty one where the list stops short of the count.
     std::vector<std::wstring_view> categories(static_cast<std::size_t>(count));
     for (std::size_t k = 1; k < lines.size() && k <= categories.size(); ++k) categories[k - 1] = lines[k];
-    // Opening the main window loads it; one already open takes the categories as it is.
-    auto form = mainwindow::MainWindow::Open(effects_);
-    if (mainwindow::MainWindow* target = form ? form.get() : mainwindow::MainWindow::Existing())
+    std::unique_ptr<mainwindow::MainWindow> form;
+    mainwindow::MainWindow* target = mainwindow::MainWindow::Existing();
+    if (target) {
+        // One main window at a time: the open one takes the categories as it is, and the
+        // run texts stay here.
+        values.RunText = std::move(texts.runs);
+    } else {
+        // Opening the main window loads it. It takes the run texts, the bulk of the
+        // catalogue, without a copy; the category list the lines point into stays here.
+        mainwindow::MainWindow::Inputs handed = *inputs_;
+        handed.values.RunText = std::move(texts.runs);
+        form = mainwindow::MainWindow::Open(std::move(handed), effects_);
+        if (!form) platform::ReportLastError(hwnd(), L"open the main window");
+        target = form.get();
+    }
+    if (target)
         target->AddCategories(categories);
-    mainmod::ShowLoadProgressRow(8);
+    mainmod::ShowLoadProgressRow(values, 8);
     return form;
 }
 

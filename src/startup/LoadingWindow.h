@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "controls/CommandButton.h"
 #include "controls/Label.h"
@@ -16,9 +17,15 @@ namespace startup {
 class LoadingWindow : public controls::Window {
 public:
     // Creates the window hidden, sized to its container and centred on the screen. The
-    // main window it opens takes `effects` (empty members act on the system).
-    bool Create(mainwindow::MainWindow::Effects effects = {});
+    // main window it opens takes `inputs` (with the catalogue that loadlb reads) and
+    // `effects` (empty members act on the system). Progress goes to this window unless
+    // the inputs name another receiver.
+    bool Create(mainwindow::MainWindow::Inputs inputs, mainwindow::MainWindow::Effects effects = {});
     void ShowLoading();
+    // After Create: the start-up's values on their way to the main window. The start-up
+    // sets the tray flag here and loadlb the category list (and the run texts, when a
+    // main window was open already and no new one takes them).
+    mainmod::StartValues& Values() { return inputs_->values; }
     // Reads the catalogue into memory, opens and loads the main window and adds one
     // sidebar entry per category. The caller owns the main window it returns; when one
     // was open already, that one takes the categories and nothing is returned.
@@ -36,6 +43,8 @@ protected:
 private:
     void Layout(int dpi);
 
+    // Set by Create; reference members make it unassignable, hence the optional.
+    std::optional<mainwindow::MainWindow::Inputs> inputs_;
     mainwindow::MainWindow::Effects effects_;
     controls::SkinnedContainer niceFrom_;
     controls::Label label1_;

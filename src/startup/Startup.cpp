@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include "controls/SkinEngine.h"
 #include "core/StartArgument.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Com.h"
+#include "platform/FailureReport.h"
+#include "platform/System.h"
 #include "startup/LoadingWindow.h"
 #include "startup/SingleInstance.h"
 #include "sysapi/qeshapi.h"
@@ -13,7 +16,6 @@
 namespace startup {
 
 int RunProgram(const std::wstring& commandArguments) {
-    mainmod::CommandArguments = commandArguments;
     // A copy the shell started to restart itself gives the old one time to end.
     const SingleInstance instance(core::HasRestartSwitch(commandArguments) ? 10000 : 0);
     if (instance.AlreadyRunning()) {
@@ -25,19 +27,23 @@ int RunProgram(const std::wstring& commandArguments) {
     // properties window) load shell extensions, which want a single-threaded apartment.
     const platform::ComApartment com;
 
+    mainmod::StartValues values;
+    values.CommandArguments = commandArguments;
+    values.programFolder = platform::ModuleFolder();
     LoadingWindow loading;
-    if (!loading.Create()) return 1;
-    mainmod::SetProgressSink(
-        [&loading](int step, int overall, const std::wstring& text) { loading.SetProgress(step, overall, text); });
+    // The program's one settings access and skin engine are named here and handed on.
+    if (!loading.Create({std::move(values), api(), controls::SkinEngine::Instance()})) {
+        platform::ReportLastError(nullptr, L"create the loading window");
+        return 1;
+    }
     loading.ShowLoading();
 
     api().iniPath(L".\\ini\\main.ini");
     api().inipro(L"qeshshell");
-    mainmod::TrayEnabled = api().loadinia(L"stray") != 0;
-    mainmod::ShowLoadProgressRow(1);
+    loading.Values().TrayEnabled = api().loadinia(L"stray") != 0;
+    mainmod::ShowLoadProgressRow(loading.Values(), 1);
     api().Wait(10);
     const auto form = loading.loadlb();
-    mainmod::SetProgressSink(nullptr);
     loading.Unload();
 
     MSG msg{};
@@ -47,14 +53,14 @@ int RunProgram(const std::wstring& commandArguments) {
         while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
             if (!form || !form->IdleStep()) break;
         if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
-        HandleUiMessage(msg);
+        HandleUiMessage(msg, form.get());
     }
     return static_cast<int>(msg.wParam);
 }
 
-void HandleUiMessage(MSG& msg) {
+void HandleUiMessage(MSG& msg, mainwindow::MainWindow* form) {
     // The main window's own keys come before the dialog navigation.
-    if (mainwindow::MainWindow* form = mainwindow::MainWindow::Existing(); form && form->PreTranslateKey(msg))
+    if (form && form->PreTranslateKey(msg))
         return;
     if (!IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg)) {
         TranslateMessage(&msg);

@@ -75,6 +75,38 @@ TEST(StartArgument, FirstCategoryIdFromTheArgumentText) {
     }
 }
 
+TEST(StartArgument, CategoryOfIdKeepsToTheCatalogue) {
+    constexpr std::int64_t kWideMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kWideMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t id;
+        int count;
+        std::optional<int> category;
+    };
+    const Case cases[] = {
+        {10, 3, 1},             // the first category
+        {12, 3, 3},             // the last
+        {13, 3, std::nullopt},  // one past the catalogue
+        {9, 3, std::nullopt},   // category 0 holds no entries
+        {1, 3, std::nullopt},   // the fixed entries
+        {3, 3, std::nullopt},
+        {0, 3, std::nullopt},
+        {-1, 3, std::nullopt},
+        {10, 0, std::nullopt},  // no catalogue
+        {10, -1, std::nullopt},
+        {1009, 1000, 1000},                            // the largest catalogue
+        {std::int64_t{kMax} + 1, 1000, std::nullopt},  // a command-line identifier plus one
+        {std::int64_t{kMin} - 1, 1000, std::nullopt},
+        {kWideMax, kMax, std::nullopt},
+        {kWideMin, kMax, std::nullopt},
+        {std::int64_t{kMax}, kMax, kMax - 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << ", count " << c.count);
+        EXPECT_EQ(core::CategoryOfId(c.id, c.count), c.category);
+    }
+}
+
 TEST(StartArgument, LeadingNumberReadsBlanksSignDigitsAndFraction) {
     struct Case {
         std::wstring_view text;

@@ -14,6 +14,7 @@
 #include "PicturePumping.h"
 #include "SharedStateReset.h"
 #include "TempDir.h"
+#include "controls/SkinEngine.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/CodePage.h"
@@ -46,16 +47,13 @@ protected:
         SetCurrentDirectoryW(dir_.path().c_str());
         std::filesystem::create_directories(dir_ / L"ini");
         std::filesystem::create_directories(dir_ / L"icon");
-        mainmod::SetProgramFolder(dir_.path());
-        mainmod::TrayEnabled = false;
-        mainmod::CommandArguments.clear();
-        mainmod::RunText.clear();
+        values_ = {};
+        values_.programFolder = dir_.path();
         api().iniPath(L".\\ini\\main.ini");
         api().inipro(L"qeshshell");
     }
     void TearDown() override {
         form_.reset();
-        mainmod::SetProgressSink(nullptr);
         SetCurrentDirectoryW(previousDirectory_);
     }
 
@@ -75,16 +73,19 @@ protected:
     void WriteAnsi(const std::wstring& name, const std::wstring& text) { dir_.Write(name, platform::ToAnsi(text)); }
     // Categories 1..n of the catalogue in memory, as the loader leaves them.
     void Catalogue(std::vector<std::wstring> runTexts) {
-        mainmod::RunText.assign(1, L"");
-        for (auto& text : runTexts) mainmod::RunText.push_back(std::move(text));
+        values_.RunText.assign(1, L"");
+        for (auto& text : runTexts) values_.RunText.push_back(std::move(text));
     }
+    // What the main window (or the loading window) is opened with: the values below, the
+    // program's settings access and skin engine.
+    mainwindow::MainWindow::Inputs Inputs() { return {values_, api(), controls::SkinEngine::Instance()}; }
 
     // Opens the main window (closing the one before) with effects that record what it
     // would do instead of doing it.
     mainwindow::MainWindow& Load(bool launchSucceeds = true) { return Open(Recording(launchSucceeds)); }
     mainwindow::MainWindow& Open(mainwindow::MainWindow::Effects effects) {
         form_.reset();
-        form_ = mainwindow::MainWindow::Open(std::move(effects));
+        form_ = mainwindow::MainWindow::Open(Inputs(), std::move(effects));
         EXPECT_TRUE(form_);
         // The pictures the workers still decode after the start-up's wait, drawn.
         EXPECT_TRUE(testing_support::SettlePictures());
@@ -120,6 +121,9 @@ protected:
     }
 
     TempDir dir_;
+    // The start-up's values the next window opens with: no tray, no command line, no
+    // catalogue, the fixture folder as the program folder.
+    mainmod::StartValues values_;
     std::unique_ptr<mainwindow::MainWindow> form_;
     std::vector<Started> started_;
     std::vector<std::pair<std::wstring, UINT>> messages_;

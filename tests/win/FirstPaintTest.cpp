@@ -39,8 +39,8 @@ class FirstPaintTest : public testing_support::AppFixture {
     // Starts as the program does: the loader opens the main window and adds the categories.
     mainwindow::MainWindow* StartLikeTheProgram() {
         Close();
-        mainmod::SetProgressSink([](int, int, const std::wstring&) {});
-        const bool created = loading_.Create(Recording());
+        values_.progress = [](int, int, const std::wstring&) {};
+        const bool created = loading_.Create(Inputs(), Recording());
         EXPECT_TRUE(created) << "error " << GetLastError();
         form_ = loading_.loadlb();
         return form_.get();
@@ -81,15 +81,15 @@ TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDeco
     const bool enginePicture = form.DTool().Image1().HasPicture();
 
     // The same buttons with each picture decoded here, on the window's thread.
-    const auto entries = core::LaunchEntries(mainmod::RunText[static_cast<std::size_t>(
-        form.ShownCategoryId() - core::kCategoryIdBase)]);
+    const auto entries = core::LaunchEntries(
+        form.Values().RunText[static_cast<std::size_t>(form.ShownCategoryId() - core::kCategoryIdBase)]);
     int pictured = 0;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = form.ShellA(i);
         const auto& entry = entries[static_cast<std::size_t>(i)];
         if (!entry || !button.IsVisible())
             continue;
-        const auto file = mainmod::IconPath(entry->image);
+        const auto file = mainmod::IconPath(values_.programFolder, entry->image);
         auto direct = file ? picture::Picture::Load(file->wstring(), button.ImageSide()) : std::nullopt;
         pictured += direct.has_value();
         button.SetPicture(std::move(direct));

@@ -48,7 +48,7 @@ protected:
     // The start-up's loader fills the catalogue and the sidebar and brings up the window.
     MainWindow& Start() {
         Close();
-        EXPECT_TRUE(loading_.Create(Recording()));
+        EXPECT_TRUE(loading_.Create(Inputs(), Recording()));
         form_ = loading_.loadlb();
         loading_.Unload();
         EXPECT_TRUE(form_);
@@ -73,9 +73,9 @@ protected:
             Loop();
         }
     }
-    static void Loop() {
+    void Loop() {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) startup::HandleUiMessage(msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) startup::HandleUiMessage(msg, form_.get());
     }
     static int Focused(MainWindow& form) {
         for (int i = 0; i < core::kButtonCount; ++i)
@@ -264,7 +264,7 @@ TEST_F(KeyboardTest, EscHidesOnlyWhenTheTrayIsOn) {
     EXPECT_TRUE(IsWindowVisible(form.hwnd()));
     EXPECT_EQ(ended_, 0);
     Close();
-    mainmod::TrayEnabled = true;
+    values_.TrayEnabled = true;
     auto& withTray = Load();
     withTray.ShowMain();
     withTray.FocusFirst();
@@ -470,7 +470,7 @@ TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
     ASSERT_TRUE(other.held());
 
     std::vector<std::pair<std::wstring, std::wstring>> balloons;
-    mainmod::TrayEnabled = true;
+    values_.TrayEnabled = true;
     MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.message = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; };
@@ -501,7 +501,7 @@ TEST_F(KeyboardTest, AFreeHotKeyIsRegisteredWithoutANotice) {
     }
     ASSERT_TRUE(free) << "Ctrl+Shift+X is held by another program of the prefix";
     std::vector<std::wstring> balloons;
-    mainmod::TrayEnabled = true;
+    values_.TrayEnabled = true;
     MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.message = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; };

@@ -103,9 +103,9 @@ protected:
             if (item.text == text) return item.id;
         return 0;
     }
-    static void Loop() {
+    void Loop() {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) startup::HandleUiMessage(msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) startup::HandleUiMessage(msg, form_.get());
     }
     // A key pressed on the focused window, through the program's message loop step.
     void Press(UINT message, UINT vk, bool ctrl, bool shift) {

@@ -15,11 +15,11 @@ protected:
     // Runs the catalogue loader as the start-up does, recording the overall bar.
     void RunLoader() {
         Close();
-        mainmod::SetProgressSink([this](int, int overall, const std::wstring& text) {
+        values_.progress = [this](int, int overall, const std::wstring& text) {
             overall_.push_back(overall);
             texts_.push_back(text);
-        });
-        ASSERT_TRUE(loading_.Create(Recording()));
+        };
+        ASSERT_TRUE(loading_.Create(Inputs(), Recording()));
         form_ = loading_.loadlb();
         ASSERT_TRUE(form_);
         ASSERT_TRUE(testing_support::SettlePictures());
@@ -44,9 +44,9 @@ TEST_F(LoadlbTest, TwoCategoriesWithCaptionsPicturesAndRunFiles) {
     WriteAnsi(L"ini\\run2.ini", L"1=注册表|||y||");
     Settings(L"lbcps=7\r\n");
     RunLoader();
-    ASSERT_EQ(mainmod::RunText.size(), 3u);
-    EXPECT_EQ(mainmod::RunText[1], L"1=记事本|||x||");
-    EXPECT_EQ(mainmod::RunText[2], L"1=注册表|||y||");
+    ASSERT_EQ(form_->Values().RunText.size(), 3u);
+    EXPECT_EQ(form_->Values().RunText[1], L"1=记事本|||x||");
+    EXPECT_EQ(form_->Values().RunText[2], L"1=注册表|||y||");
     auto& categories = Categories();
     ASSERT_EQ(categories.ToolCount(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -68,9 +68,9 @@ TEST_F(LoadlbTest, ACountBeyondTheLinesStillAddsEntriesAndReadsTheirRunFiles) {
     WriteAnsi(L"ini\\ItemList.ini", L"3\r\n工具|missing.ico\r\n系统");
     WriteAnsi(L"ini\\run3.ini", L"1=第三|||z||");
     RunLoader();
-    ASSERT_EQ(mainmod::RunText.size(), 4u);
-    EXPECT_EQ(mainmod::RunText[2], L"") << "a missing run file leaves its element empty";
-    EXPECT_EQ(mainmod::RunText[3], L"1=第三|||z||");
+    ASSERT_EQ(form_->Values().RunText.size(), 4u);
+    EXPECT_EQ(form_->Values().RunText[2], L"") << "a missing run file leaves its element empty";
+    EXPECT_EQ(form_->Values().RunText[3], L"1=第三|||z||");
     auto& categories = Categories();
     ASSERT_EQ(categories.ToolCount(), 3u);
     EXPECT_FALSE(categories.Tool(0).HasPicture()) << "a missing picture file gives no picture";
@@ -86,7 +86,7 @@ TEST_F(LoadlbTest, NoUsableCountMeansNoCategories) {
         dir_.Write(L"ini\\ItemList.ini", itemList);
         RunLoader();
         EXPECT_EQ(Categories().ToolCount(), 0u);
-        EXPECT_EQ(mainmod::RunText.size(), 1u);
+        EXPECT_EQ(form_->Values().RunText.size(), 1u);
         EXPECT_EQ(overall_.back(), 100) << "the start-up still reaches its end";
         loading_.Unload();
         Close();
@@ -105,12 +105,12 @@ TEST_F(LoadlbTest, ListFilesOverTheCapCountAsMissing) {
     dir_.WriteLong(L"ini\\run2.ini", head, core::kMaxListFileBytes);
     dir_.WriteLong(L"ini\\run3.ini", head, core::kMaxListFileBytes + 1);
     RunLoader();
-    ASSERT_EQ(mainmod::RunText.size(), 4u);
-    EXPECT_EQ(mainmod::RunText[1], L"") << "300 MB: as if missing";
+    ASSERT_EQ(form_->Values().RunText.size(), 4u);
+    EXPECT_EQ(form_->Values().RunText[1], L"") << "300 MB: as if missing";
     // Every byte after the entry is 0, one character each.
-    EXPECT_EQ(mainmod::RunText[2].size(), core::kMaxListFileBytes - (head.size() - entry.size()));
-    EXPECT_EQ(mainmod::RunText[2].substr(0, entry.size()), entry) << "exactly the cap: read";
-    EXPECT_EQ(mainmod::RunText[3], L"") << "one byte over the cap: as if missing";
+    EXPECT_EQ(form_->Values().RunText[2].size(), core::kMaxListFileBytes - (head.size() - entry.size()));
+    EXPECT_EQ(form_->Values().RunText[2].substr(0, entry.size()), entry) << "exactly the cap: read";
+    EXPECT_EQ(form_->Values().RunText[3], L"") << "one byte over the cap: as if missing";
     EXPECT_EQ(Categories().ToolCount(), 3u);
     EXPECT_EQ(overall_.back(), 100) << "the start-up reaches its end";
 }
@@ -119,9 +119,9 @@ TEST_F(LoadlbTest, AnItemListOverTheCapMeansNoCategories) {
     dir_.WriteLong(L"ini\\ItemList.ini", "2\r\nA|a.ico\r\nB|b.ico\r\n", 300ull << 20);
     WriteAnsi(L"ini\\run1.ini", L"1=记事本|||x||");
     RunLoader();
-    EXPECT_EQ(mainmod::ItemListText, L"");
+    EXPECT_EQ(form_->Values().ItemListText, L"");
     EXPECT_EQ(Categories().ToolCount(), 0u);
-    EXPECT_EQ(mainmod::RunText.size(), 1u);
+    EXPECT_EQ(form_->Values().RunText.size(), 1u);
     EXPECT_EQ(overall_.back(), 100) << "the start-up reaches its end";
 }
 
@@ -140,10 +140,10 @@ TEST_F(LoadlbTest, AListFileWithoutRoomInMemoryCountsAsMissing) {
         const testing_support::FailAllocationsAbove fail(1 << 20);
         RunLoader();
     }
-    ASSERT_EQ(mainmod::RunText.size(), 4u);
-    EXPECT_EQ(mainmod::RunText[1], L"");
-    EXPECT_EQ(mainmod::RunText[2], L"");
-    EXPECT_EQ(mainmod::RunText[3], text);
+    ASSERT_EQ(form_->Values().RunText.size(), 4u);
+    EXPECT_EQ(form_->Values().RunText[1], L"");
+    EXPECT_EQ(form_->Values().RunText[2], L"");
+    EXPECT_EQ(form_->Values().RunText[3], text);
     EXPECT_EQ(Categories().ToolCount(), 3u);
     EXPECT_EQ(overall_.back(), 100) << "the start-up reaches its end";
 }

@@ -62,11 +62,11 @@ TEST_F(MainWindowTest, LoadHandlerTakesItsSettings) {
 TEST_F(MainWindowTest, ReportsProgressRowsFourToSevenInOrder) {
     std::vector<int> overall;
     std::vector<std::wstring> texts;
-    mainmod::SetProgressSink([&](int step, int all, const std::wstring& text) {
+    values_.progress = [&](int step, int all, const std::wstring& text) {
         EXPECT_EQ(step, 100);
         overall.push_back(all);
         texts.push_back(text);
-    });
+    };
     Load();
     EXPECT_EQ(overall, (std::vector<int>{50, 68, 80, 100}));
     ASSERT_EQ(texts.size(), 4u);
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, FirstCategoryComesFromTheCommandLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        mainmod::CommandArguments = c.arguments;
+        values_.CommandArguments = c.arguments;
         auto& form = Load();
         EXPECT_EQ(ShownCaptions(form), c.shown);
         Close();
@@ -118,7 +118,8 @@ TEST_F(MainWindowTest, OneMainWindowAtATimeAndItsOwnerEndsIt) {
     Catalogue({L"1=记事本|||C:\\windows\\notepad.exe||"});
     auto& form = Load();
     EXPECT_EQ(mainwindow::MainWindow::Existing(), &form);
-    EXPECT_EQ(mainwindow::MainWindow::Open(Recording()), nullptr) << "a second one while the first is open";
+    EXPECT_EQ(mainwindow::MainWindow::Open(Inputs(), Recording()), nullptr)
+        << "a second one while the first is open";
     EXPECT_TRUE(mainwindow::HotKeyRegistered);
     const HWND hwnd = form.hwnd();
     Close();
@@ -134,6 +135,39 @@ TEST_F(MainWindowTest, OneMainWindowAtATimeAndItsOwnerEndsIt) {
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0].application, L"C:\\windows\\notepad.exe");
     EXPECT_EQ(messages_.size(), 1u) << "the recorded start failed as asked";
+}
+
+// Everything the window reads comes with it when it opens: the start-up's values as a copy
+// of their own, the settings through the access it is given (here one bound to another
+// file than the program's), the skins on the engine it is given.
+TEST_F(MainWindowTest, TheWindowReadsWhatItIsOpenedWith) {
+    Settings(L"dtool=3\r\n");
+    WriteAnsi(L"ini\\other.ini", L"[qeshshell]\r\ndtool=6\r\nskin=5\r\n");
+    qeshapi other;
+    other.iniPath(L".\\ini\\other.ini");
+    other.inipro(L"qeshshell");
+    Catalogue({L"a=一|||x|"});
+    values_.TrayEnabled = false;
+    form_ = mainwindow::MainWindow::Open({values_, other, controls::SkinEngine::Instance()}, Recording());
+    ASSERT_TRUE(form_);
+    auto& form = *form_;
+    EXPECT_EQ(form.RunWindowStyle(), 6) << "the launch style from the settings it was given";
+    EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), 5);
+
+    // What the opener changes afterwards is not the window's.
+    values_.TrayEnabled = true;
+    values_.RunText.clear();
+    form.loadlist(core::kCategoryIdBase + 1);
+    EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"一"});
+
+    // The panel saves to the same settings.
+    form.Panel().SearchMode();
+    EXPECT_EQ(other.loadinia(L"dtool"), 1);
+    EXPECT_EQ(api().loadinia(L"dtool"), 3) << "the program's settings file is untouched";
+
+    SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ended_, 1) << "opened without the tray, a close request is the exit routine";
+    Close();  // before the settings access it was given goes
 }
 
 TEST_F(MainWindowTest, TheWindowClassIconsOutliveTheFirstMainWindow) {
@@ -328,7 +362,7 @@ TEST_F(MainWindowTest, AButtonStartsItsPathAsOneUnit) {
 TEST_F(MainWindowTest, FilesDroppedOnTheWindowGoToTheListEditorForTheCategoryShown) {
     Catalogue({L"1=一|||C:\\windows\\notepad.exe||", L"1=二|||C:\\windows\\notepad.exe||"});
     auto& form = Load();
-    const std::wstring editor = (mainmod::ProgramFolder() / L"listedit.exe").wstring();
+    const std::wstring editor = (values_.programFolder / L"listedit.exe").wstring();
     const struct {
         int shownId;
         const wchar_t* category;  // what the command line names
@@ -391,7 +425,7 @@ TEST_F(MainWindowTest, SidebarClicksLoadCategoriesAndStartTheEditor) {
     EXPECT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"二"}) << "the grid stays";
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0].commandLine, L"listedit.exe");
-    EXPECT_EQ(started_[0].application, (mainmod::ProgramFolder() / L"listedit.exe").wstring())
+    EXPECT_EQ(started_[0].application, (values_.programFolder / L"listedit.exe").wstring())
         << "by full path, never searched for";
     EXPECT_EQ(started_[0].style, 2);
     ASSERT_EQ(messages_.size(), 1u);
@@ -406,7 +440,7 @@ TEST_F(MainWindowTest, SidebarClicksLoadCategoriesAndStartTheEditor) {
 }
 
 TEST_F(MainWindowTest, CloseHidesWithTheTrayAndEndsWithout) {
-    mainmod::TrayEnabled = true;
+    values_.TrayEnabled = true;
     auto& form = Load();
     const HWND hwnd = form.hwnd();
     SendMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -424,17 +458,24 @@ TEST_F(MainWindowTest, CloseHidesWithTheTrayAndEndsWithout) {
 
     const auto hotKeyProc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
     EXPECT_EQ(hotKeyProc, reinterpret_cast<LONG_PTR>(mainwindow::HotKeyWndProc));
-    mainmod::TrayEnabled = false;
-    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+
+    // The tray setting is the window's from its start: without it, a close request is the
+    // exit routine.
+    Close();
+    EXPECT_EQ(ended_, 0);
+    values_.TrayEnabled = false;
+    const HWND plain = Load().hwnd();
+    EXPECT_EQ(GetWindowLongPtrW(plain, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(mainwindow::HotKeyWndProc));
+    SendMessageW(plain, WM_CLOSE, 0, 0);
     EXPECT_EQ(ended_, 1);
-    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(mainwindow::OldWndProc))
+    EXPECT_EQ(GetWindowLongPtrW(plain, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(mainwindow::OldWndProc))
         << "the exit routine restores the window procedure";
     EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_CONTROL | MOD_SHIFT, 'X')) << "and releases the hot key";
     UnregisterHotKey(nullptr, 9);
 }
 
 TEST_F(MainWindowTest, ExitFromTheMenuRemovesTheTrayIcon) {
-    mainmod::TrayEnabled = true;
+    values_.TrayEnabled = true;
     auto& form = Load();
     EXPECT_TRUE(form.vkSysTray1().Visible());
     SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(mainwindow::k退出菜单, 0), 0);
