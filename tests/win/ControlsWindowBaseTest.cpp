@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ControlsBasicTestSupport.h"
-#include "controls/DrawKit.h"
-#include "controls/Window.h"
+#include "window/DrawKit.h"
+#include "window/Window.h"
 
 using controls_test::Host;
 using controls_test::Pump;
