@@ -10,7 +10,7 @@
 # Script mode, what that target runs:
 #   cmake -DQESH_SOURCE_ROOT=<src> -DQESH_FOLDER_EDGES=<edges> -P CheckIncludes.cmake
 # where <edges> names every folder that is a library with what it links, items separated
-# by "/": "core=/controls=core,platform/startup=core,mainwindow".
+# by "/": "core=/window=core,platform/startup=core,mainwindow".
 
 if(CMAKE_SCRIPT_MODE_FILE)
     cmake_minimum_required(VERSION 3.25)

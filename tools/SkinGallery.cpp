@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "WindowPng.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "core/ListText.h"
 #include "core/Tables.h"
 #include "mainmod/CatalogFiles.h"

@@ -1,6 +1,6 @@
 #include "bottombar/QuickSwitchPanel.h"
 
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "core/SearchCommand.h"
 #include "core/Tables.h"
 #include "sysapi/qeshapi.h"

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "bottombar/XTool.h"
-#include "controls/CommandButton.h"
-#include "controls/Effects.h"
-#include "controls/PlainFrame.h"
-#include "controls/SkinnedFrame.h"
-#include "controls/Label.h"
-#include "controls/ListBox.h"
-#include "controls/OptionButton.h"
+#include "widgets/CommandButton.h"
+#include "widgets/Effects.h"
+#include "widgets/PlainFrame.h"
+#include "widgets/SkinnedFrame.h"
+#include "widgets/Label.h"
+#include "widgets/ListBox.h"
+#include "widgets/OptionButton.h"
 
 class qeshapi;
 

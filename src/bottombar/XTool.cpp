@@ -1,8 +1,8 @@
 #include "bottombar/XTool.h"
 
-#include "controls/Accessible.h"
-#include "controls/DrawKit.h"
-#include "controls/SkinEngine.h"
+#include "window/Accessible.h"
+#include "window/DrawKit.h"
+#include "skin/SkinEngine.h"
 #include "core/SearchCommand.h"
 #include "platform/CommandRunner.h"
 #include "platform/FailureReport.h"

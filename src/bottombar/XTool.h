@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "controls/CommandButton.h"
-#include "controls/Effects.h"
-#include "controls/ImageBox.h"
-#include "controls/PictureBox.h"
-#include "controls/TextBox.h"
-#include "controls/Timer.h"
-#include "controls/Window.h"
+#include "widgets/CommandButton.h"
+#include "widgets/Effects.h"
+#include "widgets/ImageBox.h"
+#include "widgets/PictureBox.h"
+#include "widgets/TextBox.h"
+#include "window/Timer.h"
+#include "window/Window.h"
 #include "core/ClockText.h"
 
 class qeshapi;

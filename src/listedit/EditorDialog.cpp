@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/DrawKit.h"
+#include "window/DrawKit.h"
 #include "platform/Bitmaps.h"
 #include "IconExport.h"
 #include "ImageLists.h"

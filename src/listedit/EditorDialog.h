@@ -22,8 +22,8 @@
 #include "SingleEditor.h"
 #include "Pictures.h"
 #include "core/EditorModel.h"
-#include "controls/Effects.h"
-#include "controls/Window.h"
+#include "widgets/Effects.h"
+#include "window/Window.h"
 #include "platform/Handles.h"
 #include "platform/LauncherPath.h"
 

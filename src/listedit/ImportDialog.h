@@ -19,7 +19,7 @@
 
 #include "ImportSources.h"
 #include "Importing.h"
-#include "controls/Window.h"
+#include "window/Window.h"
 #include "core/ListWriter.h"
 
 namespace listedit {

@@ -19,7 +19,7 @@
 #include "EditorDialog.h"
 #include "SingleEditor.h"
 #include "WriterLock.h"
-#include "controls/Effects.h"
+#include "widgets/Effects.h"
 #include "platform/System.h"
 #include "resource.h"
 

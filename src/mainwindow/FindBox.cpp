@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 
 namespace mainwindow {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "controls/Accessible.h"
-#include "controls/Window.h"
+#include "window/Accessible.h"
+#include "window/Window.h"
 
 namespace mainwindow {
 

@@ -1,6 +1,6 @@
 #include "mainwindow/HotKey.h"
 
-#include "controls/Window.h"
+#include "window/Window.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/FailureReport.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "picture/PictureLoader.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"

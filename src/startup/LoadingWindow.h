@@ -5,11 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include "controls/CommandButton.h"
-#include "controls/Label.h"
-#include "controls/ProgressBar.h"
-#include "controls/SkinnedContainer.h"
-#include "controls/Window.h"
+#include "widgets/CommandButton.h"
+#include "widgets/Label.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/SkinnedContainer.h"
+#include "window/Window.h"
 #include "mainwindow/MainWindow.h"
 
 namespace startup {

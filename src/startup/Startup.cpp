@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "core/StartArgument.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"

@@ -14,7 +14,7 @@
 #include "PicturePumping.h"
 #include "SharedStateReset.h"
 #include "TempDir.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/CodePage.h"

@@ -11,8 +11,8 @@
 
 #include "AccessibleTestSupport.h"
 #include "ControlsTestSupport.h"
-#include "controls/Accessible.h"
-#include "controls/Sidebar.h"
+#include "window/Accessible.h"
+#include "widgets/Sidebar.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <tuple>
 
 #include "ControlsBasicTestSupport.h"
-#include "controls/CommandButton.h"
-#include "controls/GraphicButton.h"
-#include "controls/OptionButton.h"
-#include "controls/PlainFrame.h"
-#include "controls/SkinEngine.h"
+#include "widgets/CommandButton.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/OptionButton.h"
+#include "widgets/PlainFrame.h"
+#include "skin/SkinEngine.h"
 
 using controls_test::Host;
 using controls_test::Pump;

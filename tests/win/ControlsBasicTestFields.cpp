@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ControlsBasicTestSupport.h"
-#include "controls/Label.h"
-#include "controls/ListBox.h"
-#include "controls/ProgressBar.h"
-#include "controls/SkinEngine.h"
-#include "controls/TextBox.h"
+#include "widgets/Label.h"
+#include "widgets/ListBox.h"
+#include "widgets/ProgressBar.h"
+#include "skin/SkinEngine.h"
+#include "widgets/TextBox.h"
 
 using controls_test::Host;
 using controls_test::Near;

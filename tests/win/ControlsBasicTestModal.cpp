@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ControlsBasicTestSupport.h"
-#include "controls/InputBox.h"
-#include "controls/Timer.h"
+#include "widgets/InputBox.h"
+#include "window/Timer.h"
 
 using controls_test::Host;
 using controls_test::Pump;

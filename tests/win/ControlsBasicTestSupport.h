@@ -13,8 +13,8 @@
 #include "SharedStateReset.h"
 #include "platform/Bitmaps.h"
 #include "platform/Handles.h"
-#include "controls/SkinEngine.h"
-#include "controls/Window.h"
+#include "skin/SkinEngine.h"
+#include "window/Window.h"
 
 namespace controls_test {
 

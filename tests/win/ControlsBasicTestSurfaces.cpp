@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "ControlsBasicTestSupport.h"
-#include "controls/CommandButton.h"
-#include "controls/DrawKit.h"
+#include "widgets/CommandButton.h"
+#include "window/DrawKit.h"
 #include "platform/Handles.h"
-#include "controls/Label.h"
-#include "controls/ListBox.h"
-#include "controls/OptionButton.h"
-#include "controls/PictureBox.h"
-#include "controls/PlainFrame.h"
-#include "controls/ProgressBar.h"
-#include "controls/SkinEngine.h"
-#include "controls/SkinnedContainer.h"
-#include "controls/SkinnedFrame.h"
-#include "controls/TextBox.h"
+#include "widgets/Label.h"
+#include "widgets/ListBox.h"
+#include "widgets/OptionButton.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PlainFrame.h"
+#include "widgets/ProgressBar.h"
+#include "skin/SkinEngine.h"
+#include "widgets/SkinnedContainer.h"
+#include "widgets/SkinnedFrame.h"
+#include "widgets/TextBox.h"
 
 using controls_test::Capture;
 using controls_test::Host;

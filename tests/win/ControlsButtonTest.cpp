@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "controls/GraphicButton.h"
-#include "controls/PictureBox.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/PictureBox.h"
 #include "platform/Handles.h"
 
 namespace {

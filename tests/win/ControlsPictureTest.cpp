@@ -17,7 +17,7 @@
 #include "ControlsTestSupport.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
-#include "controls/ImageBox.h"
+#include "widgets/ImageBox.h"
 #include "picture/Picture.h"
 #include "picture/PictureCache.h"
 #include "picture/WicSourceTransform.h"

@@ -10,9 +10,9 @@
 #include "ControlsTestSupport.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
-#include "controls/DrawKit.h"
+#include "window/DrawKit.h"
 #include "picture/PictureCache.h"
-#include "controls/Sidebar.h"
+#include "widgets/Sidebar.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/Bitmaps.h"
-#include "controls/DrawKit.h"
-#include "controls/Window.h"
+#include "window/DrawKit.h"
+#include "window/Window.h"
 #include "SharedStateReset.h"
 
 namespace testing_support {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "controls/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace {
 

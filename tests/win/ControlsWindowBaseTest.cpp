@@ -11,8 +11,8 @@
 
 #include "ControlsBasicTestSupport.h"
 #include "DebugOutputMonitor.h"
-#include "controls/DrawKit.h"
-#include "controls/Window.h"
+#include "window/DrawKit.h"
+#include "window/Window.h"
 
 using controls_test::Host;
 using controls_test::Pump;

@@ -14,7 +14,7 @@
 
 #include "AppFixture.h"
 #include "ControlsBasicTestSupport.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "mainwindow/HotKey.h"
 #include "platform/Handles.h"
 #include "startup/LoadingWindow.h"

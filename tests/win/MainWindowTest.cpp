@@ -9,7 +9,7 @@
 #include "mainmod/mainmod.h"
 #include "platform/CommandRunner.h"
 #include "picture/PictureCache.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "core/StartArgument.h"
 #include "core/Tables.h"
 #include "mainwindow/HotKey.h"

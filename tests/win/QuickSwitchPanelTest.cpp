@@ -2,7 +2,7 @@
 
 #include "AccessibleTestSupport.h"
 #include "AppFixture.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 #include "core/SearchCommand.h"
 #include "core/Tables.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "picture/PictureCache.h"
-#include "controls/SkinEngine.h"
+#include "skin/SkinEngine.h"
 
 namespace testing_support {
 

@@ -1,0 +1,50 @@
+#include "widgets/Effects.h"
+
+#include <chrono>
+
+#include "widgets/InputBox.h"
+#include "picture/PictureLoader.h"
+#include "platform/CommandRunner.h"
+
+namespace controls {
+namespace {
+
+// How long the end of the program waits for a picture decode under way.
+constexpr std::chrono::milliseconds kExitDecodeBound{500};
+
+}  // namespace
+
+Effects SystemEffects(Effects effects) {
+    if (!effects.runCommand)
+        effects.runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
+            return platform::RunCommand(line, style, application);
+        };
+    if (!effects.message)
+        effects.message = [](HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+            return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+        };
+    if (!effects.inputBox)
+        effects.inputBox = [](HWND owner, const std::wstring& prompt, const std::wstring& answer) {
+            return InputBox(owner, prompt, L"", answer);
+        };
+    if (!effects.now)
+        effects.now = [] {
+            SYSTEMTIME t;
+            GetLocalTime(&t);
+            return core::ClockTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+        };
+    if (!effects.endProgram)
+        effects.endProgram = [] { EndProgram(0); };
+    return effects;
+}
+
+void EndProgram(UINT exitCode) {
+    // The decoding workers are joined first. One still inside a hostile file past the
+    // bound is not: the process then ends without the library detach that ExitProcess
+    // runs, which could wait for ever on a lock the killed worker held.
+    if (!picture::StopWorkers(kExitDecodeBound))
+        TerminateProcess(GetCurrentProcess(), exitCode);
+    ExitProcess(exitCode);
+}
+
+}  // namespace controls
