@@ -28,18 +28,33 @@ endfunction()
 
 # Test sources build without optimisation: they are compiled far more often than they
 # run long. The code under test keeps its build type. GoogleTest, and with WINDOWS
-# <windows.h>, are precompiled once per test program.
+# <windows.h>, are precompiled: once per program, or with WINDOWS once for all the
+# Windows test programs, whose options are the same (precompiling the pair costs as much
+# as compiling two test sources, and there are twenty programs).
 #   qesh_test_build_options(target [WINDOWS])
 function(qesh_test_build_options target)
     cmake_parse_arguments(ARG "WINDOWS" "" "" ${ARGN})
+    _qesh_test_compile_options(${target})
+    if(NOT ARG_WINDOWS)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+        return()
+    endif()
+    if(NOT TARGET qesh_windows_test_pch)
+        set(anchor ${PROJECT_BINARY_DIR}/qesh_windows_test_pch.cpp)
+        file(WRITE ${anchor} "// Holds the precompiled headers that every Windows test program reuses.\n")
+        add_library(qesh_windows_test_pch OBJECT ${anchor})
+        qesh_target_options(qesh_windows_test_pch)
+        _qesh_test_compile_options(qesh_windows_test_pch)
+        target_link_libraries(qesh_windows_test_pch PRIVATE GTest::gtest)
+        target_precompile_headers(qesh_windows_test_pch PRIVATE <windows.h> <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM qesh_windows_test_pch)
+endfunction()
+
+function(_qesh_test_compile_options target)
     if(NOT MSVC)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
     endif()
-    set(headers <gtest/gtest.h>)
-    if(ARG_WINDOWS)
-        list(PREPEND headers <windows.h>)
-    endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # The suites of GoogleTest sources: "Suite" for each TEST, TEST_F and TEST_P, and
