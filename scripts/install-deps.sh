@@ -14,6 +14,8 @@ build=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     # the pinyin table made at build time: its generator and the dictionary it reads
     python3 golang-github-mozillazg-go-pinyin-dev
+    # pgrep: the test command ends what it started in the background
+    procps
 )
 rest=(
     # Wine tests and the demo: Wine, a private display, the zh_CN locale and a CJK font
