@@ -28,18 +28,33 @@ endfunction()
 
 # Test sources build without optimisation: they are compiled far more often than they
 # run long. The code under test keeps its build type. GoogleTest, and with WINDOWS
-# <windows.h>, are precompiled once per test program.
+# <windows.h>, are precompiled: once per program, or with WINDOWS once for all the
+# Windows test programs, whose options are the same (precompiling the pair costs as much
+# as compiling two test sources, and there are twenty programs).
 #   qesh_test_build_options(target [WINDOWS])
 function(qesh_test_build_options target)
     cmake_parse_arguments(ARG "WINDOWS" "" "" ${ARGN})
+    _qesh_test_compile_options(${target})
+    if(NOT ARG_WINDOWS)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+        return()
+    endif()
+    if(NOT TARGET qesh_windows_test_pch)
+        set(anchor ${PROJECT_BINARY_DIR}/qesh_windows_test_pch.cpp)
+        file(WRITE ${anchor} "// Holds the precompiled headers that every Windows test program reuses.\n")
+        add_library(qesh_windows_test_pch OBJECT ${anchor})
+        qesh_target_options(qesh_windows_test_pch)
+        _qesh_test_compile_options(qesh_windows_test_pch)
+        target_link_libraries(qesh_windows_test_pch PRIVATE GTest::gtest)
+        target_precompile_headers(qesh_windows_test_pch PRIVATE <windows.h> <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM qesh_windows_test_pch)
+endfunction()
+
+function(_qesh_test_compile_options target)
     if(NOT MSVC)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
     endif()
-    set(headers <gtest/gtest.h>)
-    if(ARG_WINDOWS)
-        list(PREPEND headers <windows.h>)
-    endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # The suites of GoogleTest sources: "Suite" for each TEST, TEST_F and TEST_P, and
@@ -71,6 +86,9 @@ function(qesh_gtest_suites out_suites out_tests)
     set(${out_tests} "${tests}" PARENT_SCOPE)
 endfunction()
 
+# What a test that uses the desktop asks ctest for: one of the desktops, alone.
+set(QESH_DESKTOP RESOURCE_GROUPS desktop:1)
+
 # A GoogleTest program for Windows that embeds the program's manifest (common controls v6),
 # with its tests registered for ctest from its sources (building never needs Wine):
 #
@@ -78,7 +96,7 @@ endfunction()
 #                     [TIMEOUT seconds]           hang guard of each ctest entry, default 120
 #                     [SLOW suite=seconds...]     a longer hang guard for these suites
 #                     [FRESH suite...]            one process per test of these suites
-#                     [DESKTOP suite...|ALL]      these suites hold the "desktop" lock
+#                     [DESKTOP suite...|ALL]      these suites take one of the desktops
 #                     [ONE_PROCESS])              all suites but FRESH ones in one process
 #
 # Every suite runs as one Wine process named by the suite (e.g. "Settings"), its tests
@@ -86,10 +104,13 @@ endfunction()
 # ("Suite.Test"): for tests that the hot key, the single instance or the foreground window
 # must find as in a new process. DESKTOP is for every suite that starts the shell,
 # registers the hot key, or uses the foreground window, the cursor, SendInput or the
-# screen: such tests never run beside one another under ctest -j. ONE_PROCESS is for
-# programs of many small suites: one entry named by the program runs all but the FRESH
-# suites, holding the lock when any of its suites needs it. Otherwise "<target>.EveryTestRuns"
-# fails when the program holds a test that no entry runs.
+# screen: under ctest -j such a test runs beside no other on its desktop (ctest hands out
+# the two of tests/desktops.json; scripts/wine-env.sh gives each its own Wine server and
+# display). ONE_PROCESS is for programs of many small suites: one entry named by the
+# program runs all but the FRESH suites, taking a desktop when any of its suites needs
+# one. Otherwise "<target>.EveryTestRuns" fails when the program holds a test that no
+# entry runs. A suite with a longer hang guard (SLOW, TIMEOUT) is started first: those
+# are the long ones, and the run ends when the last of them does.
 #
 # A new test file: add it to the source list of its program's qesh_add_win_test; name its
 # suites under FRESH or DESKTOP only when they do what those say. A new program: one more
@@ -130,7 +151,7 @@ function(qesh_add_win_test target)
         endforeach()
         set(lock)
         if("ALL" IN_LIST ARG_DESKTOP OR suite IN_LIST ARG_DESKTOP)
-            set(lock RESOURCE_LOCK desktop)
+            set(lock ${QESH_DESKTOP})
         endif()
         # TEST_P tests are named Instance/Suite.Test/parameter.
         if(suite IN_LIST ARG_FRESH)
@@ -139,7 +160,7 @@ function(qesh_add_win_test target)
                     continue()
                 endif()
                 add_test(NAME ${test} COMMAND ${target} "--gtest_filter=${test}:*/${test}/*")
-                set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} ${lock}
+                set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} COST ${timeout} ${lock}
                                      FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
             endforeach()
         elseif(ARG_ONE_PROCESS)
@@ -148,7 +169,7 @@ function(qesh_add_win_test target)
             endif()
         else()
             add_test(NAME ${suite} COMMAND ${target} "--gtest_filter=${suite}.*:*/${suite}.*" --gtest_shuffle)
-            set_tests_properties(${suite} PROPERTIES TIMEOUT ${timeout} ${lock}
+            set_tests_properties(${suite} PROPERTIES TIMEOUT ${timeout} COST ${timeout} ${lock}
                                  FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
         endif()
         list(APPEND every_pattern "${suite}.*" "*/${suite}.*")
@@ -160,7 +181,7 @@ function(qesh_add_win_test target)
         # Everything but the FRESH suites: no test can be left out.
         list(JOIN fresh_pattern ":" fresh_filter)
         add_test(NAME ${target} COMMAND ${target} "--gtest_filter=*-${fresh_filter}" --gtest_shuffle)
-        set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${shared_lock}
+        set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ${shared_lock}
                              FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
         return()
     endif()

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when any is missing.
+#   install-deps.sh          everything
+#   install-deps.sh build    what the builds of the native and Windows presets need
+#   install-deps.sh rest     the rest: Wine and its display, the sanitizers' compiler
+# (the test command installs "rest" while the first build runs).
 set -euo pipefail
 # Only what the test command (scripts/test-all.sh) and the run command
 # (scripts/run-demo.sh) use.
-packages=(
+build=(
     # builds: CMake and Ninja, the host compiler and GoogleTest for the core's tests
     cmake ninja-build g++ googletest
     # the two Windows builds
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     # the pinyin table made at build time: its generator and the dictionary it reads
     python3 golang-github-mozillazg-go-pinyin-dev
+    # pgrep: the test command ends what it started in the background
+    procps
+)
+rest=(
     # Wine tests and the demo: Wine, a private display, the zh_CN locale and a CJK font
     wine wine64 xvfb locales fonts-wqy-microhei
     # the never-opened test's file watch; the demo's screenshot
@@ -17,6 +25,12 @@ packages=(
     # the sanitizer and fuzz runs, and llvm-symbolizer for their reports
     clang libclang-rt-14-dev llvm
 )
+case ${1:-all} in
+    build) packages=("${build[@]}") ;;
+    rest) packages=("${rest[@]}") ;;
+    all) packages=("${build[@]}" "${rest[@]}") ;;
+    *) echo "usage: $0 [build|rest|all]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -26,5 +40,12 @@ echo "installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+# The package lists that a first call fetched this hour serve a second one; lists too old
+# for an install are fetched again.
+if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mmin -60 -print -quit 2>/dev/null)" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+fi
+if ! "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

@@ -28,47 +28,103 @@ failures() {
     grep -h -A4 ': Failure$' "$log" | head -n 80
 }
 
-./scripts/install-deps.sh || exit 1
-phase_done "installing"
+# What the builds need first; the rest (Wine, the display, clang) installs while the
+# Windows build runs.
+./scripts/install-deps.sh build || exit 1
+phase_done "installing the build tools"
 
 QESH_RIG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qesh-test-rig.XXXXXX")
 export QESH_RIG_DIR
 # shellcheck source=wine-env.sh
 source scripts/wine-env.sh
-trap 'wine_env_teardown 1' EXIT
+background=()
+# Ends a process started here and everything it started, children first.
+end_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do end_tree "$child"; done
+    kill "$1" 2>/dev/null
+}
+# On any exit: what still runs in the background, then the rig.
+cleanup() {
+    local pid
+    for pid in "${background[@]}"; do end_tree "$pid"; done
+    wine_env_teardown 1
+}
+trap cleanup EXIT
 
-# The Wine prefix is made while the builds run: neither waits on the other.
-( wine_env_require ) >"$QESH_RIG_DIR/require.log" 2>&1 &
+# The Wine prefixes, one per desktop, are made while the Windows build runs.
+( ./scripts/install-deps.sh rest && wine_env_require && wine_env_require_desktop 2 ) \
+    >"$QESH_RIG_DIR/require.log" 2>&1 &
 require_pid=$!
+background+=("$require_pid")
 
-for preset in native win64 win32; do
-    cmake --preset "$preset" >/dev/null || exit 1
-    cmake --build --preset "$preset" || exit 1
-    phase_done "building $preset"
-done
+cmake --preset win64 >/dev/null || exit 1
+cmake --build --preset win64 --target test_programs || exit 1
+phase_done "building win64 (what the tests run)"
 
 if ! wait "$require_pid"; then
     cat "$QESH_RIG_DIR/require.log" >&2
-    rm -f "$QESH_RIG_DIR/require.log"
-    echo "test-all: the Wine rig could not be set up" >&2
+    echo "test-all: the packages or the Wine rig could not be set up" >&2
     exit 1
 fi
 rm -f "$QESH_RIG_DIR/require.log"
 wine_env_require || exit 1
-phase_done "Wine rig (beyond the builds)"
+phase_done "installing the rest, Wine rig (beyond)"
+
+# Beside the Windows tests, at the lowest priority so that they keep their pace: the rest
+# of the win64 build (benchmarks, tools), the native build and the core's tests, the
+# release build and its import tables, the sanitizers and the fuzzers. Each step's figures and output go to a log shown at the end.
+side_log="$QESH_RIG_DIR/side.log"
+side_status="$QESH_RIG_DIR/side.status"
+(
+    # Lowest priority first: everything this starts inherits it.
+    renice -n 19 -p "$BASHPID" >/dev/null
+    step_start=$SECONDS
+    step() {
+        local name=$1
+        shift
+        echo "== $name" >>"$side_log"
+        if "$@" >>"$side_log" 2>&1; then
+            printf '%-34s %5d s\n' "$name" $((SECONDS - step_start)) >>"$side_status"
+        else
+            printf '%-34s %5d s FAILED\n' "$name" $((SECONDS - step_start)) >>"$side_status"
+            echo failed >"$side_status.failed"
+        fi
+        step_start=$SECONDS
+    }
+    build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; }
+    step "building win64 (the rest)" cmake --build --preset win64
+    step "building native" build native
+    step "native tests" ctest --preset native -j "$(nproc)"
+    step "building win32" build win32
+    # The release build's import tables (its tests run on the win64 build).
+    step "import check" ./scripts/check-imports.sh build/win32/src/startup/qeshshell.exe \
+        build/win32/src/listedit/listedit.exe
+    step "sanitizers (build and run)" ./scripts/sanitize.sh  # the core's tests under ASan and UBSan
+    step "fuzzing (build and run)" ./scripts/fuzz.sh 10      # a short run of every fuzz target
+) </dev/null &
+side_pid=$!
+background+=("$side_pid")
 
 status=0
-ctest --preset native -j "$(nproc)" || status=1
-# The release build's import tables (its tests run on the win64 build).
-./scripts/check-imports.sh build/win32/src/startup/qeshshell.exe build/win32/src/listedit/listedit.exe || status=1
-phase_done "native tests, import check"
-./scripts/sanitize.sh || status=1  # the core's tests under ASan and UBSan
-phase_done "sanitizers (build and run)"
-./scripts/fuzz.sh 10 || status=1   # a short run of every fuzz target
-phase_done "fuzzing (build and run)"
 win_status=0
 ctest --preset win64 || win_status=1
 phase_done "Windows tests under Wine"
+wait "$side_pid"
+phase_done "the side steps' rest (after the tests)"
+cat "$side_log"
+side_steps=0
+if [ -f "$side_status" ]; then
+    while IFS= read -r line; do
+        phases+=("  beside: $line")
+        side_steps=$((side_steps + 1))
+    done <"$side_status"
+fi
+# Seven steps, each passed: a step that never ran is a failure too.
+if [ -f "$side_status.failed" ] || [ "$side_steps" != 7 ]; then
+    echo "test-all: a step beside the Windows tests failed or did not run" >&2
+    status=1
+fi
 [ "$win_status" = 0 ] || { status=1; failures; }
 report
 exit $status

@@ -8,13 +8,24 @@
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 QESH_RIG_DIR=${QESH_RIG_DIR:-${TMPDIR:-/tmp}/qesh-rig-$(id -u)}
+_wine_env_script=${BASH_SOURCE[0]}
+# ctest hands every test that uses the desktop one of two desktops (tests/desktops.json).
+# The second is a rig of its own inside the first's folder, with its own server and
+# display: its shell, hot key, foreground and cursor never meet the first's.
+QESH_RIG_PARENT=
+if [[ "${CTEST_RESOURCE_GROUP_0_DESKTOP:-}" =~ ^id:([0-9]+) ]] && [ "${BASH_REMATCH[1]}" != 1 ] &&
+    [[ "$QESH_RIG_DIR" != */desktop-[0-9]* ]]; then
+    QESH_RIG_PARENT=$QESH_RIG_DIR
+    QESH_RIG_DIR="$QESH_RIG_DIR/desktop-${BASH_REMATCH[1]}"
+fi
 export QESH_RIG_DIR
 
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="$QESH_RIG_DIR/prefix"
-export LOCPATH="$QESH_RIG_DIR/locale"
+# Generated once per rig; a further desktop uses the first's.
+export LOCPATH="${QESH_RIG_PARENT:-$QESH_RIG_DIR}/locale"
 # Set only for Wine processes (wine_exec): the calling shell has no such locale.
 QESH_LOCALE=zh_CN.UTF-8
 
@@ -51,8 +62,30 @@ _wine_env_display() {
 # The prefix's settings below, versioned: a prefix made by an older rig is set up again.
 _wine_env_ready="$WINEPREFIX/.qesh-ready-2"
 
+# Copies a prefix: its 600 MB of system programs and libraries as hard links (Wine
+# never writes them), every other file as a copy of its own (the registry, the .ini
+# files and whatever a program may rewrite in place).
+_wine_env_copy_prefix() {
+    local from=$1 to=$2 file
+    cp -al "$from" "$to" || return 1
+    while IFS= read -r -d '' file; do
+        cp -p "$file" "$file.own" && mv -f "$file.own" "$file" || return 1
+    done < <(find "$to" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+        -o -iname '*.ocx' -o -iname '*.acm' -o -iname '*.cpl' -o -iname '*.tlb' -o -iname '*.ax' \) -print0)
+}
+
 _wine_env_prefix() {
     [ -f "$_wine_env_ready" ] && return 0
+    # A second desktop copies the first's finished prefix: a second instead of a wineboot.
+    if [ -n "$QESH_RIG_PARENT" ] && [ -f "$QESH_RIG_PARENT/prefix/.qesh-ready-2" ]; then
+        rm -rf "$WINEPREFIX" "$WINEPREFIX.copy"
+        if _wine_env_copy_prefix "$QESH_RIG_PARENT/prefix" "$WINEPREFIX.copy" &&
+            mv "$WINEPREFIX.copy" "$WINEPREFIX"; then
+            return 0
+        fi
+        _wine_env_log "could not copy the prefix of $QESH_RIG_PARENT; making a new one"
+        rm -rf "$WINEPREFIX" "$WINEPREFIX.copy"
+    fi
     _wine_env_log "creating Wine prefix in $WINEPREFIX"
     # fd 8 is the setup lock: a daemon that kept it would block every later setup.
     # The server writes the registry files only when it ends: wait for it before looking.
@@ -131,11 +164,27 @@ wine_env_require() {
     return 0
 }
 
-# Ends the wineserver of this prefix and the Xvfb started here; removes the rig folder
-# when asked to (the test command's rig is temporary).
+# Prepares the rig of desktop N (1 is this rig) as a test given that desktop finds it.
+wine_env_require_desktop() {
+    (
+        export CTEST_RESOURCE_GROUP_0_DESKTOP="id:$1,slots:1"
+        # shellcheck source=wine-env.sh
+        source "$_wine_env_script" && wine_env_require
+    )
+}
+
+# Ends the wineserver of this prefix and the Xvfb started here, and those of its further
+# desktops; removes the rig folder when asked to (the test command's rig is temporary).
 wine_env_teardown() {
-    local remove=${1:-0}
+    local remove=${1:-0} desktop
     [ -d "$QESH_RIG_DIR" ] || return 0
+    for desktop in "$QESH_RIG_DIR"/desktop-*; do
+        [ -d "$desktop/prefix" ] || [ -f "$desktop/xvfb.pid" ] || continue
+        (
+            export QESH_RIG_DIR=$desktop WINEPREFIX=$desktop/prefix
+            wine_env_teardown 0
+        )
+    done
     if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true; fi
     if [ -f "$QESH_RIG_DIR/xvfb.pid" ]; then
         kill "$(cat "$QESH_RIG_DIR/xvfb.pid")" 2>/dev/null || true
