@@ -8,7 +8,7 @@
 
 #include "bottombar/XTool.h"
 #include "widgets/CommandButton.h"
-#include "widgets/Effects.h"
+#include "window/Effects.h"
 #include "widgets/PlainFrame.h"
 #include "widgets/SkinnedFrame.h"
 #include "widgets/Label.h"

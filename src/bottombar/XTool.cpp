@@ -7,6 +7,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/FailureReport.h"
 #include "sysapi/qeshapi.h"
+#include "widgets/SystemEffects.h"
 
 namespace bottombar {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "widgets/CommandButton.h"
-#include "widgets/Effects.h"
+#include "window/Effects.h"
 #include "widgets/ImageBox.h"
 #include "widgets/PictureBox.h"
 #include "widgets/TextBox.h"

@@ -23,6 +23,7 @@
 #include "platform/System.h"
 #include "platform/LauncherPath.h"
 #include "platform/SystemLibrary.h"
+#include "widgets/SystemEffects.h"
 
 namespace listedit {
 

@@ -22,7 +22,7 @@
 #include "SingleEditor.h"
 #include "Pictures.h"
 #include "core/EditorModel.h"
-#include "widgets/Effects.h"
+#include "window/Effects.h"
 #include "window/Window.h"
 #include "platform/Handles.h"
 #include "platform/LauncherPath.h"

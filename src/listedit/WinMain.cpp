@@ -19,7 +19,7 @@
 #include "EditorDialog.h"
 #include "SingleEditor.h"
 #include "WriterLock.h"
-#include "widgets/Effects.h"
+#include "widgets/SystemEffects.h"
 #include "platform/System.h"
 #include "resource.h"
 

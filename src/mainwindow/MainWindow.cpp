@@ -19,6 +19,7 @@
 #include "platform/LauncherPath.h"
 #include "platform/SystemLibrary.h"
 #include "sysapi/qeshapi.h"
+#include "widgets/SystemEffects.h"
 
 namespace mainwindow {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "bottombar/QuickSwitchPanel.h"
 #include "bottombar/XTool.h"
-#include "widgets/Effects.h"
+#include "window/Effects.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PictureBox.h"
 #include "widgets/Sidebar.h"

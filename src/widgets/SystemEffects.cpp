@@ -1,4 +1,4 @@
-#include "widgets/Effects.h"
+#include "widgets/SystemEffects.h"
 
 #include <chrono>
 

@@ -29,11 +29,4 @@ struct Effects {
     std::function<void()> endProgram;
 };
 
-// The record with each empty member acting on the system.
-Effects SystemEffects(Effects effects = {});
-
-// Ends the process with `exitCode` once the picture decoding workers have stopped, or
-// without waiting for one still decoding past a short bound.
-[[noreturn]] void EndProgram(UINT exitCode);
-
 }  // namespace controls

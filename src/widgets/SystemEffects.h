@@ -1,0 +1,18 @@
+// The effects record acting on the system: processes, message and input boxes, the
+// clock, and the end of the program, which waits for the picture workers.
+#pragma once
+
+#include <windows.h>
+
+#include "window/Effects.h"
+
+namespace controls {
+
+// The record with each empty member acting on the system.
+Effects SystemEffects(Effects effects = {});
+
+// Ends the process with `exitCode` once the picture decoding workers have stopped, or
+// without waiting for one still decoding past a short bound.
+[[noreturn]] void EndProgram(UINT exitCode);
+
+}  // namespace controls
