@@ -73,15 +73,12 @@ phase_done "installing the rest, Wine rig (beyond)"
 
 # Beside the Windows tests, at the lowest priority so that they keep their pace: the rest
 # of the win64 build (benchmarks, tools), the native build and the core's tests, the
-# release build and its import tables, the sanitizers and the fuzzers. Each step's
-# figures and output go to a log shown at the end.
+# release build and its import tables, the sanitizers and the fuzzers. Each step's figures and output go to a log shown at the end.
 side_log="$QESH_RIG_DIR/side.log"
 side_status="$QESH_RIG_DIR/side.status"
 (
-    # Lowest priority first, inherited by everything this starts: the idle class, which
-    # a test waking from a message round trip preempts at once; nice 19 where the class
-    # is not to be had.
-    chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
+    # Lowest priority first: everything this starts inherits it.
+    renice -n 19 -p "$BASHPID" >/dev/null
     step_start=$SECONDS
     step() {
         local name=$1
