@@ -597,6 +597,7 @@ void EditorDialog::FillEntries() {
     // The pictures of the category shown before are not decoded for it any more.
     entryPictures_.DropWaiting();
     if (model_.Category() >= 0) {
+        platform::DriveKinds drives;
         for (int slot = 0; slot < core::kButtonCount; ++slot) {
             LVITEMW item{};
             item.mask = LVIF_TEXT | LVIF_IMAGE;
@@ -607,13 +608,18 @@ void EditorDialog::FillEntries() {
                                  std::to_wstring(slot % 4 + 1) + L"）";
             item.pszText = place.data();
             ListView_InsertItem(list, &item);
-            FillEntryRow(slot);
+            FillEntryRow(slot, drives);
         }
     }
     filling_ = false;
 }
 
 void EditorDialog::FillEntryRow(int slot) {
+    platform::DriveKinds drives;
+    FillEntryRow(slot, drives);
+}
+
+void EditorDialog::FillEntryRow(int slot, platform::DriveKinds& drives) {
     if (!hwnd() || model_.Category() < 0) return;
     const HWND list = GetDlgItem(hwnd(), IDC_ENTRY_LIST);
     const core::RunList& run = model_.catalogue().Run(model_.Category());
@@ -622,7 +628,7 @@ void EditorDialog::FillEntryRow(int slot) {
     std::wstring path = entry ? PathColumnText(entry->path, programFolder_) : L"";
     std::wstring state;
     if (entry) {
-        const auto checked = CheckPath(entry->path);
+        const auto checked = CheckPath(entry->path, drives);
         state = checked == platform::LauncherPathState::NotChecked ? kNetworkPathText
                 : checked == platform::LauncherPathState::Missing  ? L"路径不存在"
                                                                     : L"";
@@ -716,7 +722,8 @@ void EditorDialog::UpdatePathState() {
         if (entry && entry->path.empty()) {
             state = L"没有填写路径：按钮将不可用。";
         } else if (entry) {
-            const auto checked = CheckPath(entry->path);
+            platform::DriveKinds drives;
+            const auto checked = CheckPath(entry->path, drives);
             if (checked == platform::LauncherPathState::NotChecked)
                 state = kNetworkPathText;
             else if (checked == platform::LauncherPathState::Missing)
@@ -726,8 +733,8 @@ void EditorDialog::UpdatePathState() {
     SetItemText(IDC_ENTRY_PATH_STATE, state);
 }
 
-platform::LauncherPathState EditorDialog::CheckPath(const std::wstring& path) const {
-    return platform::CheckLauncherPath(ResolvedPath(path, programFolder_), programFolder_);
+platform::LauncherPathState EditorDialog::CheckPath(const std::wstring& path, platform::DriveKinds& drives) const {
+    return platform::CheckLauncherPath(ResolvedPath(path, programFolder_), programFolder_, drives);
 }
 
 void EditorDialog::UpdateControls() {

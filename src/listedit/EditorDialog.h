@@ -104,7 +104,7 @@ public:
     // whether its button is enabled (a bare name is looked for in the program folder,
     // where the shell is normally started).
     // Relative paths from the program folder; network paths are not probed.
-    platform::LauncherPathState CheckPath(const std::wstring& path) const;
+    platform::LauncherPathState CheckPath(const std::wstring& path, platform::DriveKinds& drives) const;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -136,6 +136,8 @@ private:
     void FillCategories();
     void FillEntries();
     void FillEntryRow(int slot);
+    // `drives` answers for the whole fill: the kinds of the drives the launchers name.
+    void FillEntryRow(int slot, platform::DriveKinds& drives);
     void FillCategoryFields();
     void FillEntryFields();
     void SelectCategory(int index);

@@ -28,9 +28,9 @@ namespace {
 // started. A network path is enabled unprobed: nothing reaches another host before a
 // click, and a failing start says so then.
 bool LauncherMayStart(const qeshapi& settings, const std::filesystem::path& programFolder,
-                      const core::LaunchEntry& entry) {
+                      const core::LaunchEntry& entry, platform::DriveKinds& drives) {
     const std::wstring path = mainmod::LaunchPath(programFolder, entry.path);
-    if (platform::IsNetworkPath(path)) return true;
+    if (platform::IsNetworkPath(path, {}, drives)) return true;
     return settings.FileExists(path);
 }
 
@@ -394,6 +394,7 @@ void MainWindow::loadlist(int starts) {
     gridPictures_.DropWaiting();
     aheadPictures_.DropWaiting();
     idlePlanned_ = false;
+    platform::DriveKinds drives;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
         const auto& entry = entries[static_cast<std::size_t>(i)];
@@ -404,7 +405,7 @@ void MainWindow::loadlist(int starts) {
             button.Show(false);
             continue;
         }
-        FillButton(i, *entry, entry->tooltip);
+        FillButton(i, *entry, entry->tooltip, drives);
         origins_[static_cast<std::size_t>(i)] = {*category, i};
     }
 }
@@ -446,7 +447,8 @@ void MainWindow::PlanIdleDecoding() {
     }
 }
 
-void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip) {
+void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip,
+                            platform::DriveKinds& drives) {
     auto& button = shellA_[static_cast<std::size_t>(index)];
     button.SetCaption(entry.caption);
     button.SetTag(entry.CommandLine());
@@ -457,7 +459,7 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     const std::uint64_t tag = (fillNumber_ << kTagIndexBits) | static_cast<std::uint64_t>(index);
     auto lookup = gridPictures_.Request(tag, file ? file->wstring() : std::wstring(), button.ImageSide());
     button.SetPicture(std::move(lookup.picture));
-    button.Enable(LauncherMayStart(settings_, values_.programFolder, entry));
+    button.Enable(LauncherMayStart(settings_, values_.programFolder, entry, drives));
     entries_[static_cast<std::size_t>(index)] = entry;
     button.Show(true);
 }

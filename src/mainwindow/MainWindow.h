@@ -34,6 +34,10 @@
 
 class qeshapi;
 
+namespace platform {
+class DriveKinds;
+}
+
 namespace controls {
 class SkinEngine;
 }
@@ -191,7 +195,9 @@ private:
     void ShowMessage(const std::wstring& text, UINT flags);
     void PlanIdleDecoding();
     void GridPictureArrived(std::uint64_t tag, std::optional<picture::Picture> picture);
-    void FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip);
+    // `drives` answers for the whole fill: the kinds of the drives the launchers name.
+    void FillButton(int index, const core::LaunchEntry& entry, const std::wstring& tooltip,
+                    platform::DriveKinds& drives);
     void PlaceOnPointerMonitor();
     void RefreshFind();
     void Choose(int result);

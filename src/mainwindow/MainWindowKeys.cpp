@@ -3,6 +3,7 @@
 
 #include "core/StartArgument.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/LauncherPath.h"
 
 namespace mainwindow {
 namespace {
@@ -229,6 +230,7 @@ void MainWindow::RefreshFind() {
     if (!findIndex_)
         findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
     const auto hits = findIndex_->Find(text);
+    platform::DriveKinds drives;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
         if (static_cast<std::size_t>(i) >= hits.size()) {
@@ -239,7 +241,7 @@ void MainWindow::RefreshFind() {
         // The category in the tooltip: results come from every category.
         std::wstring tooltip = L"[" + found.categoryCaption + L"]";
         if (!found.entry.tooltip.empty()) tooltip += L" " + found.entry.tooltip;
-        FillButton(i, found.entry, tooltip);
+        FillButton(i, found.entry, tooltip, drives);
         origins_[static_cast<std::size_t>(i)] = {found.category, found.button};
     }
     foundCount_ = static_cast<int>(hits.size());

@@ -34,30 +34,52 @@ bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
 }
 
 // Whether a full path (as FullPath makes it) names another host or a remote drive.
-bool IsNetworkFullPath(std::wstring full) {
+bool IsNetworkFullPath(std::wstring full, DriveKinds& drives) {
     // "\\?\C:\..." is a local drive's path in long form; judge it by its drive.
     if (StartsWithNoCase(full, L"\\\\?\\") && full.size() >= 6 && full[5] == L':')
         full.erase(0, 4);
     if (full.size() >= 2 && IsSlash(full[0]) && IsSlash(full[1]))
         return true;  // another host, or a device: never probed
-    if (full.size() >= 2 && full[1] == L':' && std::iswalpha(full[0])) {
-        const wchar_t root[] = {full[0], L':', L'\\', L'\0'};
-        return GetDriveTypeW(root) == DRIVE_REMOTE;
-    }
+    if (full.size() >= 2 && full[1] == L':' && std::iswalpha(full[0]))
+        return drives.IsRemote(full[0]);
     return false;
 }
 
 }  // namespace
 
+bool DriveKinds::IsRemote(wchar_t letter) {
+    const wchar_t upper = static_cast<wchar_t>(std::towupper(letter));
+    if (upper < L'A' || upper > L'Z') {
+        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+        return GetDriveTypeW(root) == DRIVE_REMOTE;
+    }
+    Kind& kind = kinds_[static_cast<std::size_t>(upper - L'A')];
+    if (kind == Kind::Unknown) {
+        const wchar_t root[] = {upper, L':', L'\\', L'\0'};
+        kind = GetDriveTypeW(root) == DRIVE_REMOTE ? Kind::Remote : Kind::Local;
+    }
+    return kind == Kind::Remote;
+}
+
 bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base) {
-    return !path.empty() && IsNetworkFullPath(FullPath(path, base));
+    DriveKinds drives;
+    return IsNetworkPath(path, base, drives);
+}
+
+bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base, DriveKinds& drives) {
+    return !path.empty() && IsNetworkFullPath(FullPath(path, base), drives);
 }
 
 LauncherPathState CheckLauncherPath(const std::wstring& path, const std::filesystem::path& base) {
+    DriveKinds drives;
+    return CheckLauncherPath(path, base, drives);
+}
+
+LauncherPathState CheckLauncherPath(const std::wstring& path, const std::filesystem::path& base, DriveKinds& drives) {
     if (path.empty())
         return LauncherPathState::Missing;
     const std::wstring full = FullPath(path, base);
-    if (IsNetworkFullPath(full))
+    if (IsNetworkFullPath(full, drives))
         return LauncherPathState::NotChecked;
     const DWORD attributes = GetFileAttributesW(full.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)

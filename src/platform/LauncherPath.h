@@ -4,10 +4,25 @@
 // whatever host the list names, and could hang on it.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 namespace platform {
+
+// What the system says of each drive letter, asked once a letter. Asking is a trip to the
+// system's volume manager (about a millisecond under Wine), and a grid or list of 24
+// launchers mostly names one drive. A drive can be mapped or unmapped at any time, so one
+// of these lives only as long as one fill of a grid or list.
+class DriveKinds {
+public:
+    // Whether the drive of letter `letter` ('A' to 'Z', either case) is a remote drive.
+    bool IsRemote(wchar_t letter);
+
+private:
+    enum class Kind : unsigned char { Unknown, Remote, Local };
+    std::array<Kind, 26> kinds_{};
+};
 
 enum class LauncherPathState {
     Present,     // a file is there
@@ -20,9 +35,12 @@ enum class LauncherPathState {
 // Relative paths are judged where they lead from `base` (the working directory when
 // empty). Never touches the named file.
 bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base = {});
+// The same, with the drives' kinds taken from (and kept in) `drives`.
+bool IsNetworkPath(const std::wstring& path, const std::filesystem::path& base, DriveKinds& drives);
 
 // The state of the launcher's path, relative paths taken from `base` (the working
 // directory when empty). Network paths are not probed.
 LauncherPathState CheckLauncherPath(const std::wstring& path, const std::filesystem::path& base = {});
+LauncherPathState CheckLauncherPath(const std::wstring& path, const std::filesystem::path& base, DriveKinds& drives);
 
 }  // namespace platform

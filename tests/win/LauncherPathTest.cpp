@@ -47,10 +47,31 @@ TEST(LauncherPath, NetworkPathsAreToldByTheirTextAlone) {
         {L"notepad.exe", false},
         {L"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsNetworkPath(c.path), c.network) << c.path;
+    platform::DriveKinds drives;  // one for the whole table, as a fill of the grid keeps one
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNetworkPath(c.path), c.network) << c.path;
+        EXPECT_EQ(IsNetworkPath(c.path, {}, drives), c.network) << c.path;
+    }
     // A relative path is judged where it leads.
     EXPECT_TRUE(IsNetworkPath(L"tool.exe", L"\\\\host\\share"));
     EXPECT_FALSE(IsNetworkPath(L"tool.exe", L"C:\\windows"));
+}
+
+// Kept answers are the system's: every letter in either case, asked twice, the second time
+// from what the first kept.
+TEST(LauncherPath, DriveKindsAnswerAsTheSystemDoes) {
+    platform::DriveKinds drives;
+    int remote = 0;
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+        const bool system = GetDriveTypeW(root) == DRIVE_REMOTE;
+        remote += system;
+        EXPECT_EQ(drives.IsRemote(letter), system) << static_cast<char>(letter);
+        EXPECT_EQ(drives.IsRemote(static_cast<wchar_t>(letter - L'A' + L'a')), system) << static_cast<char>(letter);
+        EXPECT_EQ(drives.IsRemote(letter), system) << static_cast<char>(letter);
+    }
+    EXPECT_LT(remote, 26) << "C: at least is local";
+    EXPECT_FALSE(drives.IsRemote(L'1')) << "not a drive letter";
 }
 
 TEST(LauncherPath, FilesAreProbedAndNetworkPathsAreNot) {
