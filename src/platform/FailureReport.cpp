@@ -1,5 +1,7 @@
 #include "platform/FailureReport.h"
 
+#include "platform/System.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -71,11 +73,8 @@ void AppendWindow(FailureLine& line, HWND window) noexcept {
 }
 
 void AppendSystemText(FailureLine& line, DWORD code) noexcept {
-    wchar_t text[kMaxFailureLine]{};
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                  static_cast<DWORD>(kMaxFailureLine), nullptr);
-    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
-        --length;
+    wchar_t text[kMaxFailureLine];
+    const std::size_t length = SystemErrorTextInto(code, text, kMaxFailureLine);
     line.Append(length > 0 ? std::wstring_view(text, length) : kNoSystemText);
 }
 

@@ -2,6 +2,11 @@
 
 namespace platform {
 
+namespace {
+// FormatMessageW writes at most this many characters into a caller's buffer.
+constexpr std::size_t kMaxSystemText = 64 * 1024;
+}  // namespace
+
 std::wstring ModuleFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -20,21 +25,27 @@ std::wstring ModuleFolder() {
     return path.substr(0, slash > 0 && path[slash - 1] == L':' ? slash + 1 : slash);
 }
 
+std::size_t SystemErrorTextInto(DWORD code, wchar_t* buffer, std::size_t capacity) noexcept {
+    if (capacity == 0) return 0;
+    buffer[0] = L'\0';
+    const DWORD size = static_cast<DWORD>(capacity < kMaxSystemText ? capacity : kMaxSystemText);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                  buffer, size, nullptr);
+    while (length > 0 && (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r' || buffer[length - 1] == L' '))
+        --length;
+    buffer[length] = L'\0';
+    return length;
+}
+
 std::wstring SystemErrorText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    // The buffer is the system's, freed with LocalFree even should the copy below throw.
-    struct LocalBuffer {
-        wchar_t* text;
-        ~LocalBuffer() {
-            if (text) LocalFree(text);
-        }
-    } owner{buffer};
-    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
+    // Most texts are a line; the longest the system formats is kMaxSystemText.
+    std::wstring text(512, L'\0');
+    std::size_t length = SystemErrorTextInto(code, text.data(), text.size());
+    if (length == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        text.assign(kMaxSystemText, L'\0');
+        length = SystemErrorTextInto(code, text.data(), text.size());
+    }
+    text.resize(length);
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,11 @@ std::wstring ModuleFolder();
 // The system's message for an error code in the user's language, without the line break
 // it ends with; empty when the system has none.
 std::wstring SystemErrorText(DWORD code);
+
+// The same written into `buffer` (at most `capacity` - 1 characters and a null), for
+// callers that must not allocate. Returns its length: 0 when the system has no text, or
+// none that fits.
+std::size_t SystemErrorTextInto(DWORD code, wchar_t* buffer, std::size_t capacity) noexcept;
 
 // The text with every %NAME% of the environment replaced by its value; a name the
 // environment does not have stays as typed, and so does the whole text when the system

@@ -200,6 +200,22 @@ TEST(PlatformSystem, SystemErrorTextIsTheSystemsMessageWithoutItsLineBreak) {
     EXPECT_EQ(platform::SystemErrorText(0x2FFFFFF0u), L"") << "a code the system has no message for";
 }
 
+// The form that writes into a caller's buffer: the same text, a null after it, and
+// nothing half-written when the text does not fit.
+TEST(PlatformSystem, SystemErrorTextIntoABufferIsTheSameText) {
+    wchar_t buffer[256];
+    const std::wstring text = platform::SystemErrorText(ERROR_ACCESS_DENIED);
+    const std::size_t length = platform::SystemErrorTextInto(ERROR_ACCESS_DENIED, buffer, std::size(buffer));
+    EXPECT_EQ(std::wstring(buffer, length), text);
+    EXPECT_EQ(buffer[length], L'\0');
+
+    wchar_t small[4] = {L'x', L'x', L'x', L'x'};
+    EXPECT_EQ(platform::SystemErrorTextInto(ERROR_ACCESS_DENIED, small, std::size(small)), 0u) << text;
+    EXPECT_EQ(small[0], L'\0');
+    EXPECT_EQ(platform::SystemErrorTextInto(0x2FFFFFF0u, buffer, std::size(buffer)), 0u);
+    EXPECT_EQ(platform::SystemErrorTextInto(ERROR_ACCESS_DENIED, buffer, 0), 0u);
+}
+
 TEST(PlatformCodePage, AnsiAndExactConversionsOfTheGbkCodePage) {
     ASSERT_EQ(GetACP(), 936u);
     const std::string tools("\xB9\xA4\xBE\xDF", 4);  // 工具 in GBK
