@@ -17,6 +17,24 @@ function(qesh_target_options target)
     endif()
 endfunction()
 
+# Every Windows library and program of the product includes <windows.h>, and parsing it
+# is about half the compile time of a usual source: it is precompiled once per build
+# instead. Only <windows.h>: a source still includes what else it uses, and the standard
+# headers stay out (precompiled at -O2 they make GCC 12 warn falsely from inlined code).
+function(qesh_windows_pch target)
+    if(NOT WIN32)
+        return()
+    endif()
+    if(NOT TARGET qesh_windows_pch)
+        set(anchor ${PROJECT_BINARY_DIR}/qesh_windows_pch.cpp)
+        file(WRITE ${anchor} "// Holds the precompiled <windows.h> that every Windows library and program reuses.\n")
+        add_library(qesh_windows_pch OBJECT ${anchor})
+        qesh_target_options(qesh_windows_pch)
+        target_precompile_headers(qesh_windows_pch PRIVATE <windows.h>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM qesh_windows_pch)
+endfunction()
+
 # .exe files carry no MinGW runtime DLLs. Release builds carry no symbols and drop the
 # code nothing calls: the static runtime would otherwise double the program's size.
 function(qesh_static_runtime target)
