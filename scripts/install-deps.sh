@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when any is missing.
 #   install-deps.sh          everything
-#   install-deps.sh build    what the builds of the native and Windows presets need
+#   install-deps.sh build    what the Windows builds need
 #   install-deps.sh rest     the rest: Wine and its display, the sanitizers' compiler
 # (the test command installs "rest" while the first build runs).
 set -euo pipefail
 # Only what the test command (scripts/test-all.sh) and the run command
 # (scripts/run-demo.sh) use.
 build=(
-    # builds: CMake and Ninja, the host compiler and GoogleTest for the core's tests
-    cmake ninja-build g++ googletest
+    # builds: CMake and Ninja, GoogleTest's sources (the host compiler, for the native
+    # preset only, is not among them: the core's native tests build with clang, below)
+    cmake ninja-build googletest
     # the two Windows builds
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     # the pinyin table made at build time: its generator and the dictionary it reads

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the native, win64 and win32 presets and runs every
-# test: the core natively, everything else under Wine in a private prefix, display and
-# zh_CN locale (code page 936). Exits non-zero on any failure; prints how long each
-# phase took.
+# Sets up a fresh machine, builds the win64, win32, asan and fuzz presets and runs every
+# test: the core natively under the sanitizers and under Wine, everything else under Wine
+# in a private prefix, display and zh_CN locale (code page 936). Exits non-zero on any
+# failure; prints how long each phase took.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +33,16 @@ failures() {
 ./scripts/install-deps.sh build || exit 1
 phase_done "installing the build tools"
 
-QESH_RIG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qesh-test-rig.XXXXXX")
+# The rig lives in memory where the machine has a memory file system with room for it
+# (two prefixes, under 2 GiB): the crash and recovery tests write, flush and remove many
+# thousands of small files, and a flush to memory costs nothing. A TMPDIR chosen by the
+# caller wins.
+rig_parent=${TMPDIR:-/tmp}
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((2 * 1024 * 1024)) ]; then
+    rig_parent=/dev/shm
+fi
+QESH_RIG_DIR=$(mktemp -d "$rig_parent/qesh-test-rig.XXXXXX")
 export QESH_RIG_DIR
 # shellcheck source=wine-env.sh
 source scripts/wine-env.sh
@@ -72,8 +81,8 @@ wine_env_require || exit 1
 phase_done "installing the rest, Wine rig (beyond)"
 
 # Beside the Windows tests, at the lowest priority so that they keep their pace: the rest
-# of the win64 build (benchmarks, tools), the native build and the core's tests, the
-# release build and its import tables, the sanitizers and the fuzzers. Each step's figures and output go to a log shown at the end.
+# of the win64 build (benchmarks, tools), the release build and its import tables, the
+# core's tests natively under the sanitizers, and the fuzzers. Each step's figures and output go to a log shown at the end.
 side_log="$QESH_RIG_DIR/side.log"
 side_status="$QESH_RIG_DIR/side.status"
 (
@@ -94,13 +103,13 @@ side_status="$QESH_RIG_DIR/side.status"
     }
     build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; }
     step "building win64 (the rest)" cmake --build --preset win64
-    step "building native" build native
-    step "native tests" ctest --preset native -j "$(nproc)"
     step "building win32" build win32
     # The release build's import tables (its tests run on the win64 build).
     step "import check" ./scripts/check-imports.sh build/win32/src/startup/qeshshell.exe \
         build/win32/src/listedit/listedit.exe
-    step "sanitizers (build and run)" ./scripts/sanitize.sh  # the core's tests under ASan and UBSan
+    # The core's tests natively, under ASan and UBSan (the plain native preset would run the
+    # same tests a third time, without the sanitizers).
+    step "sanitizers (build and run)" ./scripts/sanitize.sh
     step "fuzzing (build and run)" ./scripts/fuzz.sh 10      # a short run of every fuzz target
 ) </dev/null &
 side_pid=$!
@@ -120,8 +129,8 @@ if [ -f "$side_status" ]; then
         side_steps=$((side_steps + 1))
     done <"$side_status"
 fi
-# Seven steps, each passed: a step that never ran is a failure too.
-if [ -f "$side_status.failed" ] || [ "$side_steps" != 7 ]; then
+# Five steps, each passed: a step that never ran is a failure too.
+if [ -f "$side_status.failed" ] || [ "$side_steps" != 5 ]; then
     echo "test-all: a step beside the Windows tests failed or did not run" >&2
     status=1
 fi
