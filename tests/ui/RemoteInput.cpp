@@ -6,16 +6,29 @@ namespace {
 
 // The cursor is where it was sent: under load Wine can lag behind SetCursorPos, and a
 // press sent before the cursor arrives lands where it was.
+// It must be seen there on three readings in a row: a late report of the move before
+// can put it back for a moment.
 bool CursorAt(POINT point) {
+    int seen = 0;
     for (int waited = 0; waited < 2000; waited += 20) {
         POINT now{};
-        if (GetCursorPos(&now) && now.x == point.x && now.y == point.y) return true;
+        seen = GetCursorPos(&now) && now.x == point.x && now.y == point.y ? seen + 1 : 0;
+        if (seen == 3) return true;
         Sleep(20);
     }
     return false;
 }
 
 }  // namespace
+
+bool ParkCursorOutside(HWND window) {
+    RECT whole{};
+    GetWindowRect(GetAncestor(window, GA_ROOT), &whole);
+    POINT corner{0, 0};
+    if (PtInRect(&whole, corner)) corner = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    SetCursorPos(corner.x, corner.y);
+    return CursorAt(corner);
+}
 
 bool ClickAt(POINT point) {
     SetCursorPos(point.x, point.y);
@@ -55,7 +68,7 @@ bool ClickListItem(HWND list, int index) {
     // A click the platform drops under load (the list never hears it) is given again; a
     // list that hears the click and ignores it still fails.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!ClickAt(point)) continue;
+        if (!ParkCursorOutside(list) || !ClickAt(point)) continue;
         for (int waited = 0; waited < 1500; waited += 50) {
             if (SendMessageW(list, LB_GETCURSEL, 0, 0) == index) return true;
             Sleep(50);

@@ -296,11 +296,33 @@ TEST_F(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
 namespace {
 
 // A real mouse click: Wine ignores moves sent with SendInput, so the cursor is set first.
-void ClickWindow(HWND window) {
+// The display sends the click to what it shows at that point: the window is brought to
+// the front and drawn first, and the cursor rests outside it meanwhile.
+bool ClickWindow(HWND window) {
+    const HWND root = GetAncestor(window, GA_ROOT);
+    if (!ui::ParkCursorOutside(root)) return false;
+    SetForegroundWindow(root);
+    if (!WaitFor([&] { return GetForegroundWindow() == root; }, 5000)) return false;
+    if (!testing_support::WaitForPaint(root, 5000)) return false;
     RECT r;
     GetWindowRect(window, &r);
-    SetForegroundWindow(GetAncestor(window, GA_ROOT));
-    ui::ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return ui::ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// What the display shows at the centre of `window`, for a click that did nothing.
+std::string WindowAtCentreOf(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    const HWND shown = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    char name[64] = "";
+    GetClassNameA(shown, name, sizeof name);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return std::string(shown == window ? "the button" : "another window, class ") + (shown == window ? "" : name) +
+           (GetForegroundWindow() == GetAncestor(window, GA_ROOT) ? ", in front" : ", not in front") +
+           ", cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " of " +
+           std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 
 TEST_F(ShellUi, TheQuickSwitchPanelChangesModeEngineAndSkin) {
@@ -310,11 +332,11 @@ TEST_F(ShellUi, TheQuickSwitchPanelChangesModeEngineAndSkin) {
 
     HWND toggle = FindDescendant(main, L"Button", L"快速切换");
     ASSERT_NE(toggle, nullptr);
-    ClickWindow(toggle);
+    ASSERT_TRUE(ClickWindow(toggle)) << "the window came to the front, was drawn and took the click";
     HWND search = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (search = FindDescendant(main, L"Button", L"搜索模式")) && IsWindowVisible(search); },
                         5000))
-        << "the panel opens";
+        << "the panel opens; at the click: " << WindowAtCentreOf(toggle);
     SendMessageW(search, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return stage.ReadBytes(L"ini\\main.ini").find("dtool=1") != std::string::npos; }, 5000));
     HWND google = FindDescendant(main, L"Button", L"谷歌");
