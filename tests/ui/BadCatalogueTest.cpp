@@ -21,8 +21,7 @@ namespace {
 using ui::ShellProcess;
 using ui::Stage;
 
-// Hang guard only: a start under a loaded Wine can take seconds.
-constexpr DWORD kStartGuardMs = 30000;
+using ui::kStartGuardMs;
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);

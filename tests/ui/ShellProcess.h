@@ -15,6 +15,9 @@
 
 namespace ui {
 
+// Hang guard only for a shell's start: a start under a loaded Wine can take seconds.
+inline constexpr DWORD kStartGuardMs = 30000;
+
 // A Unix path of the build (given at compile time) as Wine sees it.
 std::wstring WinePath(const char* unixPath);
 

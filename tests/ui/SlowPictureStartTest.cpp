@@ -28,7 +28,7 @@ constexpr UINT kAnswerMs = 1000;
 // How long the windows are watched after the main window shows: longer than the slow
 // picture takes to decode under Wine, so the watch spans the whole decode.
 constexpr auto kWatchAfterShow = std::chrono::seconds(6);
-constexpr DWORD kStartGuardMs = 30000;
+using ui::kStartGuardMs;
 
 std::string FileBytes(const std::wstring& path) {
     std::string bytes;
@@ -42,7 +42,7 @@ std::string FileBytes(const std::wstring& path) {
 
 // Two categories whose pictures, and the launchers' pictures, are `picture` (a file
 // of icon\), or the demo's icons when empty.
-void WriteCatalogue(const Stage& stage, const std::wstring& picture) {
+void WritePictureCatalogue(const Stage& stage, const std::wstring& picture) {
     const auto name = [&](const wchar_t* usual) { return picture.empty() ? std::wstring(usual) : picture; };
     stage.WriteAnsi(L"ini\\ItemList.ini",
                     L"2\r\n工具|" + name(L"tools.ico") + L"\r\n系统|" + name(L"system.ico") + L"\r\n");
@@ -104,7 +104,7 @@ class AnswerWatch {
 std::chrono::milliseconds PlainStartTime() {
     static const std::chrono::milliseconds measured = [] {
         Stage usual;
-        WriteCatalogue(usual, L"");
+        WritePictureCatalogue(usual, L"");
         ShellProcess plain;
         const auto time = TimeToShow(plain, usual);
         plain.Kill();
@@ -123,7 +123,7 @@ void ExpectShowsAndAnswers(const std::wstring& name, const std::string& bytes) {
     Stage stage;
     ASSERT_FALSE(bytes.empty());
     stage.WriteBytes(L"icon\\" + name, bytes);
-    WriteCatalogue(stage, name);
+    WritePictureCatalogue(stage, name);
     ShellProcess shell;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(shell.Start(stage));

@@ -312,7 +312,7 @@ struct FakeDesktop {
     HWND program = nullptr;
 };
 
-void Pump() {
+void DispatchWaiting() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
@@ -324,7 +324,7 @@ TEST(UtilityFiles, ReDesktopPostsF5ToTheDesktopIconView) {
     {
         FakeDesktop desktop(true);
         api.ReDesktop();
-        Pump();
+        DispatchWaiting();
         ASSERT_EQ(FakeDesktop::keys.size(), 1u);
         EXPECT_EQ(FakeDesktop::keys[0].first, static_cast<WPARAM>(VK_F5));
         EXPECT_EQ(FakeDesktop::keys[0].second, static_cast<LPARAM>(0x003F0001));
@@ -332,7 +332,7 @@ TEST(UtilityFiles, ReDesktopPostsF5ToTheDesktopIconView) {
     {
         FakeDesktop desktop(false);  // the list view is not inside a SHELLDLL_DefView
         api.ReDesktop();
-        Pump();
+        DispatchWaiting();
         EXPECT_TRUE(FakeDesktop::keys.empty());
     }
     api.ReDesktop();  // no desktop at all: nothing happens
@@ -361,13 +361,13 @@ TEST(UtilityFiles, FileSxFormReportsNothing) {
     // The system is asked with no user interface of its own: a file it cannot show brings
     // no box, and the call comes back.
     api.FileSxForm((dir / L"missing.txt").wstring(), nullptr);
-    Pump();
+    DispatchWaiting();
     EXPECT_EQ(VisibleWindowsOfThisProcess(), before) << "a box reported the missing file";
     EXPECT_FALSE(std::filesystem::exists(dir / L"missing.txt"));
     // A file that is there may get its properties window (the system's, which Wine may
     // not have); the file itself is only looked at.
     api.FileSxForm(file.wstring(), nullptr);
-    Pump();
+    DispatchWaiting();
     for (HWND window : VisibleWindowsOfThisProcess()) {
         if (std::find(before.begin(), before.end(), window) != before.end()) continue;
         wchar_t title[MAX_PATH] = L"";
@@ -376,7 +376,7 @@ TEST(UtilityFiles, FileSxFormReportsNothing) {
             << "a window other than the file's properties: " << platform::ToAnsi(title);
         PostMessageW(window, WM_CLOSE, 0, 0);
     }
-    Pump();
+    DispatchWaiting();
     EXPECT_EQ(dir.Read(L"props.txt"), "x");
 }
 
