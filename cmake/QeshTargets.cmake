@@ -45,16 +45,18 @@ function(qesh_static_runtime target)
 endfunction()
 
 # Test sources build without optimisation: they are compiled far more often than they
-# run long. The code under test keeps its build type. GoogleTest, and with WINDOWS
-# <windows.h>, are precompiled: once per program, or with WINDOWS once for all the
-# Windows test programs, whose options are the same (precompiling the pair costs as much
-# as compiling two test sources, and there are twenty programs).
+# run long. The code under test keeps its build type. A test program's sources compile as
+# one (a unity build): its files share most of what they include (the fixtures, the
+# product's headers, GoogleTest's templates), which then is parsed and instantiated once,
+# two thirds less compile time. So a helper of a test file is named for that file: two
+# files of a program never define the same name. With WINDOWS, <windows.h> and GoogleTest
+# are precompiled once for all the Windows test programs, whose options are the same.
 #   qesh_test_build_options(target [WINDOWS])
 function(qesh_test_build_options target)
     cmake_parse_arguments(ARG "WINDOWS" "" "" ${ARGN})
     _qesh_test_compile_options(${target})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     if(NOT ARG_WINDOWS)
-        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
         return()
     endif()
     if(NOT TARGET qesh_windows_test_pch)
@@ -139,11 +141,6 @@ function(qesh_add_win_test target)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/win/test_manifest.rc)
-    # The program's sources compile as one: its test files share most of what they include
-    # (the fixtures, the product's headers, GoogleTest's templates), which then is parsed
-    # and instantiated once; two thirds less compile time for the test programs. A helper
-    # of a test file is named for that file, so two files never define the same name.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     qesh_target_options(${target})
     qesh_test_build_options(${target} WINDOWS)
     qesh_static_runtime(${target})

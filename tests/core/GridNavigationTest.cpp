@@ -29,7 +29,7 @@ const char* Name(GridKey k) {
     return "?";
 }
 
-struct Case {
+struct Move {
     const char* grid;  // 24 characters, row by row
     int from;
     GridKey key;
@@ -41,7 +41,7 @@ TEST(GridNavigation, WhereTheFocusLands) {
     const char* five = "xxxx" "x..." "...." "...." "...." "....";
     // Gaps: row 1 has only its last button, row 2 is empty, row 3 only its first two.
     const char* gaps = "x.xx" "...x" "...." "xx.." "...." "..x.";
-    const Case cases[] = {
+    const Move cases[] = {
         {full, 0, GridKey::Right, 1},   {full, 3, GridKey::Right, 4},   {full, 23, GridKey::Right, 23},
         {full, 0, GridKey::Left, 0},    {full, 4, GridKey::Left, 3},    {full, 5, GridKey::Down, 9},
         {full, 21, GridKey::Down, 21},  {full, 2, GridKey::Up, 2},      {full, 9, GridKey::Up, 5},
@@ -57,7 +57,7 @@ TEST(GridNavigation, WhereTheFocusLands) {
         {"x.x." "...." "...." "...." "...." "....", 0, GridKey::Right, 2},
         {"...." "x.x." "...." "...." "...." "....", 0, GridKey::Home, 4},
     };
-    for (const Case& c : cases) {
+    for (const Move& c : cases) {
         EXPECT_EQ(NextGridFocus(Grid(c.grid), c.from, c.key), c.to) << c.grid << " from " << c.from << " " << Name(c.key);
     }
 }

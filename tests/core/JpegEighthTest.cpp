@@ -19,11 +19,11 @@ std::string Fixture(const char* name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Rgb {
+struct Colour {
     int r, g, b;
 };
 
-Rgb At(const core::JpegEighthImage& image, int x, int y) {
+Colour At(const core::JpegEighthImage& image, int x, int y) {
     const std::uint32_t p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
     return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
 }
@@ -41,7 +41,7 @@ TEST(JpegEighth, EveryFrameKindGivesTheBlockMeans) {
          true, true},
         {"quadrants-progressive-restart.jpg", "progressive, full colour, restart markers", false, false},
     };
-    const Rgb quadrant[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+    const Colour quadrant[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.kind);
         const std::string bytes = Fixture(c.file);
@@ -57,7 +57,7 @@ TEST(JpegEighth, EveryFrameKindGivesTheBlockMeans) {
                 // to a quadrant's edge it mixes.
                 if ((c.halvedAcross && (x == 3 || x == 4)) || (c.halvedDown && (y == 3 || y == 4)))
                     continue;
-                const Rgb want = quadrant[y / 4][x / 4], got = At(*image, x, y);
+                const Colour want = quadrant[y / 4][x / 4], got = At(*image, x, y);
                 // A solid block's mean is exact but for rounding and the DC's step.
                 EXPECT_LE(std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)}), 4)
                     << "at " << x << "," << y << ": " << got.r << " " << got.g << " " << got.b;
@@ -76,7 +76,7 @@ TEST(JpegEighth, GreyOfAnOddSizeRoundsItsBlocksUp) {
         EXPECT_LT(At(*image, x, 0).r, 40);
         EXPECT_GT(At(*image, x, image->height - 1).r, 200) << "the last, partial row of blocks";
         for (int y = 0; y < image->height; ++y) {
-            const Rgb p = At(*image, x, y);
+            const Colour p = At(*image, x, y);
             EXPECT_TRUE(p.r == p.g && p.g == p.b) << x << "," << y;
             if (y > 0) {
                 EXPECT_GT(p.r, At(*image, x, y - 1).r) << x << "," << y;
