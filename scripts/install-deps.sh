@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when any is missing.
 #   install-deps.sh          everything
-#   install-deps.sh build    what the Windows builds need
-#   install-deps.sh rest     the rest: Wine and its display, the sanitizers' compiler
+#   install-deps.sh build    what the 64-bit Windows build needs
+#   install-deps.sh rest     the rest: Wine and its display, the sanitizers' compiler, the
+#                            32-bit build
 # (the test command installs "rest" while the first build runs).
 set -euo pipefail
 # Only what the test command (scripts/test-all.sh) and the run command
@@ -11,8 +12,9 @@ build=(
     # builds: CMake and Ninja, GoogleTest's sources (the host compiler, for the native
     # preset only, is not among them: the core's native tests build with clang, below)
     cmake ninja-build googletest
-    # the two Windows builds
-    g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+    # the 64-bit Windows build, in the posix thread model the toolchain files name (the
+    # packages without "-posix" bring the win32 model's compilers too, 57 MB more each)
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     # the pinyin table made at build time: its generator and the dictionary it reads
     python3 golang-github-mozillazg-go-pinyin-dev
     # pgrep: the test command ends what it started in the background
@@ -25,6 +27,8 @@ rest=(
     inotify-tools imagemagick
     # the sanitizer and fuzz runs, and llvm-symbolizer for their reports
     clang libclang-rt-14-dev llvm
+    # the 32-bit release build, which the test command builds beside the Windows tests
+    g++-mingw-w64-i686-posix binutils-mingw-w64-i686
 )
 case ${1:-all} in
     build) packages=("${build[@]}") ;;
