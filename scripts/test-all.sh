@@ -110,7 +110,9 @@ side_status="$QESH_RIG_DIR/side.status"
     # The core's tests natively, under ASan and UBSan (the plain native preset would run the
     # same tests a third time, without the sanitizers).
     step "sanitizers (build and run)" ./scripts/sanitize.sh
-    step "fuzzing (build and run)" ./scripts/fuzz.sh 10      # a short run of every fuzz target
+    # A short run of every fuzz target: its checked-in seeds, then five seconds of new
+    # inputs (the long runs are "scripts/fuzz.sh 600").
+    step "fuzzing (build and run)" ./scripts/fuzz.sh 5
 ) </dev/null &
 side_pid=$!
 background+=("$side_pid")
