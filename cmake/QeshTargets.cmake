@@ -17,11 +17,14 @@ function(qesh_target_options target)
     endif()
 endfunction()
 
-# Every Windows library and program of the product includes <windows.h>, and parsing it
-# is about half the compile time of a usual source: it is precompiled once per build
-# instead. Only <windows.h>: a source still includes what else it uses, and the standard
-# headers stay out (precompiled at -O2 they make GCC 12 warn falsely from inlined code).
-function(qesh_windows_pch target)
+# How a Windows library or program of the product compiles. Every one includes
+# <windows.h>, and parsing it is about half the compile time of a usual source: it is
+# precompiled once per build instead. Only <windows.h>: a source still includes what else
+# it uses, and the standard headers stay out (precompiled at -O2 they make GCC 12 warn
+# falsely from inlined code). And the sources compile in batches of eight (a unity build):
+# what they share is parsed once a batch. So a name at the top level of a source, inside
+# or outside an anonymous namespace, is not given again by another source of the library.
+function(qesh_windows_build target)
     if(NOT WIN32)
         return()
     endif()
@@ -33,6 +36,10 @@ function(qesh_windows_pch target)
         target_precompile_headers(qesh_windows_pch PRIVATE <windows.h>)
     endif()
     target_precompile_headers(${target} REUSE_FROM qesh_windows_pch)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Included into the unity source, a source looks like a header to GCC, which then warns
+    # of its own classes that use its anonymous namespace.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # .exe files carry no MinGW runtime DLLs. Release builds carry no symbols and drop the
@@ -56,6 +63,9 @@ function(qesh_test_build_options target)
     cmake_parse_arguments(ARG "WINDOWS" "" "" ${ARGN})
     _qesh_test_compile_options(${target})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # Included into the unity source, a test file looks like a header to GCC, which then
+    # warns of its fixtures in an anonymous namespace: there they are the file's own.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     if(NOT ARG_WINDOWS)
         return()
     endif()

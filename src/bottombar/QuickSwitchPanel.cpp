@@ -8,7 +8,7 @@
 namespace bottombar {
 namespace {
 
-enum ChildId {
+enum PanelChildId {
     kQHToolId = 300,
     kOptWBMSId,
     kOptSSMSId,

@@ -12,7 +12,7 @@
 namespace bottombar {
 namespace {
 
-enum ChildId { kYQcmd = 101, kSubmit, kTextBox, kPicture1, kImage1 };
+enum XToolChildId { kYQcmd = 101, kSubmit, kTextBox, kPicture1, kImage1 };
 
 // Child layout in twips relative to the bar.
 constexpr core::TwipRect kYQcmdTwips{3000, 480, 855, 270};

@@ -8,15 +8,11 @@
 
 #include "CatalogueStore.h"
 #include "FileKinds.h"
+#include "LowerCase.h"
 
 namespace listedit {
 
 namespace {
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 
 std::optional<int> CategoryNumber(const std::wstring& text) {
     if (text.empty() || text.size() > 4) return std::nullopt;
@@ -36,7 +32,7 @@ bool Storable(const std::wstring& text) { return core::IsStorableRunField(text) 
 std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& arguments) {
     StartCommand command;
     if (arguments.empty()) return command;
-    const std::wstring first = Lower(arguments[0]);
+    const std::wstring first = LowerCase(arguments[0]);
     if (first == L"/recover") {
         if (arguments.size() != 1) return std::nullopt;
         command.mode = StartCommand::Mode::kRecover;
@@ -45,7 +41,7 @@ std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& a
     if (first == L"/category" || first == L"/entry") {
         // Open with an entry chosen: "/category K /entry N", in either order.
         for (std::size_t i = 0; i < arguments.size(); i += 2) {
-            const std::wstring option = Lower(arguments[i]);
+            const std::wstring option = LowerCase(arguments[i]);
             if (i + 1 >= arguments.size()) return std::nullopt;
             const auto number = CategoryNumber(arguments[i + 1]);
             if (!number) return std::nullopt;
@@ -64,7 +60,7 @@ std::optional<StartCommand> ParseStartCommand(const std::vector<std::wstring>& a
     command.mode = first == L"/import" ? StartCommand::Mode::kImport : StartCommand::Mode::kAdd;
     command.path = arguments[1];
     for (std::size_t i = 2; i < arguments.size(); ++i) {
-        const std::wstring option = Lower(arguments[i]);
+        const std::wstring option = LowerCase(arguments[i]);
         if (option == L"/save" && !command.save) {
             command.save = true;
         } else if (option == L"/category" && command.category == 0 && i + 1 < arguments.size()) {

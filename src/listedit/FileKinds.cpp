@@ -12,18 +12,14 @@
 #include "platform/Com.h"
 #include "platform/System.h"
 #include "platform/SystemLibrary.h"
+#include "LowerCase.h"
 
 namespace listedit {
 
 namespace {
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 bool IsProgram(const std::filesystem::path& file) {
-    const std::wstring extension = Lower(file.extension().wstring());
+    const std::wstring extension = LowerCase(file.extension().wstring());
     return extension == L".exe" || extension == L".com";
 }
 
@@ -109,7 +105,7 @@ std::optional<LaunchTarget> InternetShortcut(const std::filesystem::path& url) {
     GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", address.data(), static_cast<DWORD>(address.size()),
                              url.c_str());
     const std::wstring text = address.data();
-    const std::wstring scheme = Lower(text.substr(0, text.find(L':') == std::wstring::npos ? 0 : text.find(L':')));
+    const std::wstring scheme = LowerCase(text.substr(0, text.find(L':') == std::wstring::npos ? 0 : text.find(L':')));
     // Only web addresses, and nothing that could end the quoted argument or add another.
     if (scheme != L"http" && scheme != L"https" && scheme != L"ftp") return std::nullopt;
     for (const wchar_t c : text) {
@@ -176,7 +172,7 @@ std::wstring VersionDescription(const std::filesystem::path& program) {
 }
 
 std::optional<LaunchTarget> TargetOf(const std::filesystem::path& full) {
-    const std::wstring extension = Lower(full.extension().wstring());
+    const std::wstring extension = LowerCase(full.extension().wstring());
     const DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Opened(full);

@@ -18,6 +18,7 @@
 #include "platform/FailureReport.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "LowerCase.h"
 
 namespace listedit {
 
@@ -254,11 +255,6 @@ std::vector<core::IconImage> ImagesOfShellIcon(const std::wstring& target) {
     return images;
 }
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 }  // namespace
 
 std::vector<core::IconImage> IconImagesOf(const IconSource& source) {
@@ -358,7 +354,7 @@ std::optional<IconSource> IconSourceOfEntry(const std::wstring& path, const std:
     if (file.is_relative())
         file = programFolder / file;
     // What the editor writes for folders, documents and addresses: explorer "X".
-    if (Lower(file.filename().wstring()) == L"explorer.exe" && arguments.size() > 2 &&
+    if (LowerCase(file.filename().wstring()) == L"explorer.exe" && arguments.size() > 2 &&
         arguments.front() == L'"' && arguments.back() == L'"' &&
         arguments.find(L'"', 1) == arguments.size() - 1) {
         const std::filesystem::path opened(arguments.substr(1, arguments.size() - 2));

@@ -8,7 +8,7 @@ namespace {
 
 using core::PinyinInitial;
 
-struct Case {
+struct InitialCase {
     char32_t c;
     char initial;
 };
@@ -16,19 +16,19 @@ struct Case {
 std::string Show(char32_t c) { return "U+" + std::to_string(static_cast<unsigned long>(c)); }
 
 TEST(Pinyin, CommonCharactersOfLaunchers) {
-    const Case cases[] = {
+    const InitialCase cases[] = {
         {U'记', 'j'}, {U'事', 's'}, {U'本', 'b'}, {U'注', 'z'}, {U'册', 'c'}, {U'表', 'b'},
         {U'命', 'm'}, {U'令', 'l'}, {U'行', 'x'}, {U'中', 'z'}, {U'成', 'c'}, {U'是', 's'},
         {U'长', 'c'}, {U'重', 'z'}, {U'乐', 'l'}, {U'银', 'y'}, {U'音', 'y'}, {U'画', 'h'},
         {U'图', 't'}, {U'计', 'j'}, {U'算', 's'}, {U'器', 'q'}, {U'管', 'g'}, {U'理', 'l'},
     };
-    for (const Case& c : cases) EXPECT_EQ(PinyinInitial(c.c), c.initial) << Show(c.c);
+    for (const InitialCase& c : cases) EXPECT_EQ(PinyinInitial(c.c), c.initial) << Show(c.c);
 }
 
 // Each initial's first and last character in the pinyin-ordered first level of GB2312:
 // a wrong boundary moves one of them into its neighbour's letter.
 TEST(Pinyin, EveryBoundaryOfTheCommonCharacters) {
-    const Case cases[] = {
+    const InitialCase cases[] = {
         {U'啊', 'a'}, {U'澳', 'a'}, {U'芭', 'b'}, {U'怖', 'b'}, {U'擦', 'c'}, {U'错', 'c'}, {U'搭', 'd'},
         {U'堕', 'd'}, {U'蛾', 'e'}, {U'贰', 'e'}, {U'发', 'f'}, {U'咐', 'f'}, {U'噶', 'g'}, {U'过', 'g'},
         {U'哈', 'h'}, {U'祸', 'h'}, {U'击', 'j'}, {U'骏', 'j'}, {U'喀', 'k'}, {U'阔', 'k'}, {U'垃', 'l'},
@@ -37,15 +37,15 @@ TEST(Pinyin, EveryBoundaryOfTheCommonCharacters) {
         {U'所', 's'}, {U'塌', 't'}, {U'唾', 't'}, {U'挖', 'w'}, {U'误', 'w'}, {U'昔', 'x'}, {U'迅', 'x'},
         {U'压', 'y'}, {U'孕', 'y'}, {U'匝', 'z'}, {U'座', 'z'},
     };
-    for (const Case& c : cases) EXPECT_EQ(PinyinInitial(c.c), c.initial) << Show(c.c);
+    for (const InitialCase& c : cases) EXPECT_EQ(PinyinInitial(c.c), c.initial) << Show(c.c);
 }
 
 TEST(Pinyin, CharactersBeyondTheCommonOnesComeFromTheDictionary) {
-    const Case cases[] = {
+    const InitialCase cases[] = {
         {U'鑫', 'x'}, {U'琪', 'q'}, {U'淼', 'm'},    // second level of GB2312
         {U'玥', 'y'}, {U'喆', 'z'}, {U'\u3400', 'q'},  // outside GB2312; U+3400 is extension A
     };
-    for (const Case& c : cases) EXPECT_EQ(PinyinInitial(c.c), c.initial) << Show(c.c);
+    for (const InitialCase& c : cases) EXPECT_EQ(PinyinInitial(c.c), c.initial) << Show(c.c);
 }
 
 TEST(Pinyin, NoInitialForWhatIsNotAChineseCharacter) {
