@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when any is missing.
-#   install-deps.sh          everything
+#   install-deps.sh          everything (the run command and the screenshot scripts)
 #   install-deps.sh build    what the 64-bit Windows build needs
-#   install-deps.sh rest     the rest: Wine and its display, the sanitizers' compiler, the
-#                            32-bit build
+#   install-deps.sh rest     the rest of what the tests use: Wine and its display, the
+#                            sanitizers' compiler, the 32-bit build
 # (the test command installs "rest" while the first build runs).
 set -euo pipefail
 # Only what the test command (scripts/test-all.sh) and the run command
@@ -23,17 +23,19 @@ build=(
 rest=(
     # Wine tests and the demo: Wine, a private display, the zh_CN locale and a CJK font
     wine wine64 xvfb locales fonts-wqy-microhei
-    # the never-opened test's file watch; the demo's screenshot
-    inotify-tools imagemagick
+    # the never-opened test's file watch
+    inotify-tools
     # the sanitizer and fuzz runs, and llvm-symbolizer for their reports
     clang libclang-rt-14-dev llvm
     # the 32-bit release build, which the test command builds beside the Windows tests
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
 )
+# Only for the run command and the screenshot scripts: the demo's screenshot.
+demo=(imagemagick)
 case ${1:-all} in
     build) packages=("${build[@]}") ;;
     rest) packages=("${rest[@]}") ;;
-    all) packages=("${build[@]}" "${rest[@]}") ;;
+    all) packages=("${build[@]}" "${rest[@]}" "${demo[@]}") ;;
     *) echo "usage: $0 [build|rest|all]" >&2; exit 2 ;;
 esac
 missing=()
