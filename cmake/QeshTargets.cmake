@@ -29,16 +29,27 @@ function(qesh_windows_build target)
         return()
     endif()
     if(NOT TARGET qesh_windows_pch)
-        set(anchor ${PROJECT_BINARY_DIR}/qesh_windows_pch.cpp)
-        file(WRITE ${anchor} "// Holds the precompiled <windows.h> that every Windows library and program reuses.\n")
-        add_library(qesh_windows_pch OBJECT ${anchor})
-        qesh_target_options(qesh_windows_pch)
-        target_precompile_headers(qesh_windows_pch PRIVATE <windows.h>)
+        _qesh_shared_pch(qesh_windows_pch <windows.h>)
     endif()
     target_precompile_headers(${target} REUSE_FROM qesh_windows_pch)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    _qesh_unity_build(${target} 8)
+endfunction()
+
+# An object library that only holds precompiled headers, for targets of the same options to
+# reuse (REUSE_FROM): they are then compiled once per build, not once per target.
+function(_qesh_shared_pch name)
+    set(anchor ${PROJECT_BINARY_DIR}/${name}.cpp)
+    file(WRITE ${anchor} "// Holds the precompiled headers that other targets reuse.\n")
+    add_library(${name} OBJECT ${anchor})
+    qesh_target_options(${name})
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# Sources compiled together, `batch` to a translation unit (0: all of the target's).
+function(_qesh_unity_build target batch)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # Included into the unity source, a source looks like a header to GCC, which then warns
-    # of its own classes that use its anonymous namespace.
+    # of the source's own types that use its anonymous namespace.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
@@ -62,21 +73,14 @@ endfunction()
 function(qesh_test_build_options target)
     cmake_parse_arguments(ARG "WINDOWS" "" "" ${ARGN})
     _qesh_test_compile_options(${target})
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-    # Included into the unity source, a test file looks like a header to GCC, which then
-    # warns of its fixtures in an anonymous namespace: there they are the file's own.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    _qesh_unity_build(${target} 0)
     if(NOT ARG_WINDOWS)
         return()
     endif()
     if(NOT TARGET qesh_windows_test_pch)
-        set(anchor ${PROJECT_BINARY_DIR}/qesh_windows_test_pch.cpp)
-        file(WRITE ${anchor} "// Holds the precompiled headers that every Windows test program reuses.\n")
-        add_library(qesh_windows_test_pch OBJECT ${anchor})
-        qesh_target_options(qesh_windows_test_pch)
+        _qesh_shared_pch(qesh_windows_test_pch <windows.h> <gtest/gtest.h>)
         _qesh_test_compile_options(qesh_windows_test_pch)
         target_link_libraries(qesh_windows_test_pch PRIVATE GTest::gtest)
-        target_precompile_headers(qesh_windows_test_pch PRIVATE <windows.h> <gtest/gtest.h>)
     endif()
     target_precompile_headers(${target} REUSE_FROM qesh_windows_test_pch)
 endfunction()

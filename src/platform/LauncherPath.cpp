@@ -49,15 +49,12 @@ bool IsNetworkFullPath(std::wstring full, DriveKinds& drives) {
 
 bool DriveKinds::IsRemote(wchar_t letter) {
     const wchar_t upper = static_cast<wchar_t>(std::towupper(letter));
-    if (upper < L'A' || upper > L'Z') {
-        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-        return GetDriveTypeW(root) == DRIVE_REMOTE;
-    }
+    const wchar_t root[] = {upper, L':', L'\\', L'\0'};
+    if (upper < L'A' || upper > L'Z')
+        return GetDriveTypeW(root) == DRIVE_REMOTE;  // no drive of ours: asked, not kept
     Kind& kind = kinds_[static_cast<std::size_t>(upper - L'A')];
-    if (kind == Kind::Unknown) {
-        const wchar_t root[] = {upper, L':', L'\\', L'\0'};
+    if (kind == Kind::Unknown)
         kind = GetDriveTypeW(root) == DRIVE_REMOTE ? Kind::Remote : Kind::Local;
-    }
     return kind == Kind::Remote;
 }
 
