@@ -19,7 +19,7 @@
 #include "platform/Bitmaps.h"
 #include "picture/PictureCache.h"
 #include "core/StartArgument.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
 #include "mainwindow/HotKey.h"
 #include "startup/LoadingWindow.h"
 
@@ -476,7 +476,7 @@ TEST_F(InProcessBench, GridRefillAndClockTick) {
           Median(
               kRuns,
               [&](int i) {
-                  picture::Picture::Load(mainmod::IconPath(values_.programFolder, Icon(i))->wstring(), side);
+                  picture::Picture::Load(catalogue::IconPath(values_.programFolder, Icon(i))->wstring(), side);
               },
               {}, false),
           kRuns);

@@ -14,7 +14,7 @@
 #include "skin/SkinEngine.h"
 #include "core/ListText.h"
 #include "core/Tables.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
 #include "sysapi/qeshapi.h"
@@ -50,7 +50,7 @@ int wmain(int argc, wchar_t** argv) {
     // The catalogue as the loader reads it.
     mainmod::StartValues values;
     values.programFolder = demo;
-    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(mainmod::ItemListPath(demo).parent_path());
+    catalogue::CatalogueTexts texts = catalogue::ReadCatalogue(catalogue::ItemListPath(demo).parent_path());
     values.ItemListText = std::move(texts.itemList);
     const int count = texts.count;
     values.RunText = std::move(texts.runs);

@@ -9,11 +9,8 @@
 
 #include "window/DrawKit.h"
 #include "platform/Bitmaps.h"
-#include "IconExport.h"
+#include "CatalogueNames.h"
 #include "ImageLists.h"
-#include "EditorRequests.h"
-#include "PortablePaths.h"
-#include "SingleEditor.h"
 #include "core/EditorModel.h"
 #include "core/StartArgument.h"
 #include "platform/Handles.h"

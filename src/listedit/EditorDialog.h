@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Adding.h"
+#include "CatalogueNames.h"
 #include "FilePicker.h"
 #include "ImageLists.h"
 #include "ImportDialog.h"
-#include "Importing.h"
-#include "CatalogueStore.h"
-#include "SingleEditor.h"
 #include "Pictures.h"
 #include "core/EditorModel.h"
 #include "window/Effects.h"

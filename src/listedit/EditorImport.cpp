@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ImportDialog.h"
-#include "Importing.h"
+#include "CatalogueNames.h"
 #include "core/ImportPlan.h"
 #include "platform/FailureReport.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "Adding.h"
+#include "CatalogueNames.h"
 #include "core/ImportPlan.h"
 #include "platform/Com.h"
 #include "platform/SystemLibrary.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ImportSources.h"
-#include "Importing.h"
+#include "CatalogueNames.h"
 #include "window/Window.h"
 #include "core/ListWriter.h"
 

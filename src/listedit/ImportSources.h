@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Importing.h"
+#include "CatalogueNames.h"
 
 namespace listedit {
 

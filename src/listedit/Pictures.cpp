@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "CatalogueStore.h"
+#include "CatalogueNames.h"
 #include "core/ListWriter.h"
 
 namespace listedit {

@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Adding.h"
-#include "EditorRequests.h"
-#include "Importing.h"
+#include "CatalogueNames.h"
 #include "platform/FailureReport.h"
 #include "platform/SystemLibrary.h"
 #include "EditorDialog.h"
-#include "SingleEditor.h"
-#include "WriterLock.h"
 #include "widgets/SystemEffects.h"
 #include "platform/System.h"
 #include "resource.h"
@@ -48,87 +44,6 @@ std::vector<std::wstring> Arguments() {
     for (int i = 1; i < count; ++i) arguments.emplace_back(list[i]);
     LocalFree(list);
     return arguments;
-}
-
-// "/add PATH /save": no window; the exit code says what happened.
-int AddAndSave(const std::filesystem::path& programFolder, const listedit::StartCommand& command) {
-    using namespace listedit;
-    const auto ini = programFolder / L"ini";
-    try {
-        if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
-        LoadedCatalogue loaded = LoadCatalogue(ini);
-        if (!loaded.readOnlyReason.empty()) return kExitReadOnly;
-        const int category = command.category == 0 ? 1 : command.category;
-        if (category > loaded.catalogue.Count()) return kExitNoCategory;
-        const auto entry = EntryForFileIn(command.path, programFolder);
-        if (!entry) return kExitBadPath;
-        const auto slot = AddTo(loaded.catalogue, category - 1, *entry);
-        if (!slot) return kExitCategoryFull;
-        // The picture is written by the save, after its journal names it: a save that fails
-        // or is cut short leaves no icon behind.
-        const auto icon = PrepareNewIconFile(entry->icon, entry->caption, programFolder / L"icon");
-        const bool withIcon = icon && loaded.catalogue.Run(category - 1).SetField(*slot, core::RunField::kImage, icon->name);
-        SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
-        if (!plan.unencodable.empty()) return kExitBadPath;
-        // As Save in the window: a catalogue naming pictures outside the icon folder is
-        // not written (the added entry's own picture is always inside it).
-        if (!plan.picturesOutside.empty()) return kExitSaveFailed;
-        if (withIcon) plan.creates.emplace_back(L"icon\\" + icon->name, icon->bytes);
-        const SaveResult saved = Commit(ini, plan, SystemFileWriter());
-        ReportSaveFailure(nullptr, saved);
-        return saved.ok ? kExitOk : kExitSaveFailed;
-    } catch (const std::exception& failure) {
-        platform::ReportFailure(nullptr, L"add to the catalogue and save", platform::FailureCause::Exception(failure.what()));
-        return kExitSaveFailed;
-    } catch (...) {
-        platform::ReportFailure(nullptr, L"add to the catalogue and save", platform::FailureCause::Exception(nullptr));
-        return kExitSaveFailed;
-    }
-}
-
-// "/import FOLDER /save": no window; the whole import is one save.
-int ImportAndSave(const std::filesystem::path& programFolder, const listedit::StartCommand& command) {
-    using namespace listedit;
-    const auto ini = programFolder / L"ini";
-    const auto icons = programFolder / L"icon";
-    std::vector<std::wstring> written;
-    const auto removeWritten = [&] {
-        for (const std::wstring& name : written) DeleteFileW((icons / name).c_str());
-    };
-    try {
-        if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
-        LoadedCatalogue loaded = LoadCatalogue(ini);
-        if (!loaded.readOnlyReason.empty()) return kExitReadOnly;
-        if (command.category > loaded.catalogue.Count()) return kExitNoCategory;
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::absolute(command.path, error);
-        if (error || !std::filesystem::is_directory(folder, error)) return kExitBadPath;
-        const ImportOutcome outcome =
-            ImportFolders(loaded.catalogue, ScanImportFolder(folder), command.category - 1, programFolder);
-        written = outcome.icons;
-        if (outcome.added > 0) {
-            const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
-            int saved = kExitBadPath;
-            if (plan.unencodable.empty()) {
-                const SaveResult result = Commit(ini, plan, SystemFileWriter());
-                ReportSaveFailure(nullptr, result);
-                saved = result.ok ? kExitOk : kExitSaveFailed;
-            }
-            if (saved != kExitOk) {
-                removeWritten();
-                return saved;
-            }
-        }
-        return outcome.notFitting > 0 ? kExitCategoryFull : outcome.rejected > 0 ? kExitBadPath : kExitOk;
-    } catch (const std::exception& failure) {
-        platform::ReportFailure(nullptr, L"import and save", command.path, platform::FailureCause::Exception(failure.what()));
-        removeWritten();
-        return kExitSaveFailed;
-    } catch (...) {
-        platform::ReportFailure(nullptr, L"import and save", command.path, platform::FailureCause::Exception(nullptr));
-        removeWritten();
-        return kExitSaveFailed;
-    }
 }
 
 // How long a second start waits for the open editor to take its request; an import of a
@@ -214,11 +129,11 @@ int Run(HINSTANCE instance) {
     }
     if (command->mode == listedit::StartCommand::Mode::kAdd && command->save) {
         if (!writer) return listedit::kExitReadOnly;
-        return AddAndSave(programFolder, *command);
+        return listedit::AddAndSave(programFolder, *command);
     }
     if (command->mode == listedit::StartCommand::Mode::kImport && command->save) {
         if (!writer) return listedit::kExitReadOnly;
-        return ImportAndSave(programFolder, *command);
+        return listedit::ImportAndSave(programFolder, *command);
     }
 
     // The file dialogs and the shortcuts read here need OLE on this thread.

@@ -8,7 +8,8 @@
 
 #include "core/CommandLine.h"
 #include "core/PortablePath.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
+#include "catalogue/PortablePaths.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/CommandRunner.h"
 #include "platform/FailureReport.h"
@@ -58,8 +59,8 @@ bool PutTextOnClipboard(HWND owner, const std::wstring& text) {
 
 std::wstring MainWindow::OpenedItem(int index) const {
     const core::LaunchEntry entry =
-        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
-    return mainmod::LaunchPath(values_.programFolder, core::OpenedItem(entry.path, entry.arguments));
+        catalogue::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+    return catalogue::ResolvedPath(core::OpenedItem(entry.path, entry.arguments), values_.programFolder);
 }
 
 int MainWindow::LauncherAt(POINT screen) const {
@@ -119,7 +120,7 @@ void MainWindow::OpenLauncherMenu(int index, POINT at) {
 void MainWindow::RunAsAdministrator(int index) {
     if (index < 0 || index >= core::kButtonCount || !shellA_[static_cast<std::size_t>(index)].IsEnabled()) return;
     const core::LaunchEntry entry =
-        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+        catalogue::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     // The user's "no" at the consent prompt is an answer, not a failure.
     if (!effects_.runElevated(entry.path, entry.arguments, runWindowStyle_) && GetLastError() != ERROR_CANCELLED) {
         platform::ReportLastError(hwnd(), L"start as administrator", entry.path);
@@ -148,7 +149,7 @@ void MainWindow::CopyLauncherPath(int index) {
 void MainWindow::EditLauncher(int index) {
     if (index < 0 || index >= core::kButtonCount) return;
     const EntryOrigin& origin = origins_[static_cast<std::size_t>(index)];
-    const std::wstring editor = mainmod::ListEditorPath(values_.programFolder);
+    const std::wstring editor = catalogue::ListEditorPath(values_.programFolder);
     const std::wstring line = L"listedit.exe /category " + std::to_wstring(origin.category) + L" /entry " +
                               std::to_wstring(origin.place + 1);
     if (!effects_.runCommand(line, 1, editor)) {

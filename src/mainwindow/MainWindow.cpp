@@ -9,7 +9,8 @@
 #include "core/StartArgument.h"
 #include "core/Tables.h"
 #include "core/CommandLine.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
+#include "catalogue/PortablePaths.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/HotKey.h"
 #include "resource.h"
@@ -29,7 +30,7 @@ namespace {
 // click, and a failing start says so then.
 bool LauncherMayStart(const qeshapi& settings, const std::filesystem::path& programFolder,
                       const core::LaunchEntry& entry, platform::DriveKinds& drives) {
-    const std::wstring path = mainmod::LaunchPath(programFolder, entry.path);
+    const std::wstring path = catalogue::ResolvedPath(entry.path, programFolder);
     if (platform::IsNetworkPath(path, {}, drives)) return true;
     return settings.FileExists(path);
 }
@@ -365,7 +366,7 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
         tool.SetCaption(std::move(category.caption));
         tool.SetMember30(0);
         // Decoded when the entry is first drawn: most of a long list is never seen.
-        if (const auto file = mainmod::IconPath(values_.programFolder, category.picture))
+        if (const auto file = catalogue::IconPath(values_.programFolder, category.picture))
             tool.SetPictureFile(file->wstring());
         tool.SetMember22(3);
         tool.SetMember24(lbcps);
@@ -441,7 +442,7 @@ void MainWindow::PlanIdleDecoding() {
             continue;
         for (const auto& entry : core::LaunchEntries(values_.RunText[static_cast<std::size_t>(*category)])) {
             if (!entry) continue;
-            if (const auto picture = mainmod::IconPath(values_.programFolder, entry->image))
+            if (const auto picture = catalogue::IconPath(values_.programFolder, entry->image))
                 aheadPictures_.Prepare(picture->wstring(), side);
         }
     }
@@ -455,7 +456,7 @@ void MainWindow::FillButton(int index, const core::LaunchEntry& entry, const std
     button.SetTooltip(tooltip);
     // From the cache at once, or drawn when the workers bring it; until then the button
     // shows its caption and an empty picture area.
-    const auto file = mainmod::IconPath(values_.programFolder, entry.image);
+    const auto file = catalogue::IconPath(values_.programFolder, entry.image);
     const std::uint64_t tag = (fillNumber_ << kTagIndexBits) | static_cast<std::uint64_t>(index);
     auto lookup = gridPictures_.Request(tag, file ? file->wstring() : std::wstring(), button.ImageSide());
     button.SetPicture(std::move(lookup.picture));
@@ -471,7 +472,7 @@ void MainWindow::OnShellAClick(int index) {
     // The path is started as one unit: quoted at the head of the command line and named
     // as the program, so a path with blanks cannot start a different program.
     const core::LaunchEntry entry =
-        mainmod::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
+        catalogue::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path)) {
         platform::ReportLastError(hwnd(), L"start", entry.path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
@@ -491,7 +492,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
     // Into the category shown; the editor's own choice when none is.
     const std::optional<int> shown = core::CategoryOfId(shownCategoryId_, values_.CategoryCount());
     const std::wstring category = shown ? L" /category " + std::to_wstring(*shown) : L"";
-    const std::wstring editor = mainmod::ListEditorPath(values_.programFolder);
+    const std::wstring editor = catalogue::ListEditorPath(values_.programFolder);
     // One start per file: the first becomes the editor, later ones hand their file to it.
     // Quoted by the one rule, so a drive root C:\ reaches the editor as C:\.
     for (const std::wstring& file : files) {
@@ -505,7 +506,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
 
 void MainWindow::StartListEditor() {
     // By full path: the working directory can hold a planted listedit.exe.
-    const std::wstring editor = mainmod::ListEditorPath(values_.programFolder);
+    const std::wstring editor = catalogue::ListEditorPath(values_.programFolder);
     if (!effects_.runCommand(L"listedit.exe", 2, editor)) {
         platform::ReportLastError(hwnd(), L"start the list editor", editor);
         ShowMessage(kNoListEditor, MB_OK);

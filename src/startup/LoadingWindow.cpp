@@ -5,7 +5,7 @@
 
 #include "core/ListText.h"
 #include "core/Tables.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/FailureReport.h"
@@ -89,8 +89,8 @@ void LoadingWindow::SetProgress(int step, int overall, const std::wstring& text)
 
 std::unique_ptr<mainwindow::MainWindow> LoadingWindow::loadlb() {
     mainmod::StartValues& values = inputs_->values;
-    mainmod::CatalogueTexts texts =
-        mainmod::ReadCatalogue(mainmod::ItemListPath(values.programFolder).parent_path());
+    catalogue::CatalogueTexts texts =
+        catalogue::ReadCatalogue(catalogue::ItemListPath(values.programFolder).parent_path());
     values.ItemListText = std::move(texts.itemList);
     mainmod::ShowLoadProgressRow(values, 2);
 

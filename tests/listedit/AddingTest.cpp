@@ -3,16 +3,17 @@
 
 #include <thread>
 
-#include "Adding.h"
-#include "CatalogueStore.h"
+#include "catalogue/Adding.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
 #include "ListFixtures.h"
-#include "SingleEditor.h"
+#include "catalogue/SingleEditor.h"
 #include "core/StartArgument.h"
 
 namespace {
 
-using listedit::ParseStartCommand;
-using listedit::StartCommand;
+using catalogue::ParseStartCommand;
+using catalogue::StartCommand;
 using testing_support::TempDir;
 
 TEST(Adding, CommandLines) {
@@ -65,38 +66,38 @@ TEST(Adding, AnEntryNamesTheFileByItsFullPath) {
     dir.Write(L"工具/记事本.exe", "MZ");
     dir.Write(L"a=b.exe", "MZ");
     std::filesystem::create_directories(dir / L"我的文件夹.d");
-    const auto exe = listedit::EntryForFile(dir / L"工具/记事本.exe");
+    const auto exe = catalogue::EntryForFile(dir / L"工具/记事本.exe");
     ASSERT_TRUE(exe);
     EXPECT_EQ(exe->caption, L"记事本");
     EXPECT_EQ(exe->path, (dir.path() / L"工具\\记事本.exe").wstring());
     EXPECT_EQ(exe->tooltip, exe->path);
     EXPECT_EQ(exe->arguments, L"");
-    const auto folder = listedit::EntryForFile(dir / L"我的文件夹.d");
+    const auto folder = catalogue::EntryForFile(dir / L"我的文件夹.d");
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->caption, L"我的文件夹.d");
     // Relative to the current folder, as the caller meant it.
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir / L"工具");
-    const auto relative = listedit::EntryForFile(L"记事本.exe");
+    const auto relative = catalogue::EntryForFile(L"记事本.exe");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->path, exe->path);
     // Missing, or a path the run file cannot hold ("=" ends a value).
-    EXPECT_FALSE(listedit::EntryForFile(dir / L"missing.exe"));
-    EXPECT_FALSE(listedit::EntryForFile(dir / L"a=b.exe"));
+    EXPECT_FALSE(catalogue::EntryForFile(dir / L"missing.exe"));
+    EXPECT_FALSE(catalogue::EntryForFile(dir / L"a=b.exe"));
 }
 
 TEST(Adding, EntriesFillTheFreePlacesInOrderUntilTheCategoryIsFull) {
     TempDir dir;
     listedit_test::CopyDemo(dir);
-    auto loaded = listedit::LoadCatalogue(dir / L"ini");
+    auto loaded = catalogue::LoadCatalogue(dir / L"ini");
     core::Catalogue& catalogue = loaded.catalogue;
-    listedit::NewEntry entry{L"计算器", L"calc.ico", L"C:\\calc.exe", L"-x", L"C:\\calc.exe"};
+    catalogue::NewEntry entry{L"计算器", L"calc.ico", L"C:\\calc.exe", L"-x", L"C:\\calc.exe"};
     int used = 0;
     for (int slot = 0; slot < core::kButtonCount; ++slot) used += catalogue.Run(3).Entry(slot).has_value();
     std::optional<int> previous;
     for (int i = used; i < core::kButtonCount; ++i) {
-        const auto slot = listedit::AddTo(catalogue, 3, entry);
+        const auto slot = catalogue::AddTo(catalogue, 3, entry);
         ASSERT_TRUE(slot) << i;
         if (previous) {
             EXPECT_GT(*slot, *previous);
@@ -110,10 +111,10 @@ TEST(Adding, EntriesFillTheFreePlacesInOrderUntilTheCategoryIsFull) {
         EXPECT_EQ(added->tooltip, L"C:\\calc.exe");
     }
     const std::wstring full = catalogue.Run(3).Text();
-    EXPECT_FALSE(listedit::AddTo(catalogue, 3, entry));
+    EXPECT_FALSE(catalogue::AddTo(catalogue, 3, entry));
     EXPECT_EQ(catalogue.Run(3).Text(), full);
-    EXPECT_FALSE(listedit::AddTo(catalogue, 4, entry));
-    EXPECT_FALSE(listedit::AddTo(catalogue, -1, entry));
+    EXPECT_FALSE(catalogue::AddTo(catalogue, 4, entry));
+    EXPECT_FALSE(catalogue::AddTo(catalogue, -1, entry));
 }
 
 TEST(Adding, OneEditorPerIniFolderHoweverItIsSpelled) {
@@ -124,18 +125,18 @@ TEST(Adding, OneEditorPerIniFolderHoweverItIsSpelled) {
     CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
     const std::wstring spellings[] = {upper, spelled + L"\\", (dir / L"ini\\..\\ini").wstring()};
     for (const std::wstring& other : spellings)
-        EXPECT_EQ(listedit::EditorLock::NameFor(spelled), listedit::EditorLock::NameFor(other));
-    EXPECT_NE(listedit::EditorLock::NameFor(spelled), listedit::EditorLock::NameFor(dir / L"ini2"));
+        EXPECT_EQ(catalogue::EditorLock::NameFor(spelled), catalogue::EditorLock::NameFor(other));
+    EXPECT_NE(catalogue::EditorLock::NameFor(spelled), catalogue::EditorLock::NameFor(dir / L"ini2"));
 
     // A mutex belongs to its thread: the second editor is another thread here.
-    auto first = std::make_unique<listedit::EditorLock>();
+    auto first = std::make_unique<catalogue::EditorLock>();
     ASSERT_TRUE(first->Acquire(spelled));
     const HWND window = CreateWindowW(L"STATIC", L"editor", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     first->Publish(window);
     bool secondAcquired = true;
     HWND found = nullptr;
     std::thread([&] {
-        listedit::EditorLock second;
+        catalogue::EditorLock second;
         secondAcquired = second.Acquire(upper);
         found = second.FindHolder(1000);
     }).join();
@@ -144,17 +145,17 @@ TEST(Adding, OneEditorPerIniFolderHoweverItIsSpelled) {
     first.reset();
     DestroyWindow(window);
     std::thread([&] {
-        listedit::EditorLock again;
+        catalogue::EditorLock again;
         secondAcquired = again.Acquire(spelled);
     }).join();
     EXPECT_TRUE(secondAcquired);
 }
 
 TEST(Adding, HandedOverRequestsAreCheckedBeforeUse) {
-    const listedit::AddRequest request{L"C:\\程序\\x.exe", 3, true};
-    std::string bytes = listedit::PackAddRequest(request);
-    COPYDATASTRUCT data{listedit::kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
-    const auto back = listedit::UnpackAddRequest(data);
+    const catalogue::AddRequest request{L"C:\\程序\\x.exe", 3, true};
+    std::string bytes = catalogue::PackAddRequest(request);
+    COPYDATASTRUCT data{catalogue::kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    const auto back = catalogue::UnpackAddRequest(data);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->path, request.path);
     EXPECT_EQ(back->category, 3);
@@ -170,13 +171,13 @@ TEST(Adding, HandedOverRequestsAreCheckedBeforeUse) {
     none.lpData = nullptr;
     std::string badSave = bytes;
     badSave[8] = 7;
-    COPYDATASTRUCT badFlag{listedit::kAddRequestTag, static_cast<DWORD>(badSave.size()), badSave.data()};
+    COPYDATASTRUCT badFlag{catalogue::kAddRequestTag, static_cast<DWORD>(badSave.size()), badSave.data()};
     std::string nul = bytes;
     nul[12] = 0;
     nul[13] = 0;
-    COPYDATASTRUCT embedded{listedit::kAddRequestTag, static_cast<DWORD>(nul.size()), nul.data()};
+    COPYDATASTRUCT embedded{catalogue::kAddRequestTag, static_cast<DWORD>(nul.size()), nul.data()};
     for (const COPYDATASTRUCT& bad : {wrongTag, odd, headerOnly, none, badFlag, embedded})
-        EXPECT_FALSE(listedit::UnpackAddRequest(bad));
+        EXPECT_FALSE(catalogue::UnpackAddRequest(bad));
 }
 
 }  // namespace
@@ -193,12 +194,12 @@ TEST(Adding, TheRunningShellIsTheOneOfThisProgramFolder) {
     ASSERT_GT(length, 0u);
     const std::filesystem::path folder = std::filesystem::path(std::wstring(self, length)).parent_path();
 
-    EXPECT_EQ(listedit::RunningShellOf(folder), nullptr) << "no shell window yet";
+    EXPECT_EQ(catalogue::RunningShellOf(folder), nullptr) << "no shell window yet";
     const HWND shell = CreateWindowW(core::kShellWindowClass, L"", 0, 0, 0, 1, 1, nullptr, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(shell, nullptr);
-    EXPECT_EQ(listedit::RunningShellOf(folder), shell);
-    EXPECT_EQ(listedit::RunningShellOf(folder / L"other"), nullptr) << "a shell of another folder";
+    EXPECT_EQ(catalogue::RunningShellOf(folder), shell);
+    EXPECT_EQ(catalogue::RunningShellOf(folder / L"other"), nullptr) << "a shell of another folder";
     DestroyWindow(shell);
     UnregisterClassW(core::kShellWindowClass, GetModuleHandleW(nullptr));
 }

@@ -11,24 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueStore.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
 #include "CrashingWriter.h"
 #include "ListFixtures.h"
 #include "SavedFolder.h"
-#include "SaveJournal.h"
-#include "WriterLock.h"
+#include "catalogue/SaveJournal.h"
+#include "catalogue/WriterLock.h"
 #include "core/ListText.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-using listedit::Commit;
-using listedit::FileWriter;
-using listedit::LoadCatalogue;
-using listedit::PlanSave;
-using listedit::Recover;
-using listedit::SystemFileWriter;
+using catalogue::Commit;
+using catalogue::FileWriter;
+using catalogue::LoadCatalogue;
+using catalogue::PlanSave;
+using catalogue::Recover;
+using catalogue::SystemFileWriter;
 using listedit_test::Crash;
 using listedit_test::CrashingWriter;
 using listedit_test::Files;
@@ -46,7 +47,7 @@ struct ShellView {
 };
 
 ShellView ShellReads(const std::filesystem::path& ini) {
-    mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(ini);
+    catalogue::CatalogueTexts texts = catalogue::ReadCatalogue(ini);
     return {std::move(texts.itemList), std::move(texts.runs)};
 }
 
@@ -83,7 +84,7 @@ enum class Edit { kAddWithPicture, kRemoveCategory };
 const std::wstring kCreatedIcon = L"icon\\新图标.ico";
 const std::string kCreatedBytes = "an icon the save writes";
 
-listedit::SavePlan PlanEdit(const std::filesystem::path& ini, Edit edit) {
+catalogue::SavePlan PlanEdit(const std::filesystem::path& ini, Edit edit) {
     auto loaded = LoadCatalogue(ini);
     if (edit == Edit::kAddWithPicture) {
         EXPECT_TRUE(loaded.catalogue.AddCategory(L"新类别"));
@@ -100,7 +101,7 @@ listedit::SavePlan PlanEdit(const std::filesystem::path& ini, Edit edit) {
 }
 
 // A save of the lists in `ini` with one tooltip changed.
-listedit::SaveResult CommitTooltipEdit(const std::filesystem::path& ini) {
+catalogue::SaveResult CommitTooltipEdit(const std::filesystem::path& ini) {
     auto loaded = LoadCatalogue(ini);
     EXPECT_TRUE(loaded.catalogue.Run(0).SetField(0, core::RunField::kTooltip, L"新"));
     return Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter());
@@ -110,12 +111,12 @@ listedit::SaveResult CommitTooltipEdit(const std::filesystem::path& ini) {
 // so that the next save prunes one.
 void MakeFullHistory(const TempDir& dir) {
     listedit_test::CopyDemo(dir);
-    for (std::size_t i = 0; i < listedit::kHistoryKept; ++i) {
+    for (std::size_t i = 0; i < catalogue::kHistoryKept; ++i) {
         auto loaded = LoadCatalogue(dir / L"ini");
         ASSERT_TRUE(loaded.catalogue.Run(1).SetField(0, core::RunField::kTooltip, L"版本" + std::to_wstring(i)));
         ASSERT_TRUE(Commit(dir / L"ini", PlanSave(loaded.catalogue, loaded.files), SystemFileWriter()).ok) << i;
     }
-    ASSERT_EQ(listedit::ListHistory(dir / L"ini").size(), listedit::kHistoryKept);
+    ASSERT_EQ(catalogue::ListHistory(dir / L"ini").size(), catalogue::kHistoryKept);
 }
 
 // What a start finds after a recovery: the lists the shell showed, nothing stray, the
@@ -128,8 +129,8 @@ void ExpectSettled(const std::filesystem::path& programFolder, const Files& expe
     EXPECT_EQ(Strays(ini), std::vector<std::wstring>{}) << where;
     EXPECT_EQ(std::filesystem::exists(programFolder / kCreatedIcon), picture) << where;
     const auto backup = HistoryFolders(ini);
-    EXPECT_EQ(backup.size(), listedit::kHistoryKept) << where;
-    for (const auto& name : backup) EXPECT_TRUE(listedit::IsHistoryName(name)) << where << " " << ToUtf8(name);
+    EXPECT_EQ(backup.size(), catalogue::kHistoryKept) << where;
+    for (const auto& name : backup) EXPECT_TRUE(catalogue::IsHistoryName(name)) << where << " " << ToUtf8(name);
     const auto again = Recover(ini, SystemFileWriter());
     EXPECT_TRUE(again.ok) << where;
     EXPECT_EQ(again.done, L"") << where;
@@ -261,9 +262,9 @@ TEST(CatalogueSafety, AReplaceFailingDuringRecoveryKeepsTheCommittedSaveInForceF
     const auto recovery = Recover(ini, writer);
     EXPECT_FALSE(recovery.ok);
     EXPECT_NE(recovery.problem.find(L".new"), std::wstring::npos) << ToUtf8(recovery.problem);
-    const auto journal = listedit::ParseJournal(dir.Read(L"ini/listedit.journal"));
+    const auto journal = catalogue::ParseJournal(dir.Read(L"ini/listedit.journal"));
     ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->state, listedit::JournalState::kCommit);
+    EXPECT_EQ(journal->state, catalogue::JournalState::kCommit);
     EXPECT_TRUE(ShellReads(ini) == ViewOf(newFiles));
     // No save goes over the unfinished one.
     const auto refused = CommitTooltipEdit(ini);
@@ -337,7 +338,7 @@ TEST(CatalogueSafety, ListsPastTheirJointBudgetAreReadNoFurther) {
     constexpr unsigned long long kFifteenMiB = 15ull << 20;
     for (int k = 1; k <= 6; ++k)
         dir.WriteLong(L"ini/run" + std::to_wstring(k) + L".ini", "1=x|||||\r\n", kFifteenMiB);
-    const mainmod::CatalogueTexts texts = mainmod::ReadCatalogue(dir / L"ini");
+    const catalogue::CatalogueTexts texts = catalogue::ReadCatalogue(dir / L"ini");
     // 4 x 15 MiB fit in 64 MiB, a fifth does not.
     EXPECT_EQ(texts.count, 4);
     EXPECT_TRUE(texts.cut);
@@ -372,21 +373,21 @@ TEST(CatalogueSafety, TheWriterLockHoldsAcrossTwoSpellingsAndNamesItsHolder) {
     ASSERT_TRUE(std::filesystem::exists(other / L"ini" / L"ItemList.ini"));
     ASSERT_NE(_wcsicmp(other.c_str(), dir.path().c_str()), 0);
     {
-        listedit::WriterLock first;
-        ASSERT_EQ(first.Take(dir / L"ini"), listedit::WriterLock::Outcome::kTaken);
-        listedit::WriterLock second;
-        EXPECT_EQ(second.Take(other / L"ini"), listedit::WriterLock::Outcome::kHeld);
+        catalogue::WriterLock first;
+        ASSERT_EQ(first.Take(dir / L"ini"), catalogue::WriterLock::Outcome::kTaken);
+        catalogue::WriterLock second;
+        EXPECT_EQ(second.Take(other / L"ini"), catalogue::WriterLock::Outcome::kHeld);
         EXPECT_FALSE(second.Taken());
         wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
         DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
         ASSERT_TRUE(GetComputerNameW(computer, &size));
-        EXPECT_EQ(listedit::WriterLock::HolderOf(other / L"ini").substr(0, size), std::wstring(computer));
+        EXPECT_EQ(catalogue::WriterLock::HolderOf(other / L"ini").substr(0, size), std::wstring(computer));
         EXPECT_NE(second.ReadOnlyReason().find(computer), std::wstring::npos) << ToUtf8(second.ReadOnlyReason());
         // Nobody deletes or renames the lock away from its holder.
         EXPECT_FALSE(DeleteFileW((other / L"ini" / L"listedit.lock").c_str()));
     }
-    listedit::WriterLock after;
-    EXPECT_EQ(after.Take(other / L"ini"), listedit::WriterLock::Outcome::kTaken);
+    catalogue::WriterLock after;
+    EXPECT_EQ(after.Take(other / L"ini"), catalogue::WriterLock::Outcome::kTaken);
 }
 
 // Runs the editor at `exe` in its folder with no standard handles; the process.
@@ -452,10 +453,10 @@ TEST(CatalogueSafety, TwoEditorsOnOneFolderByTwoSpellingsNeverBothWrite) {
     const HANDLE open = processes.Add(StartEditor(exe, L""));
     ASSERT_NE(open, nullptr);
     // The holder writes its name once it holds the lock; a probe before that could take it.
-    for (int i = 0; i < 600 && listedit::WriterLock::HolderOf(other / L"ini").empty(); ++i) Sleep(50);  // hang guard
+    for (int i = 0; i < 600 && catalogue::WriterLock::HolderOf(other / L"ini").empty(); ++i) Sleep(50);  // hang guard
     {
-        listedit::WriterLock probe;
-        ASSERT_EQ(probe.Take(other / L"ini"), listedit::WriterLock::Outcome::kHeld);
+        catalogue::WriterLock probe;
+        ASSERT_EQ(probe.Take(other / L"ini"), catalogue::WriterLock::Outcome::kHeld);
     }
     const Files lists = ListFiles(dir / L"ini");
     EXPECT_EQ(Processes::Wait(processes.Add(StartEditor(other / L"listedit.exe", add))), 3u);
@@ -478,7 +479,7 @@ TEST(CatalogueSafety, TwoEditorsOnOneFolderByTwoSpellingsNeverBothWrite) {
     }
     EXPECT_GE(saved, 1);
     EXPECT_EQ(EntriesIn(dir.Read(L"ini/run3.ini")), before + saved);
-    EXPECT_EQ(listedit::ListHistory(dir / L"ini").size(), static_cast<std::size_t>(saved));
+    EXPECT_EQ(catalogue::ListHistory(dir / L"ini").size(), static_cast<std::size_t>(saved));
     EXPECT_FALSE(std::filesystem::exists(dir / L"ini" / L"listedit.journal"));
 }
 

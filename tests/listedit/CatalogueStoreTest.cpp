@@ -1,4 +1,5 @@
-#include "CatalogueStore.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,13 @@
 
 #include "ListFixtures.h"
 #include "core/ListText.h"
-#include "SaveJournal.h"
+#include "catalogue/SaveJournal.h"
 
 namespace {
 
-using listedit::Commit;
-using listedit::LoadCatalogue;
-using listedit::PlanSave;
+using catalogue::Commit;
+using catalogue::LoadCatalogue;
+using catalogue::PlanSave;
 using listedit_test::kGames;
 using listedit_test::kNotepad;
 using listedit_test::kTools;
@@ -57,15 +58,15 @@ TEST(CatalogueStore, UntouchedCataloguesWriteBackByteForByte) {
         ASSERT_EQ(loaded.readOnlyReason, L"");
         ASSERT_GE(loaded.catalogue.Count(), 2);
         // Each text as it would be saved, compared with the file it came from.
-        EXPECT_EQ(listedit::EncodeExact(loaded.catalogue.ItemListText()), dir->Read(L"ini/ItemList.ini"));
+        EXPECT_EQ(catalogue::EncodeExact(loaded.catalogue.ItemListText()), dir->Read(L"ini/ItemList.ini"));
         for (int i = 0; i < loaded.catalogue.Count(); ++i) {
-            EXPECT_EQ(listedit::EncodeExact(loaded.catalogue.Run(i).Text()),
-                      dir->Read(L"ini/" + listedit::RunFileName(i + 1)));
+            EXPECT_EQ(catalogue::EncodeExact(loaded.catalogue.Run(i).Text()),
+                      dir->Read(L"ini/" + catalogue::RunFileName(i + 1)));
         }
         const auto before = Snapshot(dir->path() / L"ini");
         const auto plan = PlanSave(loaded.catalogue, loaded.files);
         EXPECT_TRUE(plan.Empty());
-        ASSERT_TRUE(Commit(dir->path() / L"ini", plan, listedit::SystemFileWriter()).ok);
+        ASSERT_TRUE(Commit(dir->path() / L"ini", plan, catalogue::SystemFileWriter()).ok);
         EXPECT_EQ(Snapshot(dir->path() / L"ini"), before);
     }
 }
@@ -87,7 +88,7 @@ TEST(CatalogueStore, EditsAreSavedAsTheShellReadsThem) {
     ASSERT_TRUE(plan.unencodable.empty());
     ASSERT_EQ(plan.writes.size(), 2u);  // run2.ini did not change
     EXPECT_EQ(plan.writes.back().first, L"ItemList.ini");
-    ASSERT_TRUE(Commit(dir / L"ini", plan, listedit::SystemFileWriter()).ok);
+    ASSERT_TRUE(Commit(dir / L"ini", plan, catalogue::SystemFileWriter()).ok);
 
     const std::wstring itemList = ShellDecode(dir.Read(L"ini/ItemList.ini"));
     EXPECT_EQ(core::CategoryCount(core::SplitLines(itemList).front()), 2);
@@ -160,7 +161,7 @@ TEST(CatalogueStore, RemovedCategoriesTakeTheirRunFilesWithThem) {
         if (c.removals) {
             EXPECT_EQ(plan.removals, *c.removals);
         }
-        ASSERT_TRUE(Commit(dir / L"ini", plan, listedit::SystemFileWriter()).ok);
+        ASSERT_TRUE(Commit(dir / L"ini", plan, catalogue::SystemFileWriter()).ok);
 
         for (const auto& [name, source] : c.files) {
             if (!source) {
@@ -182,10 +183,10 @@ TEST(CatalogueStore, ChangesMadeByOthersSinceLoadingAreNoticed) {
     TempDir dir;
     listedit_test::CopyDemo(dir);
     const auto loaded = LoadCatalogue(dir / L"ini");
-    EXPECT_TRUE(listedit::ChangedSinceLoad(dir / L"ini", loaded.files).empty());
+    EXPECT_TRUE(catalogue::ChangedSinceLoad(dir / L"ini", loaded.files).empty());
     dir.Write(L"ini/run2.ini", "1=other|||||");
     std::filesystem::remove(dir / L"ini/run4.ini");
-    EXPECT_EQ(listedit::ChangedSinceLoad(dir / L"ini", loaded.files),
+    EXPECT_EQ(catalogue::ChangedSinceLoad(dir / L"ini", loaded.files),
               (std::vector<std::wstring>{L"run2.ini", L"run4.ini"}));
 }
 
@@ -198,7 +199,7 @@ TEST(CatalogueStore, AnEmptyFolderStartsAnEmptyCatalogue) {
     ASSERT_TRUE(loaded.catalogue.AddCategory(L"工具"));
     ASSERT_TRUE(loaded.catalogue.Run(0).AddEntry(L"记事本"));
     ASSERT_TRUE(
-        Commit(dir / L"ini", PlanSave(loaded.catalogue, loaded.files), listedit::SystemFileWriter()).ok);
+        Commit(dir / L"ini", PlanSave(loaded.catalogue, loaded.files), catalogue::SystemFileWriter()).ok);
     EXPECT_EQ(dir.Read(L"ini/ItemList.ini"), "1\r\n" + S(kTools) + "|");
     EXPECT_EQ(dir.Read(L"ini/run1.ini"), "1=" + S(kNotepad) + "|||||");
 }
@@ -257,7 +258,7 @@ TEST(CatalogueStore, AListFileOverTheCapIsNamedAndOpenedReadOnly) {
 TEST(CatalogueStore, TextsTheCodePageCannotHoldAreNamedAndNotSaved) {
     const std::wstring_view texts[] = {L"한글", L"\U0001F600", L"\u00C0", L"\u0100"};
     for (const std::wstring_view text : texts) {
-        EXPECT_FALSE(listedit::EncodeExact(text)) << static_cast<unsigned>(text[0]);
+        EXPECT_FALSE(catalogue::EncodeExact(text)) << static_cast<unsigned>(text[0]);
         TempDir dir;
         listedit_test::CopyDemo(dir);
         auto loaded = LoadCatalogue(dir / L"ini");
@@ -268,11 +269,11 @@ TEST(CatalogueStore, TextsTheCodePageCannotHoldAreNamedAndNotSaved) {
         EXPECT_NE(plan.unencodable[0].find(L"第 3 个类别"), std::wstring::npos) << plan.unencodable[0];
         EXPECT_NE(plan.unencodable[0].find(L"参数"), std::wstring::npos) << plan.unencodable[0];
     }
-    EXPECT_EQ(listedit::EncodeExact(L"工具 abc"), S(kTools) + " abc");
+    EXPECT_EQ(catalogue::EncodeExact(L"工具 abc"), S(kTools) + " abc");
 }
 
 // The system's file operations, with one of them failing on its n-th call.
-class FailingWriter final : public listedit::FileWriter {
+class FailingWriter final : public catalogue::FileWriter {
 public:
     enum Operation { kEnsureFolder, kWrite, kCopy, kReplace };
     FailingWriter(Operation operation, int failOn) : operation_(operation), failOn_(failOn) {}
@@ -304,7 +305,7 @@ private:
         SetLastError(ERROR_ACCESS_DENIED);
         return true;
     }
-    listedit::FileWriter& real_ = listedit::SystemFileWriter();
+    catalogue::FileWriter& real_ = catalogue::SystemFileWriter();
     Operation operation_;
     int failOn_;
     int calls_ = 0;
@@ -354,7 +355,7 @@ TEST(CatalogueStore, ASaveLeavesOnlyTheListFiles) {
     ASSERT_TRUE(loaded.catalogue.AddCategory(L"新类别"));
     auto before = Snapshot(dir / L"ini");
     ASSERT_TRUE(
-        Commit(dir / L"ini", PlanSave(loaded.catalogue, loaded.files), listedit::SystemFileWriter()).ok);
+        Commit(dir / L"ini", PlanSave(loaded.catalogue, loaded.files), catalogue::SystemFileWriter()).ok);
     auto after = Snapshot(dir / L"ini");
     std::vector<std::wstring> beforeNames;
     std::vector<std::wstring> afterNames;
@@ -364,11 +365,11 @@ TEST(CatalogueStore, ASaveLeavesOnlyTheListFiles) {
     beforeNames.push_back(L"backup");  // the lists as they were before this save
     std::sort(beforeNames.begin(), beforeNames.end());
     EXPECT_EQ(afterNames, beforeNames);
-    const auto versions = listedit::ListHistory(dir / L"ini");
+    const auto versions = catalogue::ListHistory(dir / L"ini");
     ASSERT_EQ(versions.size(), 1u);
     std::vector<std::pair<std::wstring, std::string>> kept;
     for (const auto& file : before) {
-        if (listedit::IsListFileName(file.first)) kept.push_back(file);
+        if (catalogue::IsListFileName(file.first)) kept.push_back(file);
     }
     EXPECT_EQ(Snapshot(dir / L"ini/backup" / versions[0].folder), kept);
 }

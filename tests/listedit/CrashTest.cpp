@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Adding.h"
-#include "CatalogueStore.h"
+#include "catalogue/Adding.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
 #include "ListFixtures.h"
 #include "SavedFolder.h"
-#include "SaveJournal.h"
+#include "catalogue/SaveJournal.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ Files AfterAdding(const std::filesystem::path& ini, const Files& before, const s
         std::filesystem::copy(icons, scratch, std::filesystem::copy_options::recursive);
     else
         std::filesystem::create_directories(scratch);
-    auto loaded = listedit::LoadCatalogue(ini);
-    const auto entry = listedit::EntryForFile(file);
-    if (!entry || !listedit::AddWithPicture(loaded.catalogue, category - 1, *entry, scratch)) return before;
-    const auto plan = listedit::PlanSave(loaded.catalogue, loaded.files);
+    auto loaded = catalogue::LoadCatalogue(ini);
+    const auto entry = catalogue::EntryForFile(file);
+    if (!entry || !catalogue::AddWithPicture(loaded.catalogue, category - 1, *entry, scratch)) return before;
+    const auto plan = catalogue::PlanSave(loaded.catalogue, loaded.files);
     Files after = before;
     for (const auto& [name, bytes] : plan.writes) after[name] = bytes;
     for (const auto& name : plan.removals) after.erase(name);
@@ -137,7 +138,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         const HANDLE process = StartEditor(dir, L"/add \"" + program.wstring() + L"\" /category 1 /save");
         ASSERT_NE(process, nullptr);
         LARGE_INTEGER journalSeen{};
-        const auto seen = watch.WaitForFileOrExit(ini / listedit::kJournalName, process);
+        const auto seen = watch.WaitForFileOrExit(ini / catalogue::kJournalName, process);
         ASSERT_NE(seen, FolderWatch::Outcome::Hung) << "calibration run " << calibration;
         if (seen == FolderWatch::Outcome::Appeared) journalSeen = Now();
         ASSERT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "calibration run " << calibration;
@@ -187,7 +188,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         LARGE_INTEGER from = start;
         bool finished = false;
         if (inSave) {
-            const auto seen = watch.WaitForFileOrExit(ini / listedit::kJournalName, process);
+            const auto seen = watch.WaitForFileOrExit(ini / catalogue::kJournalName, process);
             ASSERT_NE(seen, FolderWatch::Outcome::Hung) << "kill " << kill;
             finished = seen == FolderWatch::Outcome::Ended;
             from = Now();
@@ -203,7 +204,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         if (!finished) {
             TerminateProcess(process, 99);
             WaitForSingleObject(process, INFINITE);
-            killedMidSave += GetFileAttributesW((ini / listedit::kJournalName).c_str()) != INVALID_FILE_ATTRIBUTES;
+            killedMidSave += GetFileAttributesW((ini / catalogue::kJournalName).c_str()) != INVALID_FILE_ATTRIBUTES;
         }
         DWORD code = 0;
         GetExitCodeProcess(process, &code);
@@ -224,12 +225,12 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         endedNew += isNew;
         // Nothing but the lists and the history folder.
         for (const auto& [name, bytes] : listedit_test::Snapshot(ini))
-            ASSERT_TRUE(listedit::IsListFileName(name) || name == L"backup") << "kill " << kill;
+            ASSERT_TRUE(catalogue::IsListFileName(name) || name == L"backup") << "kill " << kill;
         // Each kept version is a whole catalogue that was in force at some time.
         std::size_t versions = 0;
         for (const auto& entry : std::filesystem::directory_iterator(ini / L"backup")) {
             const std::wstring name = entry.path().filename().wstring();
-            ASSERT_TRUE(listedit::IsHistoryName(name)) << "kill " << kill;
+            ASSERT_TRUE(catalogue::IsHistoryName(name)) << "kill " << kill;
             ++versions;
             // The newest one is new after a save; the older ones were checked before.
             if (!checked.count(name)) {
@@ -237,7 +238,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
                 checked.insert(name);
             }
         }
-        ASSERT_LE(versions, listedit::kHistoryKept) << "kill " << kill;
+        ASSERT_LE(versions, catalogue::kHistoryKept) << "kill " << kill;
     }
 
     std::sort(instants.begin(), instants.end());

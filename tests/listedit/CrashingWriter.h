@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "CatalogueStore.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
 
 namespace listedit_test {
 
@@ -15,7 +16,7 @@ struct Crash {};
 
 // The system's file operations, with the process "dying" at operation `crashAt` (counted
 // from 0): a write or copy then leaves half a file, a journal only its temporary file.
-class CrashingWriter final : public listedit::FileWriter {
+class CrashingWriter final : public catalogue::FileWriter {
 public:
     // With `failReplace` the replace of that number (from 0) fails, as one of a file held
     // open by another program: the save is then undone, and the undo is what is cut.
@@ -35,8 +36,8 @@ public:
     }
     bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (Dies()) {
-            listedit::DiskFile source{from.filename().wstring(), std::nullopt};
-            const auto bytes = listedit::ReadDiskFiles(from.parent_path(), {source}).front().bytes;
+            catalogue::DiskFile source{from.filename().wstring(), std::nullopt};
+            const auto bytes = catalogue::ReadDiskFiles(from.parent_path(), {source}).front().bytes;
             real_.Write(to, bytes ? bytes->substr(0, bytes->size() / 2) : std::string());
             throw Crash{};
         }
@@ -90,7 +91,7 @@ private:
     void Step() {
         if (Dies()) throw Crash{};
     }
-    listedit::FileWriter& real_ = listedit::SystemFileWriter();
+    catalogue::FileWriter& real_ = catalogue::SystemFileWriter();
     int crashAt_;
     int failReplace_;
     int count_ = 0;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "Adding.h"
-#include "EditorRequests.h"
+#include "catalogue/Adding.h"
+#include "catalogue/EditorRequests.h"
 #include "ListFixtures.h"
 #include "resource.h"
 
 namespace {
 
-using listedit::ParseStartCommand;
-using listedit::StartCommand;
+using catalogue::ParseStartCommand;
+using catalogue::StartCommand;
 using testing_support::TempDir;
 
 TEST(EntryChoice, TheCommandLineNamesACategoryAndAPlace) {
@@ -50,34 +50,34 @@ TEST(EntryChoice, TheCommandLineNamesACategoryAndAPlace) {
 
 TEST(EntryChoice, OnlyAWellFormedRequestIsTaken) {
     // An import request names a folder; it is no choice, nor the other way round.
-    std::string importBytes = listedit::PackImportRequest({L"C:\\Tools", 2, true});
-    COPYDATASTRUCT importData{listedit::kImportRequestTag, static_cast<DWORD>(importBytes.size()), importBytes.data()};
-    const auto imported = listedit::UnpackImportRequest(importData);
+    std::string importBytes = catalogue::PackImportRequest({L"C:\\Tools", 2, true});
+    COPYDATASTRUCT importData{catalogue::kImportRequestTag, static_cast<DWORD>(importBytes.size()), importBytes.data()};
+    const auto imported = catalogue::UnpackImportRequest(importData);
     ASSERT_TRUE(imported);
     EXPECT_EQ(imported->folder, L"C:\\Tools");
     EXPECT_EQ(imported->category, 2);
     EXPECT_TRUE(imported->save);
-    EXPECT_FALSE(listedit::UnpackChooseRequest(importData));
+    EXPECT_FALSE(catalogue::UnpackChooseRequest(importData));
 
-    std::string bytes = listedit::PackChooseRequest({3, 24});
-    COPYDATASTRUCT data{listedit::kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
-    const auto request = listedit::UnpackChooseRequest(data);
+    std::string bytes = catalogue::PackChooseRequest({3, 24});
+    COPYDATASTRUCT data{catalogue::kChooseRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    const auto request = catalogue::UnpackChooseRequest(data);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->category, 3);
     EXPECT_EQ(request->entry, 24);
 
-    const listedit::ChooseRequest bad[] = {{0, 1}, {1, 25}, {1, -1}, {core::kMaxCategories + 1, 1}};
+    const catalogue::ChooseRequest bad[] = {{0, 1}, {1, 25}, {1, -1}, {core::kMaxCategories + 1, 1}};
     for (const auto& b : bad) {
-        std::string packed = listedit::PackChooseRequest(b);
-        COPYDATASTRUCT badData{listedit::kChooseRequestTag, static_cast<DWORD>(packed.size()), packed.data()};
-        EXPECT_FALSE(listedit::UnpackChooseRequest(badData)) << b.category << " " << b.entry;
+        std::string packed = catalogue::PackChooseRequest(b);
+        COPYDATASTRUCT badData{catalogue::kChooseRequestTag, static_cast<DWORD>(packed.size()), packed.data()};
+        EXPECT_FALSE(catalogue::UnpackChooseRequest(badData)) << b.category << " " << b.entry;
     }
     data.cbData -= 1;
-    EXPECT_FALSE(listedit::UnpackChooseRequest(data));
+    EXPECT_FALSE(catalogue::UnpackChooseRequest(data));
     data.cbData += 1;
-    data.dwData = listedit::kImportRequestTag;
-    EXPECT_FALSE(listedit::UnpackChooseRequest(data));
-    EXPECT_FALSE(listedit::UnpackImportRequest(data)) << "eight bytes of numbers name no folder";
+    data.dwData = catalogue::kImportRequestTag;
+    EXPECT_FALSE(catalogue::UnpackChooseRequest(data));
+    EXPECT_FALSE(catalogue::UnpackImportRequest(data)) << "eight bytes of numbers name no folder";
 }
 
 // A started editor, ended when the test ends however it ends.

@@ -6,8 +6,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "Adding.h"
-#include "FileKinds.h"
+#include "catalogue/Adding.h"
+#include "catalogue/FileKinds.h"
 #include "ListFixtures.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(FileKinds, EachKindOfFileStartsWhatTheUserMeant) {
          document.wstring(), 0},
     };
     for (const Case& c : cases) {
-        const auto target = listedit::TargetOf(c.file);
+        const auto target = catalogue::TargetOf(c.file);
         ASSERT_TRUE(target) << c.what;
         EXPECT_EQ(target->path, c.path) << c.what;
         EXPECT_EQ(target->arguments, c.arguments) << c.what;
@@ -65,11 +65,11 @@ TEST(FileKinds, EachKindOfFileStartsWhatTheUserMeant) {
         EXPECT_EQ(target->iconIndex, c.iconIndex) << c.what;
     }
     // An address that would add arguments of its own, or one that is no web address.
-    EXPECT_FALSE(listedit::TargetOf(badUrl));
-    EXPECT_FALSE(listedit::TargetOf(fileUrl));
+    EXPECT_FALSE(catalogue::TargetOf(badUrl));
+    EXPECT_FALSE(catalogue::TargetOf(fileUrl));
 
     // The entry written for a shortcut: its target with the arguments, as the shell runs it.
-    const auto entry = listedit::EntryForFile(lnk);
+    const auto entry = catalogue::EntryForFile(lnk);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->caption, L"我的程序");
     EXPECT_EQ(entry->path, program.wstring());

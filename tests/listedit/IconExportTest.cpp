@@ -10,7 +10,7 @@
 #include <iterator>
 #include <set>
 
-#include "IconExport.h"
+#include "catalogue/IconExport.h"
 #include "ListFixtures.h"
 #include "picture/Picture.h"
 #include "core/IconFile.h"
@@ -191,7 +191,7 @@ TEST(AddingIconSources, EntriesNameWhatTheirPictureComesFrom) {
         {"no path", L"", L"", false, L""},
     };
     for (const Case& c : cases) {
-        const auto source = listedit::IconSourceOfEntry(c.path, c.arguments, dir.path());
+        const auto source = catalogue::IconSourceOfEntry(c.path, c.arguments, dir.path());
         ASSERT_EQ(source.has_value(), c.found) << c.what;
         if (!source)
             continue;

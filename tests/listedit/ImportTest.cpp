@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueStore.h"
-#include "Importing.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
+#include "catalogue/Importing.h"
 #include "ListFixtures.h"
 #include "core/ListText.h"
 
 namespace {
 
-using listedit::ImportFolders;
-using listedit::ScanImportFolder;
+using catalogue::ImportFolders;
+using catalogue::ScanImportFolder;
 using testing_support::TempDir;
 
 const std::string kUrl = "[InternetShortcut]\r\nURL=http://www.example.com/\r\n";
@@ -61,7 +62,7 @@ TEST_F(ImportTest, TheScanTakesEachFolderInNameOrderBeforeItsSubFolders) {
 }
 
 TEST_F(ImportTest, OneCategoryPerFolderAndWhatIsThereIsSkipped) {
-    listedit::LoadedCatalogue loaded = listedit::LoadCatalogue(dir_ / L"ini");
+    catalogue::LoadedCatalogue loaded = catalogue::LoadCatalogue(dir_ / L"ini");
     const int before = loaded.catalogue.Count();
     const auto outcome = ImportFolders(loaded.catalogue, ScanImportFolder(dir_ / L"src"), -1, dir_.path());
     EXPECT_FALSE(outcome.cancelled);
@@ -86,7 +87,7 @@ TEST_F(ImportTest, OneCategoryPerFolderAndWhatIsThereIsSkipped) {
 
 TEST_F(ImportTest, AFolderOfMoreThan24MakesNumberedCategoriesAndAFullCategoryCountsTheRest) {
     for (int i = 1; i <= 30; ++i) dir_.Write(L"many\\多\\p" + std::to_wstring(100 + i) + L".exe", "MZ");
-    listedit::LoadedCatalogue loaded = listedit::LoadCatalogue(dir_ / L"ini");
+    catalogue::LoadedCatalogue loaded = catalogue::LoadCatalogue(dir_ / L"ini");
     const int before = loaded.catalogue.Count();
     const auto outcome = ImportFolders(loaded.catalogue, ScanImportFolder(dir_ / L"many"), -1, dir_.path());
     EXPECT_EQ(outcome.added, 30);
@@ -98,7 +99,7 @@ TEST_F(ImportTest, AFolderOfMoreThan24MakesNumberedCategoriesAndAFullCategoryCou
     EXPECT_FALSE(loaded.catalogue.Run(before + 1).Entry(6));
 
     // Into one category: its free places, and the count of what did not fit.
-    listedit::LoadedCatalogue other = listedit::LoadCatalogue(dir_ / L"ini");
+    catalogue::LoadedCatalogue other = catalogue::LoadCatalogue(dir_ / L"ini");
     int free = 0;
     for (int slot = 0; slot < core::kButtonCount; ++slot) free += other.catalogue.Run(0).Entry(slot) ? 0 : 1;
     const auto into = ImportFolders(other.catalogue, ScanImportFolder(dir_ / L"many"), 0, dir_.path());
@@ -107,7 +108,7 @@ TEST_F(ImportTest, AFolderOfMoreThan24MakesNumberedCategoriesAndAFullCategoryCou
 }
 
 TEST_F(ImportTest, ACancelledImportSaysSo) {
-    listedit::LoadedCatalogue loaded = listedit::LoadCatalogue(dir_ / L"ini");
+    catalogue::LoadedCatalogue loaded = catalogue::LoadCatalogue(dir_ / L"ini");
     int calls = 0;
     const auto outcome = ImportFolders(loaded.catalogue, ScanImportFolder(dir_ / L"src"), -1, dir_.path(),
                                        [&](int done, int total) {
@@ -120,9 +121,9 @@ TEST_F(ImportTest, ACancelledImportSaysSo) {
 
 TEST_F(ImportTest, TheCommandLineImportsInOneSaveWithTheExitCodesOfAdd) {
     const std::wstring src = L"\"" + (dir_ / L"src").wstring() + L"\"";
-    const auto before = listedit::LoadCatalogue(dir_ / L"ini").catalogue.Count();
+    const auto before = catalogue::LoadCatalogue(dir_ / L"ini").catalogue.Count();
     EXPECT_EQ(listedit_test::RunEditor(dir_, L"/import " + src + L" /save"), 0u);
-    EXPECT_EQ(listedit::LoadCatalogue(dir_ / L"ini").catalogue.Count(), before + 2);
+    EXPECT_EQ(catalogue::LoadCatalogue(dir_ / L"ini").catalogue.Count(), before + 2);
     EXPECT_EQ(Captions(before + 1), (std::vector<std::wstring>{L"Alpha", L"zeta"}));
     EXPECT_EQ(Captions(before + 2), (std::vector<std::wstring>{L"beta"}));
     // One save: one version in the history.

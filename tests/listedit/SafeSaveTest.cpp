@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueStore.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/SafeSave.h"
 #include "ListFixtures.h"
 #include "CrashingWriter.h"
 #include "SavedFolder.h"
-#include "SaveJournal.h"
+#include "catalogue/SaveJournal.h"
 
 namespace {
 
-using listedit::Commit;
-using listedit::FileWriter;
-using listedit::LoadCatalogue;
-using listedit::PlanSave;
-using listedit::Recover;
-using listedit::SystemFileWriter;
+using catalogue::Commit;
+using catalogue::FileWriter;
+using catalogue::LoadCatalogue;
+using catalogue::PlanSave;
+using catalogue::Recover;
+using catalogue::SystemFileWriter;
 using testing_support::TempDir;
 using listedit_test::Crash;
 using listedit_test::CrashingWriter;
@@ -83,7 +84,7 @@ TEST(SafeSave, ASaveCutShortAtAnyStepIsWhollyOldOrWhollyNewAfterTheNextStart) {
             const auto history = HistoryFolders(ini);
             ASSERT_LE(history.size(), 1u) << crashAt;
             if (!history.empty()) {
-                EXPECT_TRUE(listedit::IsHistoryName(history[0])) << crashAt;
+                EXPECT_TRUE(catalogue::IsHistoryName(history[0])) << crashAt;
                 EXPECT_EQ(ListFiles(ini / L"backup" / history[0]), oldFiles) << crashAt;
                 EXPECT_EQ(now, newFiles) << "a history copy is only kept for a save that took place";
             }
@@ -175,9 +176,9 @@ TEST(SafeSave, AnUndoKeepsTheOldFilesWhetherItWorksOrFails) {
             << std::string(result.undoProblem.begin(), result.undoProblem.end());
         // The copy is still there, whole, and the journal remembers the undo.
         EXPECT_EQ(dir.Read(L"ini/backup/" + history[0] + L"/run1.ini"), oldFiles.at(L"run1.ini"));
-        const auto journal = listedit::ParseJournal(dir.Read(L"ini/listedit.journal"));
+        const auto journal = catalogue::ParseJournal(dir.Read(L"ini/listedit.journal"));
         ASSERT_TRUE(journal);
-        EXPECT_EQ(journal->state, listedit::JournalState::kRollback);
+        EXPECT_EQ(journal->state, catalogue::JournalState::kRollback);
 
         // The next start finishes the undo and only then lets the copy go.
         const auto recovery = Recover(ini, SystemFileWriter());
@@ -250,7 +251,7 @@ TEST(SafeSave, LeftoversOfOtherProgramsAreMovedAsideNeverDeleted) {
     EXPECT_EQ(dir.Read(L"ini/backup/" + history[0] + L"/run1.ini.new"), "1=half");
     EXPECT_EQ(dir.Read(L"ini/backup/" + history[0] + L"/ItemList.ini.bak"), "2\r\nold|");
     // Leftovers are no saved versions: nothing to restore from them.
-    EXPECT_TRUE(listedit::ListHistory(ini).empty());
+    EXPECT_TRUE(catalogue::ListHistory(ini).empty());
 }
 
 TEST(SafeSave, AJournalThatCannotBeReadStopsEverySave) {
@@ -273,13 +274,13 @@ TEST(SafeSave, AJournalThatCannotBeReadStopsEverySave) {
 }
 
 TEST(SafeSave, JournalsReadBackAsWrittenAndNamesAreChecked) {
-    listedit::SaveJournal journal;
-    journal.state = listedit::JournalState::kCommit;
+    catalogue::SaveJournal journal;
+    journal.state = catalogue::JournalState::kCommit;
     journal.history = L"20261213-054000-123";
     journal.writes = {{L"run1.ini", true}, {L"run12.ini", false}, {L"ItemList.ini", true}};
     journal.removals = {L"run13.ini"};
     journal.created = {L"icon\\added-1.ico"};
-    const auto back = listedit::ParseJournal(listedit::FormatJournal(journal));
+    const auto back = catalogue::ParseJournal(catalogue::FormatJournal(journal));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->state, journal.state);
     EXPECT_EQ(back->history, journal.history);
@@ -298,13 +299,13 @@ TEST(SafeSave, JournalsReadBackAsWrittenAndNamesAreChecked) {
                           {L"run0.ini", false},    {L"run01.ini", false}, {L"run.ini", false},
                           {L"itemlist.ini", false}, {L"run1.ini.new", false}, {L"..\\run1.ini", false},
                           {L"run1x.ini", false}};
-    for (const Name& name : names) EXPECT_EQ(listedit::IsListFileName(name.name), name.list) << name.list;
-    EXPECT_TRUE(listedit::IsHistoryName(L"20261213-054000-123"));
-    EXPECT_FALSE(listedit::IsHistoryName(L"20261213-054000-123.del"));
-    EXPECT_FALSE(listedit::IsHistoryName(L"leftover-20261213-054000-123"));
-    EXPECT_FALSE(listedit::IsCreatedPictureName(L"icon\\..\\ini\\run1.ini"));
-    EXPECT_FALSE(listedit::IsCreatedPictureName(L"icon\\.."));
-    EXPECT_FALSE(listedit::IsCreatedPictureName(L"ini\\run1.ini"));
+    for (const Name& name : names) EXPECT_EQ(catalogue::IsListFileName(name.name), name.list) << name.list;
+    EXPECT_TRUE(catalogue::IsHistoryName(L"20261213-054000-123"));
+    EXPECT_FALSE(catalogue::IsHistoryName(L"20261213-054000-123.del"));
+    EXPECT_FALSE(catalogue::IsHistoryName(L"leftover-20261213-054000-123"));
+    EXPECT_FALSE(catalogue::IsCreatedPictureName(L"icon\\..\\ini\\run1.ini"));
+    EXPECT_FALSE(catalogue::IsCreatedPictureName(L"icon\\.."));
+    EXPECT_FALSE(catalogue::IsCreatedPictureName(L"ini\\run1.ini"));
 }
 
 TEST(SafeSave, TheLastTwentyVersionsAreKeptAndOneCanBeRestored) {
@@ -319,32 +320,32 @@ TEST(SafeSave, TheLastTwentyVersionsAreKeptAndOneCanBeRestored) {
         states.push_back(ListFiles(ini));
         Sleep(2);  // distinct folder names without relying on the wait inside
     }
-    const auto versions = listedit::ListHistory(ini);
-    ASSERT_EQ(versions.size(), listedit::kHistoryKept);
+    const auto versions = catalogue::ListHistory(ini);
+    ASSERT_EQ(versions.size(), catalogue::kHistoryKept);
     // Newest first; each holds the lists as they were before its save.
     for (std::size_t i = 0; i < versions.size(); ++i) {
         EXPECT_EQ(ListFiles(ini / L"backup" / versions[i].folder), states[states.size() - 2 - i]) << i;
         EXPECT_EQ(versions[i].when.size(), 19u);
         EXPECT_EQ(versions[i].when.substr(0, 4), versions[i].folder.substr(0, 4));
     }
-    EXPECT_EQ(HistoryFolders(ini).size(), listedit::kHistoryKept);  // nothing else in backup
+    EXPECT_EQ(HistoryFolders(ini).size(), catalogue::kHistoryKept);  // nothing else in backup
 
     // Back to the version before the 10th-last save: a save like any other.
     const Files target = states[states.size() - 11];
     auto loaded = LoadCatalogue(ini);
     std::wstring problem;
-    const auto plan = listedit::PlanRestore(ini, versions[9].folder, loaded.files, &problem);
+    const auto plan = catalogue::PlanRestore(ini, versions[9].folder, loaded.files, &problem);
     ASSERT_TRUE(plan) << std::string(problem.begin(), problem.end());
     EXPECT_EQ(plan->writes.size(), 1u);  // only run2.ini differs
     ASSERT_TRUE(Commit(ini, *plan, SystemFileWriter()).ok);
     EXPECT_EQ(ListFiles(ini), target);
     // What was there before the restore is now the newest version.
-    const auto after = listedit::ListHistory(ini);
-    ASSERT_EQ(after.size(), listedit::kHistoryKept);
+    const auto after = catalogue::ListHistory(ini);
+    ASSERT_EQ(after.size(), catalogue::kHistoryKept);
     EXPECT_EQ(ListFiles(ini / L"backup" / after[0].folder), states.back());
 
-    EXPECT_FALSE(listedit::PlanRestore(ini, L"..\\..", loaded.files, &problem));
-    EXPECT_FALSE(listedit::PlanRestore(ini, L"20000101-000000-000", loaded.files, &problem));
+    EXPECT_FALSE(catalogue::PlanRestore(ini, L"..\\..", loaded.files, &problem));
+    EXPECT_FALSE(catalogue::PlanRestore(ini, L"20000101-000000-000", loaded.files, &problem));
 }
 
 TEST(SafeSave, ARestoreBringsBackRemovedCategoriesAndRemovesAddedOnes) {
@@ -358,9 +359,9 @@ TEST(SafeSave, ARestoreBringsBackRemovedCategoriesAndRemovesAddedOnes) {
     ASSERT_EQ(ListFiles(ini).size(), original.size() - 1);
     Sleep(2);
     loaded = LoadCatalogue(ini);
-    const auto versions = listedit::ListHistory(ini);
+    const auto versions = catalogue::ListHistory(ini);
     ASSERT_EQ(versions.size(), 1u);
-    const auto plan = listedit::PlanRestore(ini, versions[0].folder, loaded.files, nullptr);
+    const auto plan = catalogue::PlanRestore(ini, versions[0].folder, loaded.files, nullptr);
     ASSERT_TRUE(plan);
     ASSERT_TRUE(Commit(ini, *plan, SystemFileWriter()).ok);
     EXPECT_EQ(ListFiles(ini), original);

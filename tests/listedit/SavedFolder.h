@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ListFixtures.h"
-#include "SaveJournal.h"
+#include "catalogue/SaveJournal.h"
 
 namespace listedit_test {
 
@@ -19,7 +19,7 @@ using Files = std::map<std::wstring, std::string>;
 inline Files ListFiles(const std::filesystem::path& folder) {
     Files files;
     for (const auto& [name, bytes] : Snapshot(folder)) {
-        if (listedit::IsListFileName(name)) files[name] = bytes;
+        if (catalogue::IsListFileName(name)) files[name] = bytes;
     }
     return files;
 }
@@ -41,7 +41,7 @@ inline std::vector<std::wstring> Strays(const std::filesystem::path& ini) {
     const auto demo = Snapshot(DemoFolder() / L"ini");
     for (const auto& [name, bytes] : Snapshot(ini)) {
         const bool demoFile = std::any_of(demo.begin(), demo.end(), [&](const auto& file) { return file.first == name; });
-        if (!listedit::IsListFileName(name) && name != L"backup" && !demoFile) strays.push_back(name);
+        if (!catalogue::IsListFileName(name) && name != L"backup" && !demoFile) strays.push_back(name);
     }
     return strays;
 }

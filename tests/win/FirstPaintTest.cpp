@@ -14,7 +14,7 @@
 #include "PicturePumping.h"
 #include "core/ListText.h"
 #include "core/StartArgument.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
 #include "mainmod/mainmod.h"
 #include "picture/Picture.h"
 #include "picture/PictureCache.h"
@@ -89,7 +89,7 @@ TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDeco
         const auto& entry = entries[static_cast<std::size_t>(i)];
         if (!entry || !button.IsVisible())
             continue;
-        const auto file = mainmod::IconPath(values_.programFolder, entry->image);
+        const auto file = catalogue::IconPath(values_.programFolder, entry->image);
         auto direct = file ? picture::Picture::Load(file->wstring(), button.ImageSide()) : std::nullopt;
         pictured += direct.has_value();
         button.SetPicture(std::move(direct));

@@ -3,7 +3,7 @@
 #include "core/PortablePath.h"
 #include "platform/System.h"
 
-namespace listedit {
+namespace catalogue {
 
 std::wstring StoredPath(const std::wstring& path, const std::filesystem::path& programFolder) {
     const std::wstring folder = programFolder.wstring();
@@ -19,4 +19,4 @@ std::wstring PathColumnText(const std::wstring& stored, const std::filesystem::p
     return resolved == stored ? stored : stored + L" → " + resolved;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

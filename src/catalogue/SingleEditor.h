@@ -10,7 +10,7 @@
 
 #include "platform/Handles.h"
 
-namespace listedit {
+namespace catalogue {
 
 // What a second start asks of the open editor.
 struct AddRequest {
@@ -55,4 +55,4 @@ private:
     platform::UniqueKernelHandle published_;
 };
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -10,7 +10,7 @@
 #include "core/ImportPlan.h"
 #include "platform/System.h"
 
-namespace listedit {
+namespace catalogue {
 namespace {
 
 void ScanInto(const std::filesystem::path& folder, std::vector<ImportFolder>& found, std::size_t& files) {
@@ -145,4 +145,4 @@ ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<Import
     return outcome;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -5,11 +5,11 @@
 #include <cwctype>
 #include <string>
 
-namespace listedit {
+namespace catalogue {
 
 inline std::wstring LowerCase(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
     return text;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

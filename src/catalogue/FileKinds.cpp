@@ -14,7 +14,7 @@
 #include "platform/SystemLibrary.h"
 #include "LowerCase.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -182,4 +182,4 @@ std::optional<LaunchTarget> TargetOf(const std::filesystem::path& full) {
     return Opened(full);
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace listedit {
+namespace catalogue {
 
 struct ChooseRequest {
     int category = 0;  // 1-based
@@ -33,4 +33,4 @@ inline constexpr ULONG_PTR kImportRequestTag = 0x51494D50;  // "QIMP"
 std::string PackImportRequest(const ImportRequest& request);
 std::optional<ImportRequest> UnpackImportRequest(const COPYDATASTRUCT& data);
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -9,7 +9,7 @@
 
 #include "core/IconFile.h"
 
-namespace listedit {
+namespace catalogue {
 
 // Where an entry's picture comes from.
 struct IconSource {
@@ -49,4 +49,4 @@ std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const st
 std::optional<IconSource> IconSourceOfEntry(const std::wstring& path, const std::wstring& arguments,
                                             const std::filesystem::path& programFolder);
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -6,7 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/System.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::wstring WriterLock::HolderOf(const std::filesystem::path& iniFolder) {
     return holder == L"\\" ? std::wstring() : holder;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -10,7 +10,7 @@
 #include "FileKinds.h"
 #include "LowerCase.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::optional<Added> AddWithPicture(core::Catalogue& catalogue, int index, const
     return added;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -4,7 +4,7 @@
 
 #include "core/SaveJournal.h"
 
-namespace listedit {
+namespace catalogue {
 
 using core::FormatJournal;
 using core::IsCreatedPictureName;
@@ -16,4 +16,4 @@ using core::kJournalTempName;
 using core::ParseJournal;
 using core::SaveJournal;
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -20,7 +20,7 @@
 #include "platform/Handles.h"
 #include "LowerCase.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -369,4 +369,4 @@ std::optional<IconSource> IconSourceOfEntry(const std::wstring& path, const std:
     return IconSource{target->iconFile, target->iconIndex, file.wstring()};
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "CatalogueStore.h"
+#include "SafeSave.h"
 #include "SaveJournal.h"
 #include "platform/FailureReport.h"
 #include "platform/Handles.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -479,4 +479,4 @@ std::optional<SavePlan> PlanRestore(const std::filesystem::path& iniFolder, cons
     return plan;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

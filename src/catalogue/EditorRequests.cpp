@@ -6,7 +6,7 @@
 #include "RequestBytes.h"
 #include "core/ListText.h"
 
-namespace listedit {
+namespace catalogue {
 namespace {
 
 struct Packed {
@@ -56,4 +56,4 @@ std::optional<ImportRequest> UnpackImportRequest(const COPYDATASTRUCT& data) {
     return request;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -11,7 +11,7 @@
 
 #include "core/ListWriter.h"
 
-namespace listedit {
+namespace catalogue {
 
 // One folder's importable files (core::IsImportableName), in name order.
 struct ImportFolder {
@@ -56,4 +56,4 @@ ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<Import
                             const std::filesystem::path& programFolder,
                             const std::function<bool(int done, int total)>& step = {});
 
-}  // namespace listedit
+}  // namespace catalogue

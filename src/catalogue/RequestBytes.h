@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace listedit {
+namespace catalogue {
 
 // Longer than any path Windows opens.
 inline constexpr std::size_t kMaxRequestPathChars = 32767;
@@ -40,4 +40,4 @@ std::optional<std::pair<Header, std::wstring>> UnpackWithPath(const COPYDATASTRU
     return request;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

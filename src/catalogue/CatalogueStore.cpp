@@ -1,4 +1,5 @@
 #include "CatalogueStore.h"
+#include "SafeSave.h"
 
 #include <windows.h>
 
@@ -11,7 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -140,46 +141,21 @@ std::wstring RunFileName(int category) { return L"run" + std::to_wstring(categor
 
 LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder, ListsRead how) {
     LoadedCatalogue result;
+    ListsOnDisk lists = ReadLists(iniFolder, how);
     std::wstring problems;
-    std::optional<core::SaveJournal> journal;
-    if (how == ListsRead::kInForce) {
-        std::optional<std::string> bytes;
-        if (ReadFileBytes(iniFolder / core::kJournalName, bytes) && bytes) journal = core::ParseJournal(*bytes);
+    if (!lists.oneVersion) problems += L"列表文件在读取时一直在变化。\r\n";
+    for (const std::wstring& name : lists.unreadable) problems += L"无法读取 " + name + L"。\r\n";
+    if (!lists.cutFrom.empty()) {
+        problems += L"列表文件合计超过 " + std::to_wstring(core::kMaxCatalogueBytes >> 20) + L" MB，从 " +
+                    lists.cutFrom + L" 起没有读取。\r\n";
     }
-    const auto exists = [&](const std::wstring& relative) {
-        return GetFileAttributesW((iniFolder / relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+    const auto text = [&](const DiskFile& file) -> std::wstring {
+        if (!file.bytes) return {};
+        const auto exact = DecodeExact(*file.bytes);
+        if (!exact) problems += file.name + L" 含有系统代码页无法原样转换的字节。\r\n";
+        return exact ? *exact : platform::FromAnsi(*file.bytes);
     };
-    std::size_t total = 0;
-    bool overBudget = false;
-    const auto load = [&](const std::wstring& name) -> std::wstring {
-        DiskFile file{name, std::nullopt};
-        if (overBudget) {
-            result.files.push_back(std::move(file));
-            return {};
-        }
-        const std::wstring relative = how == ListsRead::kInForce ? core::ListFileInForce(journal, name, exists) : name;
-        if (!relative.empty() && !ReadFileBytes(iniFolder / relative, file.bytes)) {
-            problems += L"无法读取 " + name + L"。\r\n";
-        }
-        if (file.bytes && file.bytes->size() > core::kMaxCatalogueBytes - total) {
-            // Read no further: the rest of the catalogue stays unread and unwritten.
-            overBudget = true;
-            problems += L"列表文件合计超过 " + std::to_wstring(core::kMaxCatalogueBytes >> 20) + L" MB，从 " + name +
-                        L" 起没有读取。\r\n";
-            file.bytes.reset();
-        }
-        if (file.bytes) total += file.bytes->size();
-        std::wstring text;
-        if (file.bytes) {
-            const auto exact = DecodeExact(*file.bytes);
-            if (!exact) problems += name + L" 含有系统代码页无法原样转换的字节。\r\n";
-            text = exact ? *exact : platform::FromAnsi(*file.bytes);
-        }
-        result.files.push_back(std::move(file));
-        return text;
-    };
-
-    const std::wstring itemList = load(ItemListName());
+    const std::wstring itemList = text(lists.files.front());
     core::CatalogueProblem problem = core::CatalogueProblem::kNone;
     const std::optional<int> count = core::Catalogue::StatedCount(itemList, &problem);
     if (problem == core::CatalogueProblem::kCountNotNumber) {
@@ -187,10 +163,14 @@ LoadedCatalogue LoadCatalogue(const std::filesystem::path& iniFolder, ListsRead 
     } else if (problem == core::CatalogueProblem::kCountTooLarge) {
         problems += L"ItemList.ini 中的类别数目超过 " + std::to_wstring(core::kMaxCategories) + L"。\r\n";
     }
+    // The strict count never asks for more run files than the reader read.
+    const std::size_t runCount = std::min<std::size_t>(count.value_or(0), lists.files.size() - 1);
+    lists.files.resize(runCount + 1);
     std::vector<std::wstring> runs;
-    for (int k = 1; k <= count.value_or(0); ++k) runs.push_back(load(RunFileName(k)));
+    for (std::size_t k = 1; k <= runCount; ++k) runs.push_back(text(lists.files[k]));
     if (auto catalogue = core::Catalogue::Parse(itemList, runs, nullptr))
         result.catalogue = std::move(*catalogue);
+    result.files = std::move(lists.files);
     if (!problems.empty()) {
         result.readOnlyReason = problems + L"列表以只读方式打开，不会被改写。";
     }
@@ -256,4 +236,4 @@ FileWriter& SystemFileWriter() {
     return writer;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

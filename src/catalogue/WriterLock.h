@@ -12,7 +12,7 @@
 
 #include "platform/Handles.h"
 
-namespace listedit {
+namespace catalogue {
 
 inline constexpr wchar_t kLockName[] = L"listedit.lock";
 
@@ -52,4 +52,4 @@ private:
     std::wstring reason_;
 };
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -11,7 +11,7 @@
 #include "core/EditorModel.h"
 #include "core/ListWriter.h"
 
-namespace listedit {
+namespace catalogue {
 
 // Exit codes of listedit.exe: the editor's model decides them.
 using core::ExitCode;
@@ -73,4 +73,4 @@ struct Added {
 std::optional<Added> AddWithPicture(core::Catalogue& catalogue, int index, const NewEntry& entry,
                                     const std::filesystem::path& iconFolder);
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace listedit {
+namespace catalogue {
 
 struct LaunchTarget {
     std::wstring path;       // the program the button starts
@@ -27,4 +27,4 @@ std::optional<LaunchTarget> TargetOf(const std::filesystem::path& full);
 // The program's own description from its version information, or empty.
 std::wstring VersionDescription(const std::filesystem::path& program);
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -7,7 +7,7 @@
 #include "RequestBytes.h"
 #include "core/StartArgument.h"
 
-namespace listedit {
+namespace catalogue {
 
 namespace {
 
@@ -136,4 +136,4 @@ HWND RunningShellOf(const std::filesystem::path& programFolder) {
     return nullptr;
 }
 
-}  // namespace listedit
+}  // namespace catalogue

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace listedit {
+namespace catalogue {
 
 // The path to store for a file added to the catalogue of `programFolder`: without its
 // drive letter when it lies on the program folder's drive and that drive is removable.
@@ -19,4 +19,4 @@ std::wstring ResolvedPath(const std::wstring& stored, const std::filesystem::pat
 // differs ("\Tools\a.exe → E:\Tools\a.exe").
 std::wstring PathColumnText(const std::wstring& stored, const std::filesystem::path& programFolder);
 
-}  // namespace listedit
+}  // namespace catalogue
