@@ -1,5 +1,7 @@
 #include "core/IconFile.h"
 
+#include "core/ListText.h"
+
 #include <algorithm>
 #include <array>
 #include <cwctype>
@@ -68,16 +70,6 @@ std::string DibEntry(const IconImage& image) {
         out += line;
     }
     return out;
-}
-
-bool IsDeviceName(std::wstring_view stem) {
-    std::wstring upper(stem);
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
-    static constexpr std::array<std::wstring_view, 4> kPlain = {L"CON", L"PRN", L"AUX", L"NUL"};
-    if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end())
-        return true;
-    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
-           upper[3] >= L'0' && upper[3] <= L'9';
 }
 
 }  // namespace
@@ -174,7 +166,7 @@ std::wstring IconFileName(std::wstring_view caption, int n) {
     name.erase(name.begin(), std::find_if(name.begin(), name.end(), [](wchar_t c) { return c != L' '; }));
     if (name.empty())
         name = L"icon";
-    if (IsDeviceName(name.substr(0, name.find(L'.'))))
+    if (IsDeviceName(name))
         name.insert(0, 1, L'_');
     if (n > 1)
         name += L" (" + std::to_wstring(n) + L")";

@@ -107,8 +107,8 @@ bool OnlyDotsAndBlanks(std::wstring_view element) {
     return element.find_first_not_of(L". ") == std::wstring_view::npos;
 }
 
-// CON, PRN, AUX, NUL, COM0-9, LPT0-9 (superscript digits too), CONIN$, CONOUT$: Windows
-// opens the device whatever the folder and whatever extension follows.
+}  // namespace
+
 bool IsDeviceName(std::wstring_view element) {
     std::wstring_view stem = element.substr(0, element.find(L'.'));
     while (!stem.empty() && stem.back() == L' ')
@@ -125,8 +125,6 @@ bool IsDeviceName(std::wstring_view element) {
     }
     return false;
 }
-
-}  // namespace
 
 bool IsIconFolderName(std::wstring_view name) {
     if (name.empty() || name.front() == L'\\' || name.find_first_of(L"/:") != std::wstring_view::npos)

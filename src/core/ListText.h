@@ -55,6 +55,12 @@ struct CategoryLine {
 CategoryLine ParseCategoryLine(std::wstring_view line);
 CategoryLine CategoryAt(std::wstring_view itemListText, int k);
 
+// Whether a path element is a reserved device name, which Windows opens in any folder and
+// whatever extension follows: CON, PRN, AUX, NUL, COM0-9, LPT0-9 (superscript digits too),
+// CONIN$, CONOUT$, in any case, with blanks before the extension ("nul .txt"). The one rule
+// for picture names read from a list and for the icon files the editor names.
+bool IsDeviceName(std::wstring_view element);
+
 // Whether a picture name from a list names a file inside the icon folder. A name that
 // could reach anywhere else names no picture and is never opened: a root, a drive, a
 // network or device prefix ("\\", "\\?\"), a ":" (drive or alternate stream), a "/",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/IconFile.h"
+#include "core/ListText.h"
 
 namespace {
 
@@ -98,12 +99,20 @@ TEST(IconFile, NamesArePlainFileNamesInTheFolder) {
         {L"con", 1, L"_con.ico"},
         {L"LPT1.txt", 1, L"_LPT1.txt.ico"},
         {L"console", 1, L"console.ico"},
+        // The same device names the shell refuses to open as a picture.
+        {L"CONIN$", 1, L"_CONIN$.ico"},
+        {L"conout$.log", 1, L"_conout$.log.ico"},
+        {L"nul .txt", 1, L"_nul .txt.ico"},
+        {L"com\u00B9", 1, L"_com\u00B9.ico"},
+        {L"COM0", 2, L"_COM0 (2).ico"},
         {std::wstring(100, L'x'), 1, std::wstring(64, L'x') + L".ico"},
     };
     for (const Case& c : cases) {
         const std::wstring name = core::IconFileName(c.caption, c.n);
         EXPECT_EQ(name, c.name) << std::string(c.caption.begin(), c.caption.end());
         EXPECT_EQ(name.find_first_of(L"\\/:"), std::wstring::npos);
+        // A name the editor makes is one the lists may name.
+        EXPECT_TRUE(core::IsIconFolderName(name)) << std::string(c.caption.begin(), c.caption.end());
     }
 }
 
