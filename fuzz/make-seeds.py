@@ -141,3 +141,27 @@ PICTURES = sorted((CORPUS.parent.parent / 'tests' / 'fixtures' / 'pictures').glo
 write('fuzz_picture_header', [p.read_bytes() for p in PICTURES + sorted(HOSTILE.glob('*')) if p.stat().st_size <= 16384])
 write('fuzz_icon_directory', [b'\x20' + p.read_bytes() for p in PICTURES + sorted(HOSTILE.glob('*.ico'))
                               if p.stat().st_size <= 65536])
+
+
+# The save journal as the editor writes it, in each state, with created pictures of any script.
+JOURNAL = ('listedit journal 1\r\nstate {state}\r\nhistory {history}\r\nwrite ItemList.ini old\r\n'
+           'write run3.ini new\r\nremove run7.ini\r\ncreate icon\\%E8%AE%B0%E4%BA%8B%E6%9C%AC.ico\r\nend\r\n')
+write('fuzz_save_journal', [JOURNAL.format(state=s, history=h).encode('ascii')
+                            for s in ('prepare', 'commit', 'rollback', 'undone')
+                            for h in ('20261213-054000-123', 'v000000042-20261213-054000-123Z')] + [b'', b'end\r\n'])
+
+
+def request_add(path, category=1, save=1, version=1):
+    return struct.pack('<IiI', version, category, save) + path.encode('utf-16-le', 'surrogatepass')
+
+
+def request_import(path, category=0, save=0):
+    return struct.pack('<ii', category, save) + path.encode('utf-16-le', 'surrogatepass')
+
+
+write('fuzz_hand_over', [request_add('C:\\程序\\a.exe'), request_add('\\Tools\\b.lnk', 0, 0),
+                         request_import('D:\\Start Menu', 3, 1), request_import('x'), request_add('a\ud800b', 2),
+                         request_add('', 1), request_import('C:\\a', 1001), b'\x01\x00\x00\x00'])
+
+write('fuzz_lock_holder', [b'PC-7\\anna', '工作站\\张'.encode('utf-8'), b'\\', b'PC\\a\\b', b'PC-7\r\nanna',
+                           'PC\\\u202eanna'.encode('utf-8'), b'PC\\\xc0\xaf'])

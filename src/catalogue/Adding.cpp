@@ -96,12 +96,21 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
     entry.path = target->path;
     entry.arguments = target->arguments;
     entry.tooltip = target->tooltip;
-    if (!Storable(entry.path) || !Storable(entry.arguments) || !Storable(entry.tooltip)) return std::nullopt;
+    if (!Storable(entry.path) || !Storable(entry.arguments)) return std::nullopt;
+    // The tooltip is only shown: one the list cannot hold (a shortcut's own path with
+    // characters outside the code page, or a "=") is mended as a caption is, never a reason
+    // to refuse the program.
+    if (!Storable(entry.tooltip)) {
+        entry.tooltip = core::StorableRunField(entry.tooltip);
+        if (!EncodeExact(entry.tooltip)) entry.tooltip = entry.path;
+        ++entry.renamed;
+    }
     // A shortcut's own icon location first; Windows' icon for what it opens after that.
     const bool iconFileExists =
         !target->iconFile.empty() && GetFileAttributesW(target->iconFile.c_str()) != INVALID_FILE_ATTRIBUTES;
     entry.icon = IconSource{target->iconFile, target->iconIndex, iconFileExists ? target->iconFile : full};
     entry.caption = core::StorableRunField(target->caption);
+    if (!entry.caption.empty() && !EncodeExact(entry.caption)) ++entry.renamed;
     if (entry.caption.empty() || !EncodeExact(entry.caption)) {
         entry.caption = core::StorableRunField(std::filesystem::path(full).stem().wstring());
         if (entry.caption.empty() || !EncodeExact(entry.caption)) entry.caption = L"新项目";

@@ -48,6 +48,9 @@ struct NewEntry {
     std::wstring arguments;
     std::wstring tooltip;
     IconSource icon{};  // where its picture is taken from
+    // Texts changed because the list files' code page cannot hold them (or a "=" or "|"
+    // would end the field): the caption or tooltip, 0 to 2.
+    int renamed = 0;
 };
 
 // The entry for a file or folder (see TargetOf): a program's own description, else the

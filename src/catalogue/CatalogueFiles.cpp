@@ -57,7 +57,7 @@ enum class Read { kDone, kMovedMeanwhile };
 
 // One reading of the lists under the journal as it is now.
 Read ReadOnce(const std::filesystem::path& ini, ListsRead how, const std::optional<std::string>& journalBytes,
-              ListsOnDisk& lists) {
+              ListsOnDisk& lists, const std::function<void(const std::wstring&)>& afterRead) {
     const auto journal = how == ListsRead::kInForce && journalBytes ? core::ParseJournal(*journalBytes) : std::nullopt;
     const auto exists = [&](const std::wstring& relative) {
         return GetFileAttributesW((ini / relative).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -91,6 +91,7 @@ Read ReadOnce(const std::filesystem::path& ini, ListsRead how, const std::option
             file.bytes->shrink_to_fit();
         }
         lists.files.push_back(std::move(file));
+        if (afterRead) afterRead(name);
     };
     read(L"ItemList.ini");
     int stated = 0;
@@ -109,11 +110,12 @@ Read ReadOnce(const std::filesystem::path& ini, ListsRead how, const std::option
 
 }  // namespace
 
-ListsOnDisk ReadLists(const std::filesystem::path& iniFolder, ListsRead how) {
+ListsOnDisk ReadLists(const std::filesystem::path& iniFolder, ListsRead how,
+                      const std::function<void(const std::wstring&)>& afterRead) {
     ListsOnDisk lists;
     auto journal = JournalBytes(iniFolder);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        const Read outcome = ReadOnce(iniFolder, how, journal, lists);
+        const Read outcome = ReadOnce(iniFolder, how, journal, lists, afterRead);
         // A save that moved on while the files were read: read again under its new journal.
         auto after = JournalBytes(iniFolder);
         if (outcome == Read::kDone && after == journal) return lists;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,10 @@ struct ListsOnDisk {
     // False when the files kept changing over every attempt: what was read last is kept.
     bool oneVersion = true;
 };
-ListsOnDisk ReadLists(const std::filesystem::path& iniFolder, ListsRead how);
+// `afterRead(name)`, when given, is called after each list is read (tests put a whole save
+// between two reads there).
+ListsOnDisk ReadLists(const std::filesystem::path& iniFolder, ListsRead how,
+                      const std::function<void(const std::wstring& name)>& afterRead = {});
 
 // The catalogue as the shell shows it, read without writing anything (ReadLists, kInForce)
 // and converted from the ANSI code page. Reading stops at the category whose run file

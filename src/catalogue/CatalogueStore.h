@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ struct SavePlan {
     // their bytes: written after the journal that names them, taken away when the save is
     // undone or cut short before it took effect.
     std::vector<std::pair<std::wstring, std::string>> creates;
+    // Makes the bytes of a create listed without them, when the save writes it: a large
+    // import never holds all its pictures at once. Empty bytes fail the save.
+    std::function<std::string(const std::wstring& name)> makeCreate;
     // The files as they must still be on disk when the save replaces them; anything else
     // means another program changed them meanwhile and the save stops.
     std::vector<DiskFile> expected;

@@ -49,14 +49,10 @@ int AddAndSave(const std::filesystem::path& programFolder, const StartCommand& c
     }
 }
 
-// "/import FOLDER /save": no window; the whole import is one save.
+// "/import FOLDER /save": no window; the whole import is one save, which writes the
+// pictures itself once its journal names them: an import cut short leaves none behind.
 int ImportAndSave(const std::filesystem::path& programFolder, const StartCommand& command) {
     const auto ini = IniFolder(programFolder);
-    const auto icons = IconFolder(programFolder);
-    std::vector<std::wstring> written;
-    const auto removeWritten = [&] {
-        for (const std::wstring& name : written) DeleteFileW((icons / name).c_str());
-    };
     try {
         if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
         LoadedCatalogue loaded = LoadCatalogue(ini);
@@ -65,30 +61,32 @@ int ImportAndSave(const std::filesystem::path& programFolder, const StartCommand
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::absolute(command.path, error);
         if (error || !std::filesystem::is_directory(folder, error)) return kExitBadPath;
-        const ImportOutcome outcome =
-            ImportFolders(loaded.catalogue, ScanImportFolder(folder), command.category - 1, programFolder);
-        written = outcome.icons;
+        ImportOutcome outcome = ImportFolders(loaded.catalogue, ScanImportFolder(folder), command.category - 1,
+                                              programFolder, {}, ImportPictures::kBySave);
         if (outcome.added > 0) {
-            const SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
-            int saved = kExitBadPath;
-            if (plan.unencodable.empty()) {
-                const SaveResult result = Commit(ini, plan, SystemFileWriter());
-                ReportSaveFailure(nullptr, result);
-                saved = result.ok ? kExitOk : kExitSaveFailed;
-            }
-            if (saved != kExitOk) {
-                removeWritten();
-                return saved;
-            }
+            SavePlan plan = PlanSave(loaded.catalogue, loaded.files);
+            if (!plan.unencodable.empty()) return kExitBadPath;
+            // As Save in the window: a catalogue naming pictures outside the icon folder is
+            // not written (the import's own pictures are always inside it).
+            if (!plan.picturesOutside.empty()) return kExitSaveFailed;
+            for (PendingPicture& picture : outcome.pictures)
+                plan.creates.emplace_back(L"icon\\" + picture.file.name, std::move(picture.file.bytes));
+            plan.makeCreate = [&](const std::wstring& name) {
+                for (const PendingPicture& picture : outcome.pictures) {
+                    if (L"icon\\" + picture.file.name == name) return PictureBytes(picture);
+                }
+                return std::string();
+            };
+            const SaveResult result = Commit(ini, plan, SystemFileWriter());
+            ReportSaveFailure(nullptr, result);
+            if (!result.ok) return kExitSaveFailed;
         }
-        return outcome.notFitting > 0 ? kExitCategoryFull : outcome.rejected > 0 ? kExitBadPath : kExitOk;
+        return core::ImportCode(outcome.notFitting, outcome.rejected);
     } catch (const std::exception& failure) {
         platform::ReportFailure(nullptr, L"import and save", command.path, platform::FailureCause::Exception(failure.what()));
-        removeWritten();
         return kExitSaveFailed;
     } catch (...) {
         platform::ReportFailure(nullptr, L"import and save", command.path, platform::FailureCause::Exception(nullptr));
-        removeWritten();
         return kExitSaveFailed;
     }
 }

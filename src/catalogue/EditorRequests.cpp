@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "RequestBytes.h"
+#include "core/HandOver.h"
 #include "core/ListText.h"
 
 namespace catalogue {
@@ -14,10 +14,6 @@ struct Packed {
     std::int32_t entry;
 };
 
-struct ImportHeader {
-    std::int32_t category;
-    std::int32_t save;
-};
 
 }  // namespace
 
@@ -40,19 +36,17 @@ std::optional<ChooseRequest> UnpackChooseRequest(const COPYDATASTRUCT& data) {
 }
 
 std::string PackImportRequest(const ImportRequest& request) {
-    return PackWithPath(ImportHeader{request.category, request.save ? 1 : 0}, request.folder);
+    return core::PackImportRequestBytes({request.folder, request.category, request.save});
 }
 
 std::optional<ImportRequest> UnpackImportRequest(const COPYDATASTRUCT& data) {
-    const auto unpacked = UnpackWithPath<ImportHeader>(data, kImportRequestTag);
+    if (data.dwData != kImportRequestTag || !data.lpData) return std::nullopt;
+    auto unpacked = core::UnpackImportRequestBytes({static_cast<const char*>(data.lpData), data.cbData});
     if (!unpacked) return std::nullopt;
-    const ImportHeader& header = unpacked->first;
-    if (header.category < 0 || header.category > core::kMaxCategories || (header.save != 0 && header.save != 1))
-        return std::nullopt;
     ImportRequest request;
-    request.category = header.category;
-    request.save = header.save == 1;
-    request.folder = unpacked->second;
+    request.category = unpacked->category;
+    request.save = unpacked->save;
+    request.folder = std::move(unpacked->path);
     return request;
 }
 

@@ -324,13 +324,15 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
 }
 
 std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const std::wstring& caption,
-                                              const std::filesystem::path& iconFolder) {
+                                              const std::filesystem::path& iconFolder,
+                                              const std::set<std::wstring>& named) {
     const auto images = IconImagesOf(source);
     NewIconFile file{{}, core::IconFileBytes(images)};
     if (images.empty() || file.bytes.empty()) return std::nullopt;
     const std::wstring base = IconNameBase(caption);
     for (int n = 1; n <= kMaxNameTries; ++n) {
         file.name = core::IconFileName(base, n);
+        if (named.count(LowerCase(file.name))) continue;
         if (GetFileAttributesW((iconFolder / file.name).c_str()) == INVALID_FILE_ATTRIBUTES) return file;
     }
     return std::nullopt;

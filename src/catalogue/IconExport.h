@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,15 @@ std::optional<std::wstring> SaveIconOf(const IconSource& source, const std::wstr
                                        const std::filesystem::path& iconFolder);
 
 // An icon file for the source that a save writes (SavePlan::creates): a name free in
-// `iconFolder` now, and the bytes. Nothing when the source gives no picture.
+// `iconFolder` now and not among `named` (lower-case names already given to pictures the
+// same save writes), and the bytes. Nothing when the source gives no picture.
 struct NewIconFile {
     std::wstring name;
     std::string bytes;
 };
 std::optional<NewIconFile> PrepareNewIconFile(const IconSource& source, const std::wstring& caption,
-                                              const std::filesystem::path& iconFolder);
+                                              const std::filesystem::path& iconFolder,
+                                              const std::set<std::wstring>& named = {});
 
 // What an existing entry's picture comes from: the program of its path (a bare name is
 // looked for in `programFolder`), or, for a folder, document or address opened through

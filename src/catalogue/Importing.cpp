@@ -6,7 +6,10 @@
 #include <set>
 
 #include "Adding.h"
+#include "CatalogueStore.h"
+#include "LowerCase.h"
 #include "PortablePaths.h"
+#include "core/IconFile.h"
 #include "core/ImportPlan.h"
 #include "platform/System.h"
 
@@ -59,6 +62,34 @@ std::vector<ImportFolder> ScanImportFolder(const std::filesystem::path& root) {
     return found;
 }
 
+namespace {
+
+// As AddWithPicture, with the picture named and kept for the save instead of written.
+std::optional<Added> AddNamingPicture(core::Catalogue& catalogue, int index, const NewEntry& entry,
+                                      const std::filesystem::path& iconFolder, std::set<std::wstring>& named,
+                                      std::size_t& keptBytes, std::vector<PendingPicture>& pending) {
+    const auto slot = AddTo(catalogue, index, entry);
+    if (!slot) return std::nullopt;
+    auto file = PrepareNewIconFile(entry.icon, entry.caption, iconFolder, named);
+    if (file && catalogue.Run(index).SetField(*slot, core::RunField::kImage, file->name)) {
+        named.insert(LowerCase(file->name));
+        if (keptBytes + file->bytes.size() > kKeptPictureBytes) {
+            file->bytes.clear();
+            file->bytes.shrink_to_fit();
+        }
+        keptBytes += file->bytes.size();
+        pending.push_back({std::move(*file), entry.icon});
+    }
+    return Added{*slot, {}};
+}
+
+}  // namespace
+
+std::string PictureBytes(const PendingPicture& picture) {
+    if (!picture.file.bytes.empty()) return picture.file.bytes;
+    return core::IconFileBytes(IconImagesOf(picture.source));
+}
+
 std::wstring ImportKey(const std::wstring& path, const std::wstring& arguments,
                        const std::filesystem::path& programFolder) {
     return core::LaunchKey(ResolvedPath(path, programFolder), platform::ExpandEnvironment(arguments));
@@ -75,8 +106,11 @@ std::set<std::wstring> CatalogueKeys(const core::Catalogue& catalogue, const std
 
 ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<ImportFolder>& folders, int into,
                             const std::filesystem::path& programFolder,
-                            const std::function<bool(int done, int total)>& step) {
+                            const std::function<bool(int done, int total)>& step, ImportPictures pictures) {
     ImportOutcome outcome;
+    // Names of the pictures named so far and not yet written, as the file system compares them.
+    std::set<std::wstring> named;
+    std::size_t keptBytes = 0;
     const std::filesystem::path iconFolder = programFolder / L"icon";
     std::set<std::wstring> known = CatalogueKeys(catalogue, programFolder);
 
@@ -112,7 +146,12 @@ ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<Import
             entries.resize(fill.places.size());
             categories.assign(entries.size(), into);
         } else {
-            const auto names = core::FolderCategoryNames(folder.name, static_cast<int>(entries.size()));
+            // A folder name the list files cannot hold makes a category named as an unnamed
+            // folder's is, rather than a catalogue no save can write.
+            const bool storableName = static_cast<bool>(EncodeExact(core::StorableCategoryField(folder.name)));
+            if (!storableName && !entries.empty()) ++outcome.renamed;
+            const auto names = core::FolderCategoryNames(storableName ? folder.name : std::wstring(),
+                                                         static_cast<int>(entries.size()));
             for (std::size_t n = 0; n < names.size(); ++n) {
                 if (!catalogue.AddCategory(names[n])) {
                     // The shell would not load more categories: the rest do not fit.
@@ -130,12 +169,16 @@ ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<Import
                 outcome.cancelled = true;
                 break;
             }
-            const auto added = AddWithPicture(catalogue, categories[i], entries[i], iconFolder);
+            const auto added = pictures == ImportPictures::kBySave
+                                   ? AddNamingPicture(catalogue, categories[i], entries[i], iconFolder, named,
+                                                      keptBytes, outcome.pictures)
+                                   : AddWithPicture(catalogue, categories[i], entries[i], iconFolder);
             if (!added) {
                 ++outcome.notFitting;
                 continue;
             }
             ++outcome.added;
+            outcome.renamed += entries[i].renamed;
             outcome.lastCategory = categories[i];
             outcome.lastSlot = added->slot;
             if (!added->icon.empty()) outcome.icons.push_back(added->icon);

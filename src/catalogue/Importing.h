@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "IconExport.h"
 #include "core/ListWriter.h"
 
 namespace catalogue {
@@ -29,13 +30,35 @@ inline constexpr std::size_t kMaxImportFiles = 5000;
 // are not followed, so a loop cannot make the scan endless.
 std::vector<ImportFolder> ScanImportFolder(const std::filesystem::path& root);
 
+// How an import's pictures reach the icon folder.
+enum class ImportPictures {
+    // Written as each entry is placed: the window's import, whose caller takes them away
+    // again when the import is dropped (ImportOutcome::icons).
+    kWritten,
+    // Named and not written: the save that takes the import writes them once its journal
+    // names them (ImportOutcome::pictures), so an import cut short leaves none behind.
+    kBySave,
+};
+
+// A picture an import named and the save is to write. Its bytes are kept while the kept
+// pictures stay small; past that they are empty and made again from `source` by the save.
+struct PendingPicture {
+    NewIconFile file;
+    IconSource source;
+};
+inline constexpr std::size_t kKeptPictureBytes = std::size_t{64} << 20;
+
 struct ImportOutcome {
     int added = 0;
     int already = 0;     // the same program (target and arguments) was in the catalogue or came twice
     int notFitting = 0;  // the category's places were all taken
     int rejected = 0;    // what the file starts could not be had or stored
+    // Names changed because the code page of the list files cannot hold them: captions and
+    // tooltips of the entries added, and the names of the categories made from folders.
+    int renamed = 0;
     bool cancelled = false;
-    std::vector<std::wstring> icons;  // icon files written into the icon folder
+    std::vector<std::wstring> icons;  // kWritten: icon files written into the icon folder
+    std::vector<PendingPicture> pictures;  // kBySave: icon files the save is to write
     int lastCategory = -1;            // where the last entry went, for the window to show it
     int lastSlot = -1;
 };
@@ -54,6 +77,11 @@ std::set<std::wstring> CatalogueKeys(const core::Catalogue& catalogue, const std
 // with `cancelled` (the caller then drops the changed catalogue and the icons written).
 ImportOutcome ImportFolders(core::Catalogue& catalogue, const std::vector<ImportFolder>& folders, int into,
                             const std::filesystem::path& programFolder,
-                            const std::function<bool(int done, int total)>& step = {});
+                            const std::function<bool(int done, int total)>& step = {},
+                            ImportPictures pictures = ImportPictures::kWritten);
+
+// The bytes of a pending picture as the save writes them: kept ones as they are, the
+// others made again from their source; empty when it gives no picture now.
+std::string PictureBytes(const PendingPicture& picture);
 
 }  // namespace catalogue

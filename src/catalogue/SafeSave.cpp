@@ -45,12 +45,30 @@ std::vector<std::wstring> FolderEntries(const std::filesystem::path& folder, boo
     return names;
 }
 
+// Every version's name in the backup folder, those being deleted too, oldest first.
+std::vector<std::wstring> VersionNames(const std::filesystem::path& backup) {
+    std::vector<std::wstring> names;
+    for (std::wstring name : FolderEntries(backup, true)) {
+        if (name.size() > std::wcslen(kDeletedSuffix) &&
+            name.compare(name.size() - std::wcslen(kDeletedSuffix), std::wstring::npos, kDeletedSuffix) == 0)
+            name.resize(name.size() - std::wcslen(kDeletedSuffix));
+        if (IsHistoryName(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) { return core::HistoryOlder(a, b); });
+    return names;
+}
+
 std::wstring NewHistoryName(const std::filesystem::path& ini, FileWriter& writer) {
-    std::wstring name = Stamp();
-    // Two saves in the same millisecond: wait for the next one.
+    std::vector<std::wstring> names = VersionNames(ini / kBackupFolder);
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    const core::HistoryClock utc{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                                 now.wMilliseconds};
+    std::wstring name = core::NextHistoryName(names, utc);
+    // Something else of that name (a file): the sequence goes on past it.
     while (writer.Exists(ini / kBackupFolder / name)) {
-        Sleep(1);
-        name = Stamp();
+        names.push_back(name);
+        name = core::NextHistoryName(names, utc);
     }
     return name;
 }
@@ -78,7 +96,11 @@ void PruneHistory(const std::filesystem::path& ini, FileWriter& writer) {
         if (IsHistoryName(name)) versions.push_back(name);
     }
     if (versions.size() <= kHistoryKept) return;
-    versions.resize(versions.size() - kHistoryKept);  // sorted oldest first: these go
+    // In the order they were made, which no clock can reverse: the newest, the one the
+    // save under way has just made, is never among those that go.
+    std::sort(versions.begin(), versions.end(),
+              [](const std::wstring& a, const std::wstring& b) { return core::HistoryOlder(a, b); });
+    versions.resize(versions.size() - kHistoryKept);  // oldest first: these go
     for (const std::wstring& name : versions) {
         const auto doomed = backup / (name + kDeletedSuffix);
         if (writer.Replace(backup / name, doomed)) writer.RemoveFolder(doomed);
@@ -233,7 +255,13 @@ SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, 
     // names them, so an undo or a cut-short save takes them away.
     for (const auto& [name, bytes] : plan.creates) {
         const auto file = programFolder / name;
-        if (!writer.EnsureFolder(file.parent_path()) || !writer.Write(file, bytes)) {
+        const std::string made = bytes.empty() && plan.makeCreate ? plan.makeCreate(name) : std::string();
+        if (bytes.empty() && made.empty()) {
+            fail(file, ERROR_INVALID_DATA);
+            abandon();
+            return result;
+        }
+        if (!writer.EnsureFolder(file.parent_path()) || !writer.Write(file, bytes.empty() ? made : bytes)) {
             fail(file, GetLastError());
             abandon();
             return result;
@@ -426,14 +454,29 @@ RecoveryResult Recover(const std::filesystem::path& iniFolder, FileWriter& write
 
 std::vector<HistoryVersion> ListHistory(const std::filesystem::path& iniFolder) {
     std::vector<HistoryVersion> versions;
+    std::vector<std::wstring> names;
     for (const std::wstring& name : FolderEntries(iniFolder / kBackupFolder, true)) {
-        if (!IsHistoryName(name)) continue;
-        // YYYYMMDD-HHMMSS-mmm
-        const std::wstring when = name.substr(0, 4) + L"-" + name.substr(4, 2) + L"-" + name.substr(6, 2) + L" " +
-                                  name.substr(9, 2) + L":" + name.substr(11, 2) + L":" + name.substr(13, 2);
+        if (IsHistoryName(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) { return core::HistoryOlder(b, a); });
+    for (const std::wstring& name : names) {
+        const core::HistoryName parsed = *core::ParseHistoryName(name);
+        // YYYYMMDD-HHMMSS-mmm, shown in this computer's local time.
+        const std::wstring& t = parsed.stamp;
+        SYSTEMTIME at{};
+        at.wYear = static_cast<WORD>(std::stoi(t.substr(0, 4)));
+        at.wMonth = static_cast<WORD>(std::stoi(t.substr(4, 2)));
+        at.wDay = static_cast<WORD>(std::stoi(t.substr(6, 2)));
+        at.wHour = static_cast<WORD>(std::stoi(t.substr(9, 2)));
+        at.wMinute = static_cast<WORD>(std::stoi(t.substr(11, 2)));
+        at.wSecond = static_cast<WORD>(std::stoi(t.substr(13, 2)));
+        SYSTEMTIME local = at;
+        if (parsed.utc && !SystemTimeToTzSpecificLocalTime(nullptr, &at, &local)) local = at;
+        wchar_t when[32];
+        swprintf(when, std::size(when), L"%04u-%02u-%02u %02u:%02u:%02u", local.wYear, local.wMonth, local.wDay,
+                 local.wHour, local.wMinute, local.wSecond);
         versions.push_back({name, when});
     }
-    std::reverse(versions.begin(), versions.end());
     return versions;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "RequestBytes.h"
+#include "core/HandOver.h"
 #include "core/StartArgument.h"
 
 namespace catalogue {
@@ -16,31 +16,18 @@ struct PublishedWindow {
     std::uint64_t window;
 };
 
-struct RequestHeader {
-    std::uint32_t version;
-    std::int32_t category;
-    std::uint32_t save;
-};
-constexpr std::uint32_t kRequestVersion = 1;
 
 }  // namespace
 
 std::string PackAddRequest(const AddRequest& request) {
-    const RequestHeader header{kRequestVersion, request.category, request.save ? 1u : 0u};
-    return PackWithPath(header, request.path);
+    return core::PackAddRequestBytes({request.path, request.category, request.save});
 }
 
 std::optional<AddRequest> UnpackAddRequest(const COPYDATASTRUCT& data) {
-    const auto unpacked = UnpackWithPath<RequestHeader>(data, kAddRequestTag);
+    if (data.dwData != kAddRequestTag || !data.lpData) return std::nullopt;
+    auto unpacked = core::UnpackAddRequestBytes({static_cast<const char*>(data.lpData), data.cbData});
     if (!unpacked) return std::nullopt;
-    const RequestHeader& header = unpacked->first;
-    if (header.version != kRequestVersion || header.category < 0 || header.category > 100000 || header.save > 1)
-        return std::nullopt;
-    AddRequest request;
-    request.category = header.category;
-    request.save = header.save == 1;
-    request.path = unpacked->second;
-    return request;
+    return AddRequest{std::move(unpacked->path), unpacked->category, unpacked->save};
 }
 
 EditorLock::~EditorLock() {

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/HandOver.h"
 #include "platform/CodePage.h"
 #include "platform/System.h"
 
@@ -11,8 +12,6 @@ namespace catalogue {
 namespace {
 
 constexpr wchar_t kReadOnlyTail[] = L"列表以只读方式打开，不会被改写。";
-// The names are short; anything longer is not what an editor wrote.
-constexpr DWORD kMaxHolderBytes = 1024;
 constexpr DWORD kMaxUserNameChars = 256;  // UNLEN
 
 std::wstring ComputerName() {
@@ -25,15 +24,6 @@ std::wstring UserName() {
     wchar_t name[kMaxUserNameChars + 1] = {};
     DWORD size = static_cast<DWORD>(std::size(name));
     return GetUserNameW(name, &size) ? std::wstring(name) : std::wstring();
-}
-
-std::wstring FromUtf8(const std::string& bytes) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
 }
 
 }  // namespace
@@ -82,16 +72,12 @@ std::wstring WriterLock::HolderOf(const std::filesystem::path& iniFolder) {
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
-    std::string bytes(kMaxHolderBytes, '\0');
+    // One byte more than a holder text may have: a longer file is none.
+    std::string bytes(core::kMaxHolderBytes + 1, '\0');
     DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data(), kMaxHolderBytes, &read, nullptr)) return {};
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return {};
     bytes.resize(read);
-    std::wstring holder = FromUtf8(bytes);
-    // Shown in a message: no line breaks or control characters from a planted file.
-    for (const wchar_t c : holder) {
-        if (c < 0x20) return {};
-    }
-    return holder == L"\\" ? std::wstring() : holder;
+    return core::LockHolderText(bytes);
 }
 
 }  // namespace catalogue

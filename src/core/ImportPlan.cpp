@@ -80,6 +80,8 @@ std::wstring ImportSummary(const ImportCounts& counts) {
     if (counts.already > 0) text += L"，" + std::to_wstring(counts.already) + L" 项已在列表中";
     if (counts.notFitting > 0) text += L"，" + std::to_wstring(counts.notFitting) + L" 项放不下";
     if (counts.rejected > 0) text += L"，" + std::to_wstring(counts.rejected) + L" 项无法加入";
+    if (counts.renamed > 0)
+        text += L"，" + std::to_wstring(counts.renamed) + L" 个名称含有系统代码页无法保存的字，已改写";
     return text + L"。";
 }
 

@@ -55,6 +55,7 @@ struct ImportCounts {
     int already = 0;
     int notFitting = 0;
     int rejected = 0;
+    int renamed = 0;  // names changed because the list files' code page cannot hold them
 };
 std::wstring ImportSummary(const ImportCounts& counts);
 

@@ -1,6 +1,10 @@
 #include "core/SaveJournal.h"
 
+#include "core/HandOver.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 namespace core {
 
@@ -76,18 +80,6 @@ int HexValue(char c) {
     return -1;
 }
 
-void AppendCodePoint(std::wstring& out, char32_t c) {
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (c >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-            return;
-        }
-    }
-    out += static_cast<wchar_t>(c);
-}
-
 // The inverse of PercentEncode; nothing for anything PercentEncode does not write
 // (a lone '%', a bare non-ASCII byte, UTF-8 that is not the shortest form).
 std::optional<std::wstring> PercentDecode(std::string_view text) {
@@ -106,41 +98,7 @@ std::optional<std::wstring> PercentDecode(std::string_view text) {
         bytes += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    std::wstring out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int length = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            c = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + static_cast<std::size_t>(length) > bytes.size()) return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-        AppendCodePoint(out, c);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
+    return DecodeUtf8(bytes);
 }
 
 const char* StateName(JournalState state) {
@@ -171,14 +129,64 @@ bool IsListFileName(std::wstring_view name) {
     return number.size() <= 9 && number.front() != L'0' && std::all_of(number.begin(), number.end(), IsDigit);
 }
 
-bool IsHistoryName(std::wstring_view name) {
-    // YYYYMMDD-HHMMSS-mmm
-    if (name.size() != 19) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
+namespace {
+
+// "YYYYMMDD-HHMMSS-mmm" at `at` of `name`.
+bool IsStampAt(std::wstring_view name, std::size_t at) {
+    if (name.size() < at + kHistoryStampChars) return false;
+    for (std::size_t i = 0; i < kHistoryStampChars; ++i) {
         const bool dash = i == 8 || i == 15;
-        if (dash ? name[i] != L'-' : !IsDigit(name[i])) return false;
+        if (dash ? name[at + i] != L'-' : !IsDigit(name[at + i])) return false;
     }
     return true;
+}
+
+}  // namespace
+
+std::optional<HistoryName> ParseHistoryName(std::wstring_view name) {
+    HistoryName parsed;
+    if (name.size() == kHistoryStampChars && IsStampAt(name, 0)) {
+        // The old rule: the local time alone.
+        parsed.stamp = std::wstring(name);
+        return parsed;
+    }
+    // v<sequence>-<UTC stamp>Z
+    constexpr std::size_t kDigits = kHistorySequenceDigits;
+    if (name.size() != 1 + kDigits + 1 + kHistoryStampChars + 1 || name.front() != L'v' ||
+        name[1 + kDigits] != L'-' || name.back() != L'Z' || !IsStampAt(name, 2 + kDigits))
+        return std::nullopt;
+    for (std::size_t i = 1; i <= kDigits; ++i) {
+        if (!IsDigit(name[i])) return std::nullopt;
+        parsed.sequence = parsed.sequence * 10 + static_cast<std::uint64_t>(name[i] - L'0');
+    }
+    parsed.utc = true;
+    parsed.stamp = std::wstring(name.substr(2 + kDigits, kHistoryStampChars));
+    return parsed;
+}
+
+bool IsHistoryName(std::wstring_view name) { return ParseHistoryName(name).has_value(); }
+
+bool HistoryOlder(std::wstring_view a, std::wstring_view b) {
+    const auto pa = ParseHistoryName(a);
+    const auto pb = ParseHistoryName(b);
+    // Names that are none come first, so a caller that sorts anything still gets an order.
+    if (!pa || !pb) return !pa && pb ? true : !pa && !pb ? a < b : false;
+    // Every version named by the old rule was made before the first one named by sequence.
+    if (pa->utc != pb->utc) return !pa->utc;
+    if (pa->utc) return pa->sequence < pb->sequence;
+    return pa->stamp < pb->stamp;
+}
+
+std::wstring NextHistoryName(const std::vector<std::wstring>& existing, const HistoryClock& utcNow) {
+    std::uint64_t last = 0;
+    for (const std::wstring& name : existing) {
+        if (const auto parsed = ParseHistoryName(name); parsed && parsed->utc) last = std::max(last, parsed->sequence);
+    }
+    wchar_t text[64];
+    std::swprintf(text, std::size(text), L"v%0*llu-%04u%02u%02u-%02u%02u%02u-%03uZ",
+                  static_cast<int>(kHistorySequenceDigits), static_cast<unsigned long long>(last + 1), utcNow.year,
+                  utcNow.month, utcNow.day, utcNow.hour, utcNow.minute, utcNow.second, utcNow.milliseconds);
+    return text;
 }
 
 bool IsCreatedPictureName(std::wstring_view name) {

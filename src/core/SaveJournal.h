@@ -5,6 +5,7 @@
 // never writes (the shell) can tell which file holds the lists in force meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,8 +47,26 @@ std::optional<SaveJournal> ParseJournal(std::string_view bytes);
 
 // "ItemList.ini" or "run<k>.ini" (k from 1, no leading zeros): the only names a save touches.
 bool IsListFileName(std::wstring_view name);
-// A history folder's name: the local date and time of the save, "YYYYMMDD-HHMMSS-mmm".
+// A history folder's name. Made now: "v<sequence>-YYYYMMDD-HHMMSS-mmmZ", the sequence one
+// past the highest in the backup folder and the UTC time of the save, so the order of the
+// versions never follows a clock that went back or another time zone. Still read: the
+// old rule's "YYYYMMDD-HHMMSS-mmm", the local time alone, older than every sequenced name.
+inline constexpr std::size_t kHistoryStampChars = 19;
+inline constexpr std::size_t kHistorySequenceDigits = 9;
+struct HistoryName {
+    bool utc = false;            // named by sequence; the stamp is UTC
+    std::uint64_t sequence = 0;  // 0 for the old rule
+    std::wstring stamp;          // "YYYYMMDD-HHMMSS-mmm"
+};
+std::optional<HistoryName> ParseHistoryName(std::wstring_view name);
 bool IsHistoryName(std::wstring_view name);
+// Whether version `a` was made before version `b` (names that are no version come first).
+bool HistoryOlder(std::wstring_view a, std::wstring_view b);
+struct HistoryClock {
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
+// The name of a new version, given every name in the backup folder and the time in UTC.
+std::wstring NextHistoryName(const std::vector<std::wstring>& existing, const HistoryClock& utcNow);
 // A picture a save created: "icon\<name>" with a plain file name.
 bool IsCreatedPictureName(std::wstring_view name);
 

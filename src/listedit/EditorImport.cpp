@@ -54,7 +54,7 @@ EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const
         MarkModified();
     }
     const std::wstring text =
-        core::ImportSummary({imported.added, imported.already, imported.notFitting, imported.rejected});
+        core::ImportSummary({imported.added, imported.already, imported.notFitting, imported.rejected, imported.renamed});
     const bool incomplete = imported.notFitting > 0 || imported.rejected > 0;
     Say(text, MB_OK | (incomplete ? MB_ICONWARNING : MB_ICONINFORMATION), tell);
     outcome.code = core::ImportCode(imported.notFitting, imported.rejected);

@@ -111,6 +111,8 @@ TEST(ImportPlan, TheSummarySaysWhatWasAddedAndWhatWasNot) {
         {{3, 2, 0, 0}, L"导入了 3 项，2 项已在列表中。"},
         {{20, 0, 4, 0}, L"导入了 20 项，4 项放不下。"},
         {{1, 2, 3, 4}, L"导入了 1 项，2 项已在列表中，3 项放不下，4 项无法加入。"},
+        {{5, 0, 0, 0, 2}, L"导入了 5 项，2 个名称含有系统代码页无法保存的字，已改写。"},
+        {{1, 0, 0, 1, 1}, L"导入了 1 项，1 项无法加入，1 个名称含有系统代码页无法保存的字，已改写。"},
     };
     for (const auto& c : cases) EXPECT_EQ(core::ImportSummary(c.counts), c.text);
 }

@@ -2,7 +2,9 @@
 // in the ini folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "core/SaveJournal.h"
@@ -85,6 +87,67 @@ TEST(SaveJournal, TheListInForceComesFromTheFileTheJournalPointsAt) {
         EXPECT_EQ(ListFileInForce(journal, c.name, exists), c.expected)
             << (c.state ? static_cast<int>(*c.state) : -1) << " " << std::string(c.name.begin(), c.name.end());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HistoryNames, BothRulesAreVersionsAndNothingElseIs) {
+    const struct {
+        const wchar_t* name;
+        bool version;
+    } cases[] = {
+        {L"20261213-054000-123", true},               // the old rule: local time
+        {L"v000000007-20261213-054000-123Z", true},   // a sequence and the UTC time
+        {L"v000000007-20261213-054000-123", false},   // no Z
+        {L"v00000007-20261213-054000-123Z", false},   // eight digits
+        {L"w000000007-20261213-054000-123Z", false},
+        {L"v00000000x-20261213-054000-123Z", false},
+        {L"20261213-054000-12", false},
+        {L"20261213-054000-123.del", false},
+        {L"leftover-20261213-054000-123", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::IsHistoryName(c.name), c.version) << testing::PrintToString(std::wstring(c.name));
+}
+
+TEST(HistoryNames, TheOrderIsTheSequenceWhateverTheClockSaid) {
+    // Made in this order: two by the old rule, then saves whose clock went back an hour,
+    // then one from a time zone a day behind.
+    const std::vector<std::wstring> made = {
+        L"20261213-090000-000",
+        L"20261213-100000-000",
+        L"v000000001-20261213-020000-000Z",
+        L"v000000002-20261213-010000-000Z",
+        L"v000000009-20261212-010000-000Z",
+        L"v000000010-20261212-005959-999Z",
+    };
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        for (std::size_t j = 0; j < made.size(); ++j)
+            EXPECT_EQ(core::HistoryOlder(made[i], made[j]), i < j) << i << " " << j;
+    }
+    std::vector<std::wstring> shuffled = {made[4], made[1], made[5], made[0], made[3], made[2]};
+    std::sort(shuffled.begin(), shuffled.end(), [](const auto& a, const auto& b) { return core::HistoryOlder(a, b); });
+    EXPECT_EQ(shuffled, made);
+}
+
+TEST(HistoryNames, ANewNameComesAfterEveryOneThere) {
+    const core::HistoryClock clock{2026, 1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(core::NextHistoryName({}, clock), L"v000000001-20260102-030405-006Z");
+    EXPECT_EQ(core::NextHistoryName({L"20261213-090000-000"}, clock), L"v000000001-20260102-030405-006Z");
+    const std::vector<std::wstring> there = {L"v000000041-20991231-235959-999Z", L"20991231-235959-999",
+                                             L"v000000003-20261213-010000-000Z", L"junk"};
+    const std::wstring next = core::NextHistoryName(there, clock);
+    EXPECT_EQ(next, L"v000000042-20260102-030405-006Z");
+    for (const std::wstring& name : there) EXPECT_TRUE(core::HistoryOlder(name, next)) << testing::PrintToString(name);
+    // A journal names the new folders as it named the old ones.
+    SaveJournal journal;
+    journal.history = next;
+    journal.writes = {{L"ItemList.ini", true}};
+    const auto parsed = ParseJournal(core::FormatJournal(journal));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->history, next);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/SafeSave.h"
 #include "CrashingWriter.h"
+#include "FaultyWriter.h"
 #include "ListFixtures.h"
 #include "SavedFolder.h"
 #include "catalogue/SaveJournal.h"
@@ -214,32 +215,7 @@ TEST(CatalogueSafety, AtEveryKillPointOfASaveAndOfItsRecoveryTheShellShowsWholly
     }
 }
 
-// The system's operations with chosen failures: a replace that fails (as a file held open
-// by another program), or the first replace that "kills" the program.
-class FailingWriter final : public FileWriter {
-public:
-    bool failReplace = false;
-    bool crashOnReplace = false;
-
-    bool EnsureFolder(const std::filesystem::path& folder) override { return real_.EnsureFolder(folder); }
-    bool Write(const std::filesystem::path& file, std::string_view bytes) override { return real_.Write(file, bytes); }
-    bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return real_.Copy(from, to);
-    }
-    bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (crashOnReplace) throw Crash{};
-        if (failReplace) {
-            SetLastError(ERROR_SHARING_VIOLATION);
-            return false;
-        }
-        return real_.Replace(from, to);
-    }
-    bool Remove(const std::filesystem::path& file) override { return real_.Remove(file); }
-    bool Exists(const std::filesystem::path& file) override { return real_.Exists(file); }
-
-private:
-    FileWriter& real_ = SystemFileWriter();
-};
+using listedit_test::FaultyWriter;
 
 TEST(CatalogueSafety, AReplaceFailingDuringRecoveryKeepsTheCommittedSaveInForceForTheShell) {
     TempDir dir;
@@ -252,13 +228,12 @@ TEST(CatalogueSafety, AReplaceFailingDuringRecoveryKeepsTheCommittedSaveInForceF
         ASSERT_TRUE(Commit(whole / L"ini", PlanEdit(whole / L"ini", Edit::kAddWithPicture), SystemFileWriter()).ok);
         newFiles = ListFiles(whole / L"ini");
     }
-    FailingWriter writer;
-    writer.crashOnReplace = true;
+    FaultyWriter writer;
+    writer.Die(FaultyWriter::kReplace, 1);
     EXPECT_THROW(Commit(ini, PlanEdit(ini, Edit::kAddWithPicture), writer), Crash);
     EXPECT_TRUE(ShellReads(ini) == ViewOf(newFiles));
 
-    writer.crashOnReplace = false;
-    writer.failReplace = true;
+    writer.Fail(FaultyWriter::kReplace, FaultyWriter::kEveryCall, ERROR_SHARING_VIOLATION);
     const auto recovery = Recover(ini, writer);
     EXPECT_FALSE(recovery.ok);
     EXPECT_NE(recovery.problem.find(L".new"), std::wstring::npos) << ToUtf8(recovery.problem);
@@ -282,8 +257,8 @@ TEST(CatalogueSafety, LeftoversThatCannotBeMovedAsideStopSavesAndStayWhereTheyAr
     const auto ini = dir / L"ini";
     const Files lists = ListFiles(ini);
     dir.Write(L"ini/run1.ini.new", "1=half");
-    FailingWriter writer;
-    writer.failReplace = true;
+    FaultyWriter writer;
+    writer.Fail(FaultyWriter::kReplace, FaultyWriter::kEveryCall, ERROR_SHARING_VIOLATION);
     const auto recovery = Recover(ini, writer);
     EXPECT_FALSE(recovery.ok);
     EXPECT_NE(recovery.problem.find(L".new"), std::wstring::npos);

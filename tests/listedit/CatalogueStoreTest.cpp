@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyWriter.h"
 #include "ListFixtures.h"
 #include "core/ListText.h"
 #include "catalogue/SaveJournal.h"
@@ -272,60 +273,23 @@ TEST(CatalogueStore, TextsTheCodePageCannotHoldAreNamedAndNotSaved) {
     EXPECT_EQ(catalogue::EncodeExact(L"工具 abc"), S(kTools) + " abc");
 }
 
-// The system's file operations, with one of them failing on its n-th call.
-class FailingWriter final : public catalogue::FileWriter {
-public:
-    enum Operation { kEnsureFolder, kWrite, kCopy, kReplace };
-    FailingWriter(Operation operation, int failOn) : operation_(operation), failOn_(failOn) {}
-
-    bool EnsureFolder(const std::filesystem::path& folder) override {
-        return !Fails(kEnsureFolder) && real_.EnsureFolder(folder);
-    }
-    bool Write(const std::filesystem::path& file, std::string_view bytes) override {
-        if (Fails(kWrite)) {
-            // A full disk: part of the file is there when the write fails.
-            real_.Write(file, bytes.substr(0, bytes.size() / 2));
-            SetLastError(ERROR_DISK_FULL);
-            return false;
-        }
-        return real_.Write(file, bytes);
-    }
-    bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return !Fails(kCopy) && real_.Copy(from, to);
-    }
-    bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return !Fails(kReplace) && real_.Replace(from, to);
-    }
-    bool Remove(const std::filesystem::path& file) override { return real_.Remove(file); }
-    bool Exists(const std::filesystem::path& file) override { return real_.Exists(file); }
-
-private:
-    bool Fails(Operation operation) {
-        if (operation != operation_ || ++calls_ != failOn_) return false;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return true;
-    }
-    catalogue::FileWriter& real_ = catalogue::SystemFileWriter();
-    Operation operation_;
-    int failOn_;
-    int calls_ = 0;
-};
+using listedit_test::FaultyWriter;
 
 TEST(CatalogueStore, AFailedSaveLeavesTheOldFilesAndNoLeftovers) {
     struct Case {
         const char* what;
-        FailingWriter::Operation operation;
+        FaultyWriter::Operation operation;
         int failOn;
         const wchar_t* failedFile;
     };
     // Three files change: run1.ini, run5.ini (new) and ItemList.ini, in this order.
     const Case cases[] = {
-        {"no ini folder", FailingWriter::kEnsureFolder, 1, L"ini"},
-        {"first new file", FailingWriter::kWrite, 1, L"run1.ini.new"},
-        {"last new file", FailingWriter::kWrite, 3, L"ItemList.ini.new"},
-        {"copy of an old file", FailingWriter::kCopy, 2, L"ItemList.ini"},
-        {"first replacement", FailingWriter::kReplace, 1, L"run1.ini"},
-        {"replacement after others", FailingWriter::kReplace, 3, L"ItemList.ini"},
+        {"no ini folder", FaultyWriter::kEnsureFolder, 1, L"ini"},
+        {"first new file", FaultyWriter::kWrite, 1, L"run1.ini.new"},
+        {"last new file", FaultyWriter::kWrite, 3, L"ItemList.ini.new"},
+        {"copy of an old file", FaultyWriter::kCopy, 2, L"ItemList.ini"},
+        {"first replacement", FaultyWriter::kReplace, 1, L"run1.ini"},
+        {"replacement after others", FaultyWriter::kReplace, 3, L"ItemList.ini"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -338,7 +302,8 @@ TEST(CatalogueStore, AFailedSaveLeavesTheOldFilesAndNoLeftovers) {
         const auto plan = PlanSave(loaded.catalogue, loaded.files);
         ASSERT_EQ(plan.writes.size(), 3u);
 
-        FailingWriter writer(c.operation, c.failOn);
+        FaultyWriter writer;
+        writer.Fail(c.operation, c.failOn, ERROR_ACCESS_DENIED);
         const auto result = Commit(dir / L"ini", plan, writer);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_EQ(result.failedFile, c.failedFile) << c.what;

@@ -1,11 +1,13 @@
-// The real listedit.exe, adding a program with "/add PATH /save", killed at random instants
-// of its run again and again. After every kill the next start recovers, and the list files
+// The real listedit.exe, adding a program with "/add PATH /save" or importing a folder with
+// "/import FOLDER /save", killed at random instants of its run again and again. After every kill the next start recovers, and the list files
 // are byte for byte the old ones or the new ones, with nothing else left in the ini folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -15,6 +17,7 @@
 
 #include "catalogue/Adding.h"
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/Importing.h"
 #include "catalogue/SafeSave.h"
 #include "ListFixtures.h"
 #include "SavedFolder.h"
@@ -28,6 +31,9 @@ using testing_support::TempDir;
 
 constexpr int kKills = 200;
 constexpr int kCategories = 20;
+// An import of three programs into a category of one entry: three runs per category fit.
+constexpr int kImportKills = 60;
+constexpr int kFilesPerImport = 3;
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -106,9 +112,45 @@ Files AfterAdding(const std::filesystem::path& ini, const Files& before, const s
     return after;
 }
 
-TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
-    TempDir dir;
-    const auto ini = dir / L"ini";
+// The catalogue after "/import FOLDER /category K /save" on `before`, by the editor's own
+// rules: its pictures are named as the real run names them, and not written.
+Files AfterImporting(const std::filesystem::path& ini, const Files& before, const std::filesystem::path& folder,
+                     int category) {
+    auto loaded = catalogue::LoadCatalogue(ini);
+    const auto outcome = catalogue::ImportFolders(loaded.catalogue, catalogue::ScanImportFolder(folder), category - 1,
+                                                  ini.parent_path(), {}, catalogue::ImportPictures::kBySave);
+    if (outcome.added == 0) return before;
+    const auto plan = catalogue::PlanSave(loaded.catalogue, loaded.files);
+    Files after = before;
+    for (const auto& [name, bytes] : plan.writes) after[name] = bytes;
+    for (const auto& name : plan.removals) after.erase(name);
+    return after;
+}
+
+// Icon files that no list names (the journal is gone once the start has recovered).
+std::vector<std::wstring> UnnamedIcons(const std::filesystem::path& programFolder) {
+    std::set<std::wstring> named;
+    const auto loaded = catalogue::LoadCatalogue(programFolder / L"ini");
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+        return text;
+    };
+    for (int i = 0; i < loaded.catalogue.Count(); ++i) {
+        named.insert(lower(loaded.catalogue.Category(i).picture));
+        for (int slot = 0; slot < core::kButtonCount; ++slot)
+            named.insert(lower(loaded.catalogue.Run(i).FieldText(slot, core::RunField::kImage)));
+    }
+    std::vector<std::wstring> unnamed;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(programFolder / L"icon", error)) {
+        const std::wstring name = entry.path().filename().wstring();
+        if (!named.count(lower(name))) unnamed.push_back(name);
+    }
+    return unnamed;
+}
+
+// A catalogue of kCategories categories of one entry each, and the editor beside it.
+void MakeCatalogue(const TempDir& dir) {
     std::string itemList = std::to_string(kCategories) + "\r\n";
     for (int k = 1; k <= kCategories; ++k) {
         itemList += std::string(listedit_test::kTools) + std::to_string(k) + "|tools.ico\r\n";
@@ -117,25 +159,37 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
     }
     dir.Write(L"ini/ItemList.ini", itemList);
     std::filesystem::copy_file(listedit_test::BuildPath(QESH_LISTEDIT_EXE), dir / L"listedit.exe");
-    const auto programs = dir / L"程序";
-    std::filesystem::create_directories(programs);
+}
 
+void EmptyFile(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    std::FILE* out = _wfopen(file.c_str(), L"wb");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+}
+
+// One kind of save run again and again, killed at random instants: `prepare(k)` readies
+// run k and gives its arguments and the lists it must leave when it ends by itself.
+struct SaveRun {
+    std::wstring arguments;
+    Files after;
+};
+
+void KillAtRandomInstants(const TempDir& dir, int kills, int calibrations,
+                          const std::function<SaveRun(int run, const Files& before)>& prepare) {
+    const auto ini = dir / L"ini";
     std::mt19937 random(20261213);
     // Every catalogue that was in force: the history may only ever hold one of these.
     std::set<Files> states{ListFiles(ini)};
     // How long a whole run takes, and how long its save lasts from the journal's appearance.
     double runSeconds = 0;
     double saveSeconds = 0;
-    int calibration = 0;
-    for (; calibration < 5; ++calibration) {
-        const auto program = programs / (L"工具" + std::to_wstring(calibration) + L".exe");
-        std::FILE* out = _wfopen(program.c_str(), L"wb");
-        ASSERT_NE(out, nullptr);
-        std::fclose(out);
+    for (int calibration = 0; calibration < calibrations; ++calibration) {
+        const SaveRun run = prepare(-1 - calibration, ListFiles(ini));
         FolderWatch watch(ini);
         ASSERT_TRUE(watch.Valid());
         const LARGE_INTEGER start = Now();
-        const HANDLE process = StartEditor(dir, L"/add \"" + program.wstring() + L"\" /category 1 /save");
+        const HANDLE process = StartEditor(dir, run.arguments);
         ASSERT_NE(process, nullptr);
         LARGE_INTEGER journalSeen{};
         const auto seen = watch.WaitForFileOrExit(ini / catalogue::kJournalName, process);
@@ -147,6 +201,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         GetExitCodeProcess(process, &code);
         CloseHandle(process);
         ASSERT_EQ(code, 0u);
+        ASSERT_EQ(ListFiles(ini), run.after) << "calibration run " << calibration;
         states.insert(ListFiles(ini));
         runSeconds = std::max(runSeconds, Seconds(start, end));
         if (journalSeen.QuadPart) saveSeconds = std::max(saveSeconds, Seconds(journalSeen, end));
@@ -162,16 +217,11 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
     std::set<std::wstring> checked;  // history folders whose content was compared
     double recoverSeconds = 0;
     std::set<long long> distinct;
-    for (int kill = 0; kill < kKills; ++kill) {
-        const int category = kill % kCategories + 1;
-        const auto program = programs / (L"程序" + std::to_wstring(kill) + L".exe");
-        std::FILE* out = _wfopen(program.c_str(), L"wb");
-        ASSERT_NE(out, nullptr);
-        std::fclose(out);
+    for (int kill = 0; kill < kills; ++kill) {
         const Files before = ListFiles(ini);
-        const Files after = AfterAdding(ini, before, program, category, dir / L"expected-icons");
-        ASSERT_NE(before, after) << kill;
-        states.insert(after);
+        const SaveRun run = prepare(kill, before);
+        ASSERT_NE(before, run.after) << kill;
+        states.insert(run.after);
 
         // Half the kills anywhere in the run, half within the save itself: timed from
         // the moment its journal appears.
@@ -182,8 +232,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         FolderWatch watch(ini);
         ASSERT_TRUE(watch.Valid());
         const LARGE_INTEGER start = Now();
-        const HANDLE process = StartEditor(
-            dir, L"/add \"" + program.wstring() + L"\" /category " + std::to_wstring(category) + L" /save");
+        const HANDLE process = StartEditor(dir, run.arguments);
         ASSERT_NE(process, nullptr);
         LARGE_INTEGER from = start;
         bool finished = false;
@@ -219,13 +268,16 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
         recoverSeconds += Seconds(recoverStart, Now());
         const Files now = ListFiles(ini);
         const bool isOld = now == before;
-        const bool isNew = now == after;
+        const bool isNew = now == run.after;
         ASSERT_TRUE(isOld || isNew) << "kill " << kill << " at " << at << " s";
         endedOld += isOld;
         endedNew += isNew;
         // Nothing but the lists and the history folder.
         for (const auto& [name, bytes] : listedit_test::Snapshot(ini))
             ASSERT_TRUE(catalogue::IsListFileName(name) || name == L"backup") << "kill " << kill;
+        // No picture that no list names: the save writes them after its journal names them.
+        const auto unnamed = UnnamedIcons(dir.path());
+        ASSERT_TRUE(unnamed.empty()) << "kill " << kill << " at " << at << " s left icon\\" << testing::PrintToString(unnamed.front());
         // Each kept version is a whole catalogue that was in force at some time.
         std::size_t versions = 0;
         for (const auto& entry : std::filesystem::directory_iterator(ini / L"backup")) {
@@ -242,7 +294,7 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
     }
 
     std::sort(instants.begin(), instants.end());
-    std::printf("kills: %d (%d ended before the kill), distinct instants: %zu\n", kKills, finishedFirst,
+    std::printf("kills: %d (%d ended before the kill), distinct instants: %zu\n", kills, finishedFirst,
                 distinct.size());
     std::printf("kill instants after start, ms: min %.2f, 10%% %.2f, median %.2f, 90%% %.2f, max %.2f\n",
                 instants.front() * 1e3, instants[instants.size() / 10] * 1e3, instants[instants.size() / 2] * 1e3,
@@ -250,12 +302,40 @@ TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
     std::printf("run %.1f ms, save from journal to exit %.1f ms; killed with the journal on disk: %d\n",
                 runSeconds * 1e3, saveSeconds * 1e3, killedMidSave);
     std::printf("after recovery: old lists %d, new lists %d; recovering start %.1f ms on average\n", endedOld,
-                endedNew, recoverSeconds * 1e3 / kKills);
-    EXPECT_GE(static_cast<int>(distinct.size()), kKills * 9 / 10);
+                endedNew, recoverSeconds * 1e3 / kills);
+    EXPECT_GE(static_cast<int>(distinct.size()), kills * 9 / 10);
     // Kills landed within the save. How many runs ended old and how many new is printed
     // above and depends on the machine's timing; that a kill at each step of a save
     // leaves the old lists or the new ones is shown step by step in SafeSaveTest.
-    EXPECT_GT(killedMidSave, 10);
+    EXPECT_GT(killedMidSave, kills / 20);
+}
+
+TEST(ListEditCrash, KilledAtRandomInstantsTheListsAreWhollyOldOrNew) {
+    TempDir dir;
+    MakeCatalogue(dir);
+    const auto programs = dir / L"程序";
+    KillAtRandomInstants(dir, kKills, 5, [&](int run, const Files& before) {
+        const int category = run < 0 ? 1 : run % kCategories + 1;
+        const auto program = programs / ((run < 0 ? L"工具" + std::to_wstring(-run) : L"程序" + std::to_wstring(run)) + L".exe");
+        EmptyFile(program);
+        return SaveRun{L"/add \"" + program.wstring() + L"\" /category " + std::to_wstring(category) + L" /save",
+                   AfterAdding(dir / L"ini", before, program, category, dir / L"expected-icons")};
+    });
+}
+
+// "/import FOLDER /save" is one save that writes its pictures itself: killed anywhere, it
+// leaves the lists old or new and no picture that no list names.
+TEST(ListEditCrash, AnImportKilledAtRandomInstantsLeavesNoPictureBehind) {
+    TempDir dir;
+    MakeCatalogue(dir);
+    KillAtRandomInstants(dir, kImportKills, 3, [&](int run, const Files& before) {
+        const int category = run < 0 ? 1 : run % kCategories + 1;
+        const auto folder = dir / (L"导入" + std::to_wstring(run + 100));
+        for (int k = 0; k < kFilesPerImport; ++k)
+            EmptyFile(folder / (L"程序" + std::to_wstring(run + 100) + L"-" + std::to_wstring(k) + L".exe"));
+        return SaveRun{L"/import \"" + folder.wstring() + L"\" /category " + std::to_wstring(category) + L" /save",
+                   AfterImporting(dir / L"ini", before, folder, category)};
+    });
 }
 
 }  // namespace

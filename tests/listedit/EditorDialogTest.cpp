@@ -25,6 +25,7 @@
 #include "platform/Handles.h"
 #include "DebugOutputMonitor.h"
 #include "DropFiles.h"
+#include "FaultyWriter.h"
 #include "ListFixtures.h"
 #include "catalogue/SaveJournal.h"
 #include "catalogue/SingleEditor.h"
@@ -306,22 +307,13 @@ TEST_F(EditorDialogTest, AListItCannotReadIsShownButNeverWritten) {
     EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
 }
 
-class RefusingWriter final : public listedit::FileWriter {
-public:
-    bool EnsureFolder(const std::filesystem::path&) override { return true; }
-    bool Write(const std::filesystem::path&, std::string_view) override {
-        SetLastError(ERROR_DISK_FULL);
-        return false;
-    }
-    bool Copy(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
-    bool Replace(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
-    bool Remove(const std::filesystem::path&) override { return true; }
-    bool Exists(const std::filesystem::path&) override { return true; }
-};
+using listedit_test::FaultyWriter;
 
 TEST_F(EditorDialogTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     const auto before = Snapshot(dir_ / L"ini");
-    RefusingWriter writer;
+    // The disk is full at the first new list file.
+    FaultyWriter writer;
+    writer.Fail(FaultyWriter::kWrite, 1, ERROR_DISK_FULL);
     Open();
     editor_->SetFileWriter(writer);
     Type(IDC_ENTRY_CAPTION, L"改名");
@@ -329,6 +321,8 @@ TEST_F(EditorDialogTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_NE(prompts_[0].find(L"保存失败"), std::wstring::npos);
     EXPECT_NE(prompts_[0].find(L"run1.ini"), std::wstring::npos);
+    EXPECT_NE(prompts_[0].find(platform::SystemErrorText(ERROR_DISK_FULL)), std::wstring::npos);
+    EXPECT_FALSE(editor_->ReadOnly());
     EXPECT_TRUE(editor_->Modified());
     EXPECT_EQ(Text(IDC_ENTRY_CAPTION), L"改名");
     EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
@@ -337,9 +331,9 @@ TEST_F(EditorDialogTest, AFailedSaveKeepsTheChangesAndSaysSo) {
 TEST_F(EditorDialogTest, AFailedSaveIsReportedWithTheFileAndTheSystemsReason) {
     testing_support::DebugOutputMonitor viewer;
     ASSERT_TRUE(viewer.Listening());
-    // The writer says every file is there already: the save stops at the first new list
-    // file, as it does over what another save left behind.
-    RefusingWriter writer;
+    // The disk is full at the first new list file.
+    FaultyWriter writer;
+    writer.Fail(FaultyWriter::kWrite, 1, ERROR_DISK_FULL);
     Open();
     editor_->SetFileWriter(writer);
     Type(IDC_ENTRY_CAPTION, L"改名");
@@ -349,8 +343,39 @@ TEST_F(EditorDialogTest, AFailedSaveIsReportedWithTheFileAndTheSystemsReason) {
     ASSERT_GT(GetClassNameW(editor_->hwnd(), windowClass, 64), 0);
     EXPECT_EQ(viewer.WaitFor(GetCurrentProcessId(), L"save the catalogue"),
               L"qesh failure: window " + std::wstring(windowClass) + L" \"" + controls::WindowText(editor_->hwnd()) +
-                  L"\": save the catalogue: write \"run1.ini.new\": " + platform::SystemErrorText(ERROR_FILE_EXISTS) +
-                  L" (error 80)\n");
+                  L"\": save the catalogue: write \"run1.ini.new\": " + platform::SystemErrorText(ERROR_DISK_FULL) +
+                  L" (error 112)\n");
+}
+
+// The last replace fails, and so does the copy that would put the first list file back:
+// the lists on disk are then neither the old nor the new ones, and the window says so and
+// saves no more.
+TEST_F(EditorDialogTest, ASaveWhoseUndoFailsLeavesTheWindowReadOnly) {
+    FaultyWriter writer;
+    // Two list files change (run1.ini, ItemList.ini); the three list files are copied into
+    // the history first, so the fourth copy is the undo's.
+    writer.Fail(FaultyWriter::kReplace, 2, ERROR_SHARING_VIOLATION).Fail(FaultyWriter::kCopy, 4, ERROR_ACCESS_DENIED);
+    Open();
+    editor_->SetFileWriter(writer);
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    Type(IDC_CATEGORY_CAPTION, L"新名称");
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"ItemList.ini"), std::wstring::npos);
+    EXPECT_NE(prompts_[0].find(L"run1.ini"), std::wstring::npos) << "where the old run1.ini is kept";
+    ASSERT_TRUE(editor_->ReadOnly());
+    EXPECT_NE(editor_->ReadOnlyReason().find(L"没能完全撤销"), std::wstring::npos);
+    EXPECT_TRUE(GetWindowLongPtrW(Item(IDC_ENTRY_CAPTION), GWL_STYLE) & ES_READONLY);
+    // A second save is refused with that reason, and writes nothing.
+    const auto journalBytes = dir_.Read(L"ini/listedit.journal");
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 2u);
+    EXPECT_EQ(prompts_[1], editor_->ReadOnlyReason());
+    EXPECT_EQ(dir_.Read(L"ini/listedit.journal"), journalBytes);
+    // The journal still knows the undo: the next start finishes it.
+    const auto journal = listedit::ParseJournal(journalBytes);
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->state, core::JournalState::kRollback);
 }
 
 TEST_F(EditorDialogTest, ASaveOverAnotherEditorsSaveAsksFirst) {

@@ -156,4 +156,38 @@ TEST_F(ImportTest, TheCommandLineImportsInOneSaveWithTheExitCodesOfAdd) {
     EXPECT_EQ(listedit_test::Snapshot(dir_ / L"ini"), kept);
 }
 
+// A folder whose name the list files' code page cannot hold (Hangul, an emoji) makes a
+// category named as an unnamed folder's is, and a shortcut in it, whose own path is its
+// tooltip, gets the path it starts as tooltip instead: nothing is refused for a name, and
+// the import says how many names it changed.
+TEST_F(ImportTest, NamesTheCodePageCannotHoldAreMendedAndCounted) {
+    const auto tool = dir_ / L"tool.exe";
+    dir_.Write(L"tool.exe", "MZ");
+    for (const std::wstring folder : {L"게임", L"\U0001F3AE"}) {
+        SCOPED_TRACE(testing::PrintToString(folder));
+        const auto root = dir_ / (L"hostile" + std::to_wstring(folder.size()));
+        std::filesystem::create_directories(root / folder);
+        ASSERT_TRUE(listedit_test::MakeShortcut(root / folder / L"记事本.lnk", tool.wstring(), L"", L"", L"", 0));
+        auto loaded = catalogue::LoadCatalogue(dir_ / L"ini");
+        const int before = loaded.catalogue.Count();
+        const auto outcome = ImportFolders(loaded.catalogue, ScanImportFolder(root), -1, dir_.path());
+        EXPECT_EQ(outcome.added, 1);
+        EXPECT_EQ(outcome.rejected, 0);
+        EXPECT_EQ(outcome.renamed, 2) << "the category's name and the shortcut's tooltip";
+        ASSERT_EQ(loaded.catalogue.Count(), before + 1);
+        EXPECT_EQ(loaded.catalogue.Category(before).caption, L"导入");
+        const auto entry = loaded.catalogue.Run(before).Entry(0);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->caption, L"记事本");
+        EXPECT_EQ(entry->tooltip, tool.wstring());
+        const auto plan = catalogue::PlanSave(loaded.catalogue, loaded.files);
+        EXPECT_TRUE(plan.unencodable.empty());
+    }
+    // The command line's import is saved, not dropped whole.
+    const auto root = dir_ / L"hostile2";
+    EXPECT_EQ(listedit_test::RunEditor(dir_, L"/import \"" + root.wstring() + L"\" /save"), 0u);
+    const auto saved = catalogue::LoadCatalogue(dir_ / L"ini").catalogue;
+    EXPECT_EQ(saved.Category(saved.Count() - 1).caption, L"导入");
+}
+
 }  // namespace

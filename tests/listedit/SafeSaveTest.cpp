@@ -10,6 +10,7 @@
 #include "catalogue/SafeSave.h"
 #include "ListFixtures.h"
 #include "CrashingWriter.h"
+#include "FaultyWriter.h"
 #include "SavedFolder.h"
 #include "catalogue/SaveJournal.h"
 
@@ -100,39 +101,6 @@ TEST(SafeSave, ASaveCutShortAtAnyStepIsWhollyOldOrWhollyNewAfterTheNextStart) {
     }
 }
 
-// Replacing fails on the `failReplace`-th call and copying back on the `failCopy`-th.
-class UndoFailingWriter final : public FileWriter {
-public:
-    UndoFailingWriter(int failReplace, int failCopy) : failReplace_(failReplace), failCopy_(failCopy) {}
-    bool EnsureFolder(const std::filesystem::path& folder) override { return real_.EnsureFolder(folder); }
-    bool Write(const std::filesystem::path& file, std::string_view bytes) override {
-        return real_.Write(file, bytes);
-    }
-    bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (++copies_ == failCopy_) {
-            SetLastError(ERROR_SHARING_VIOLATION);
-            return false;
-        }
-        return real_.Copy(from, to);
-    }
-    bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (++replaces_ == failReplace_) {
-            SetLastError(ERROR_SHARING_VIOLATION);
-            return false;
-        }
-        return real_.Replace(from, to);
-    }
-    bool Remove(const std::filesystem::path& file) override { return real_.Remove(file); }
-    bool Exists(const std::filesystem::path& file) override { return real_.Exists(file); }
-
-private:
-    FileWriter& real_ = SystemFileWriter();
-    int failReplace_;
-    int failCopy_;
-    int replaces_ = 0;
-    int copies_ = 0;
-};
-
 // The save's last replace fails and the undo puts the old files back. When the undo works
 // nothing is left behind; when its own copy fails, the copy stays where the message says
 // and the next start finishes the undo.
@@ -159,7 +127,9 @@ TEST(SafeSave, AnUndoKeepsTheOldFilesWhetherItWorksOrFails) {
         MakeEdit(loaded.catalogue, Edit::kAddCategory);
         const auto plan = PlanSave(loaded.catalogue, loaded.files);
         ASSERT_EQ(plan.writes.size(), 3u);
-        UndoFailingWriter writer(3, c.failCopy);
+        listedit_test::FaultyWriter writer;
+        writer.Fail(listedit_test::FaultyWriter::kReplace, 3, ERROR_SHARING_VIOLATION);
+        if (c.failCopy) writer.Fail(listedit_test::FaultyWriter::kCopy, c.failCopy, ERROR_SHARING_VIOLATION);
         const auto result = Commit(ini, plan, writer);
         EXPECT_FALSE(result.ok);
         if (!c.undoFails) {
@@ -365,6 +335,63 @@ TEST(SafeSave, ARestoreBringsBackRemovedCategoriesAndRemovesAddedOnes) {
     ASSERT_TRUE(plan);
     ASSERT_TRUE(Commit(ini, *plan, SystemFileWriter()).ok);
     EXPECT_EQ(ListFiles(ini), original);
+}
+
+// A whole save that begins after ItemList.ini was read and ends before the run files are:
+// the reader sees that a list moved on and reads again, so what it returns is one version.
+TEST(SafeSave, ASaveBetweenTwoReadsIsNeverReadHalf) {
+    for (const auto how : {catalogue::ListsRead::kInForce, catalogue::ListsRead::kFiles}) {
+        TempDir dir;
+        listedit_test::CopyDemo(dir);
+        const auto ini = dir / L"ini";
+        int itemListReads = 0;
+        const auto lists = catalogue::ReadLists(ini, how, [&](const std::wstring& name) {
+            if (name != L"ItemList.ini" || itemListReads++ > 0) return;
+            auto loaded = LoadCatalogue(ini);
+            MakeEdit(loaded.catalogue, Edit::kRemoveCategory);
+            ASSERT_TRUE(Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter()).ok);
+        });
+        EXPECT_EQ(itemListReads, 2) << "read again once";
+        EXPECT_TRUE(lists.oneVersion);
+        Files read;
+        for (const auto& file : lists.files)
+            if (file.bytes) read[file.name] = *file.bytes;
+        EXPECT_EQ(read, ListFiles(ini));
+    }
+}
+
+// Versions named by the old rule (the local time) that lie in the future, as after the
+// clock went back or from a computer a time zone ahead: a save's own version is still the
+// newest, never pruned, and the list shows the versions in the order they were made.
+TEST(SafeSave, VersionsKeepTheOrderTheyWereMadeInWhateverTheClockSaid) {
+    TempDir dir;
+    listedit_test::CopyDemo(dir);
+    const auto ini = dir / L"ini";
+    std::vector<std::wstring> oldRule;
+    for (std::size_t i = 0; i < catalogue::kHistoryKept; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"20990101-0000%02u-000", static_cast<unsigned>(i));
+        oldRule.push_back(name);
+        dir.Write(L"ini/backup/" + std::wstring(name) + L"/ItemList.ini", "0\r\n");
+    }
+    std::vector<Files> replaced;
+    for (int save = 0; save < 2; ++save) {
+        replaced.push_back(ListFiles(ini));
+        auto loaded = LoadCatalogue(ini);
+        ASSERT_TRUE(loaded.catalogue.Run(0).AddEntry(L"第" + std::to_wstring(save) + L"次"));
+        ASSERT_TRUE(Commit(ini, PlanSave(loaded.catalogue, loaded.files), SystemFileWriter()).ok);
+    }
+    const auto history = catalogue::ListHistory(ini);
+    ASSERT_EQ(history.size(), catalogue::kHistoryKept);
+    // Newest first: the two saves', then the old rule's from the latest down; the two
+    // oldest went.
+    EXPECT_EQ(ListFiles(ini / L"backup" / history[0].folder), replaced[1]);
+    EXPECT_EQ(ListFiles(ini / L"backup" / history[1].folder), replaced[0]);
+    for (std::size_t i = 2; i < history.size(); ++i)
+        EXPECT_EQ(history[i].folder, oldRule[oldRule.size() + 1 - i]) << i;
+    EXPECT_FALSE(std::filesystem::exists(ini / L"backup" / oldRule[0]));
+    EXPECT_FALSE(std::filesystem::exists(ini / L"backup" / oldRule[1]));
+    EXPECT_EQ(history[2].when, L"2099-01-01 00:00:19");
 }
 
 }  // namespace
