@@ -1,4 +1,5 @@
 #include "Adding.h"
+#include "platform/NoFollow.h"
 
 #include "PortablePaths.h"
 
@@ -138,7 +139,7 @@ std::optional<Added> AddWithPicture(core::Catalogue& catalogue, int index, const
     if (name && catalogue.Run(index).SetField(*slot, core::RunField::kImage, *name)) {
         added.icon = *name;
     } else if (name) {
-        DeleteFileW((iconFolder / *name).c_str());
+        platform::DeleteConfined(iconFolder.parent_path(), iconFolder / *name);
     }
     return added;
 }

@@ -81,6 +81,19 @@ struct SavePlan {
 // What saving `edited` over the files it was loaded from takes: only files whose bytes change.
 SavePlan PlanSave(const core::Catalogue& edited, const std::vector<DiskFile>& loaded);
 
+// The program folder whose catalogue `path` belongs to: the folder that holds the `ini` or
+// `icon` folder it lies in (its parent when it lies in neither). Nothing is written or
+// deleted there through a link that leads elsewhere.
+std::filesystem::path CatalogueRootOf(const std::filesystem::path& path);
+// The first file or folder on the way from that program folder to `path` (itself
+// included) that is a link, as found from the program folder ("ini\\backup"); `path`
+// itself so named when none is found any more.
+std::wstring LinkOnTheWay(const std::filesystem::path& path);
+// The first of the places every save writes (the `ini` folder, its `backup` folder, the
+// `icon` folder, the list files, the journal, the lock file) that is a link, named as
+// above; empty when none is. The catalogue is not written while one is.
+std::wstring LinkInCatalogue(const std::filesystem::path& iniFolder);
+
 // The file operations of a save; tests put failures in here.
 class FileWriter {
 public:

@@ -1,4 +1,5 @@
 #include "EditorDialog.h"
+#include "platform/NoFollow.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
@@ -868,7 +869,7 @@ void EditorDialog::TakeIconFromProgram() {
 
 void EditorDialog::ForgetWrittenIcons(bool remove) {
     if (remove) {
-        for (const std::wstring& name : writtenIcons_) DeleteFileW((iconFolder_ / name).c_str());
+        for (const std::wstring& name : writtenIcons_) platform::DeleteConfined(programFolder_, iconFolder_ / name);
     }
     writtenIcons_.clear();
 }

@@ -1,6 +1,7 @@
 // The editor's import: files of a folder tree added as /add adds one, in one change of the
 // window's catalogue that the next save writes whole.
 #include "EditorDialog.h"
+#include "platform/NoFollow.h"
 
 #include <string>
 
@@ -39,7 +40,7 @@ EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, 
 EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const ImportOutcome& imported, bool tell) {
     AddOutcome outcome;
     if (imported.cancelled) {
-        for (const std::wstring& name : imported.icons) DeleteFileW((iconFolder_ / name).c_str());
+        for (const std::wstring& name : imported.icons) platform::DeleteConfined(programFolder_, iconFolder_ / name);
         ShowStatus(L"导入已取消，列表没有改变。");
         return outcome;
     }

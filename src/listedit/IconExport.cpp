@@ -1,4 +1,5 @@
 #include "IconExport.h"
+#include "platform/NoFollow.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -291,13 +292,15 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
         return std::nullopt;
     }
     const std::wstring base = IconNameBase(caption);
-    CreateDirectoryW(iconFolder.c_str(), nullptr);
+    const std::filesystem::path programFolder = iconFolder.parent_path();
+    platform::EnsureFolderConfined(programFolder, iconFolder);
     for (int n = 1; n <= kMaxNameTries; ++n) {
         const std::wstring name = core::IconFileName(base, n);
         const std::filesystem::path path = iconFolder / name;
-        // CREATE_NEW: a file that is there already, or appears meanwhile, is never touched.
-        platform::UniqueFile file(
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // New only: a file that is there already, or appears meanwhile, is never touched;
+        // nor is anything reached through a link.
+        platform::UniqueFile file =
+            platform::CreateConfined(programFolder, path, GENERIC_WRITE, 0, platform::CreateMode::kNew);
         if (!file) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
@@ -314,7 +317,7 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
             return name;
         const DWORD error = GetLastError();
         file.reset();
-        DeleteFileW(path.c_str());
+        platform::DeleteConfined(programFolder, path);
         platform::ReportFailure(nullptr, L"write the icon file", path.wstring(), platform::FailureCause::Win32(error));
         SetLastError(error);
         return std::nullopt;

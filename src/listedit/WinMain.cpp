@@ -20,7 +20,10 @@
 #include "SingleEditor.h"
 #include "WriterLock.h"
 #include "widgets/SystemEffects.h"
+#include "platform/NoFollow.h"
 #include "platform/System.h"
+#include "CatalogueStore.h"
+#include "core/EditorModel.h"
 #include "resource.h"
 
 namespace {
@@ -93,7 +96,7 @@ int ImportAndSave(const std::filesystem::path& programFolder, const listedit::St
     const auto icons = programFolder / L"icon";
     std::vector<std::wstring> written;
     const auto removeWritten = [&] {
-        for (const std::wstring& name : written) DeleteFileW((icons / name).c_str());
+        for (const std::wstring& name : written) platform::DeleteConfined(programFolder, icons / name);
     };
     try {
         if (!Recover(ini, SystemFileWriter()).ok) return kExitReadOnly;
@@ -206,7 +209,13 @@ int Run(HINSTANCE instance) {
     if (!lock.Acquire(programFolder / L"ini")) return HandOver(lock, *command);
     // One writer wherever the folder is reached from: held until this process ends.
     listedit::WriterLock writerLock;
-    const bool writer = writerLock.Take(programFolder / L"ini") == listedit::WriterLock::Outcome::kTaken;
+    bool writer = writerLock.Take(programFolder / L"ini") == listedit::WriterLock::Outcome::kTaken;
+    std::wstring readOnlyReason = writerLock.ReadOnlyReason();
+    // A link where a save writes: nothing is written until it is gone.
+    if (const std::wstring link = writer ? listedit::LinkInCatalogue(programFolder / L"ini") : L""; !link.empty()) {
+        writer = false;
+        readOnlyReason = core::LinkRefusedText(link) + L"列表以只读方式打开，不会被改写。";
+    }
     if (command->mode == listedit::StartCommand::Mode::kRecover) {
         if (!writer) return listedit::kExitReadOnly;
         return listedit::Recover(programFolder / L"ini", listedit::SystemFileWriter()).ok ? listedit::kExitOk
@@ -233,7 +242,7 @@ int Run(HINSTANCE instance) {
     {
         listedit::EditorDialog editor(programFolder);
         editor.QuitWhenClosed();
-        if (!writer) editor.OpenAsReader(writerLock.ReadOnlyReason());
+        if (!writer) editor.OpenAsReader(readOnlyReason);
         if (editor.Create(instance)) {
             lock.Publish(editor.hwnd());
             if (command->mode == listedit::StartCommand::Mode::kAdd)
