@@ -1,5 +1,4 @@
 #include "Adding.h"
-#include "platform/NoFollow.h"
 
 #include "PortablePaths.h"
 
@@ -10,6 +9,8 @@
 #include "CatalogueStore.h"
 #include "FileKinds.h"
 #include "LowerCase.h"
+#include "platform/LauncherPath.h"
+#include "platform/NoFollow.h"
 
 namespace listedit {
 
@@ -99,9 +100,11 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
     entry.tooltip = target->tooltip;
     if (!Storable(entry.path) || !Storable(entry.arguments) || !Storable(entry.tooltip)) return std::nullopt;
     // A shortcut's own icon location first; Windows' icon for what it opens after that.
-    const bool iconFileExists =
-        !target->iconFile.empty() && GetFileAttributesW(target->iconFile.c_str()) != INVALID_FILE_ATTRIBUTES;
-    entry.icon = IconSource{target->iconFile, target->iconIndex, iconFileExists ? target->iconFile : full};
+    // Nothing on the network is asked about: such an entry gets the generic picture.
+    const bool iconFileExists = !target->iconFile.empty() && !platform::IsNetworkPath(target->iconFile) &&
+                                GetFileAttributesW(target->iconFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    entry.icon = IconSource{iconFileExists ? target->iconFile : L"", target->iconIndex,
+                            target->onNetwork ? L"" : iconFileExists ? target->iconFile : full};
     entry.caption = core::StorableRunField(target->caption);
     if (entry.caption.empty() || !EncodeExact(entry.caption)) {
         entry.caption = core::StorableRunField(std::filesystem::path(full).stem().wstring());

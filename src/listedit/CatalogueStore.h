@@ -125,6 +125,9 @@ struct SaveResult {
     unsigned long error = 0;  // its system error code
     // The files differed from `SavePlan::expected` right before they were to be replaced.
     std::vector<std::wstring> changedMeanwhile;
+    // The file or folder that stopped the save by being a link, as found from the program
+    // folder; empty when none did.
+    std::wstring link;
     // Empty when the old lists are back as they were; otherwise what is where, for the user
     // (the old files are then kept in the history folder and the next start tries again).
     std::wstring undoProblem;

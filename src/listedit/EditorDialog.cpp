@@ -1,5 +1,4 @@
 #include "EditorDialog.h"
-#include "platform/NoFollow.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
@@ -24,6 +23,7 @@
 #include "platform/System.h"
 #include "platform/LauncherPath.h"
 #include "platform/SystemLibrary.h"
+#include "platform/NoFollow.h"
 #include "widgets/SystemEffects.h"
 
 namespace listedit {
@@ -936,6 +936,15 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
         Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) + L"\r\n" +
                 result.undoProblem,
             MB_OK | MB_ICONERROR);
+        model_.MakeReadOnly(recoveryProblem_);
+        ShowStatus(L"只读：" + model_.ReadOnlyReason());
+        UpdateControls();
+        return false;
+    }
+    if (!result.link.empty()) {
+        // Nothing is written through a link: the window stays read-only until it is gone.
+        recoveryProblem_ = core::LinkRefusedText(result.link) + L"列表以只读方式打开，不会被改写。";
+        Ask(L"保存失败：" + core::LinkRefusedText(result.link) + L"\r\n原有的列表文件没有改变。", MB_OK | MB_ICONERROR);
         model_.MakeReadOnly(recoveryProblem_);
         ShowStatus(L"只读：" + model_.ReadOnlyReason());
         UpdateControls();

@@ -1,7 +1,6 @@
 // The editor's import: files of a folder tree added as /add adds one, in one change of the
 // window's catalogue that the next save writes whole.
 #include "EditorDialog.h"
-#include "platform/NoFollow.h"
 
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "Importing.h"
 #include "core/ImportPlan.h"
 #include "platform/FailureReport.h"
+#include "platform/NoFollow.h"
 
 namespace listedit {
 

@@ -15,6 +15,10 @@ struct LaunchTarget {
     std::wstring tooltip;    // the full path (or address) it stands for
     std::wstring iconFile;   // where its picture comes from
     int iconIndex = 0;       // icon index in `iconFile` (negative: a resource id)
+    // The target or the shortcut's own icon location names another host or a remote
+    // drive: neither is asked about (the system's handlers would reach the host), and the
+    // shortcut file is not handed to the system for its icon.
+    bool onNetwork = false;
 };
 
 // `full` is an existing absolute path. Programs (.exe, .com) start themselves, a shortcut

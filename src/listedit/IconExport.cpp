@@ -1,5 +1,4 @@
 #include "IconExport.h"
-#include "platform/NoFollow.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -15,10 +14,13 @@
 #include "platform/Bitmaps.h"
 #include "CatalogueStore.h"
 #include "FileKinds.h"
+#include "core/PictureHeader.h"
 #include "picture/Picture.h"
 #include "platform/FailureReport.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "platform/LauncherPath.h"
+#include "platform/NoFollow.h"
 #include "LowerCase.h"
 
 namespace listedit {
@@ -215,11 +217,35 @@ std::optional<std::string> PngOfModuleIcon(const std::filesystem::path& file, in
     return std::nullopt;
 }
 
+// An icon file the pictures' own gate lets through: an icon by its first bytes, within
+// the file bound, every image within the picture bounds and inside the file.
+bool PassesIconGate(const std::wstring& file) {
+    const auto bytes = ReadSmallFile(file);
+    if (!bytes || core::SniffPictureKind(*bytes) != core::PictureKind::Icon)
+        return false;
+    const auto entries = core::IconDirectory(*bytes);
+    return !entries.empty() && std::all_of(entries.begin(), entries.end(), [](const core::IconDirectoryEntry& entry) {
+        return core::WithinPictureLimits(entry.width, entry.height);
+    });
+}
+
+// Which icon locations are handed to the system at all: a local icon file that passes the
+// gate, or the icon resources of a local program or library. Anything else (another
+// file type, whose icon handler would parse it, or a file on the network) is not.
+bool IsTrustedIconLocation(const std::wstring& file) {
+    if (file.empty() || platform::IsNetworkPath(file) || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const std::wstring extension = LowerCase(std::filesystem::path(file).extension().wstring());
+    if (extension == L".exe" || extension == L".dll")
+        return true;
+    return extension == L".ico" && PassesIconGate(file);
+}
+
 // The icon at `index` of a program, library or icon file at every side; empty when the
-// file holds no such icon.
+// file holds no such icon, or is none of those.
 std::vector<core::IconImage> ImagesOfIconLocation(const std::wstring& file, int index) {
     std::vector<core::IconImage> images;
-    if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (!IsTrustedIconLocation(file))
         return images;
     for (const int side : core::kIconSides) {
         HICON handle = nullptr;
@@ -260,7 +286,8 @@ std::vector<core::IconImage> ImagesOfShellIcon(const std::wstring& target) {
 
 std::vector<core::IconImage> IconImagesOf(const IconSource& source) {
     auto images = ImagesOfIconLocation(source.file, source.index);
-    if (!images.empty() || source.target.empty())
+    // A target on the network is never asked for its icon: the generic picture.
+    if (!images.empty() || source.target.empty() || platform::IsNetworkPath(source.target))
         return images;
     // Folders and documents: where Windows takes their icon from.
     SHFILEINFOW info{};
@@ -356,12 +383,14 @@ std::optional<IconSource> IconSourceOfEntry(const std::wstring& path, const std:
     std::filesystem::path file(path);
     if (file.is_relative())
         file = programFolder / file;
+    if (platform::IsNetworkPath(file.wstring()))
+        return std::nullopt;
     // What the editor writes for folders, documents and addresses: explorer "X".
     if (LowerCase(file.filename().wstring()) == L"explorer.exe" && arguments.size() > 2 &&
         arguments.front() == L'"' && arguments.back() == L'"' &&
         arguments.find(L'"', 1) == arguments.size() - 1) {
         const std::filesystem::path opened(arguments.substr(1, arguments.size() - 2));
-        if (opened.is_absolute() && GetFileAttributesW(opened.c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (opened.is_absolute() && !platform::IsNetworkPath(opened.wstring()) && GetFileAttributesW(opened.c_str()) != INVALID_FILE_ATTRIBUTES)
             file = opened;
     }
     if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)

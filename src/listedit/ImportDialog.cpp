@@ -1,5 +1,4 @@
 #include "ImportDialog.h"
-#include "platform/NoFollow.h"
 
 #include <exception>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "core/ImportPlan.h"
 #include "platform/Com.h"
 #include "platform/SystemLibrary.h"
+#include "platform/NoFollow.h"
 #include "resource.h"
 
 namespace listedit {

@@ -1,5 +1,4 @@
 #include "Pictures.h"
-#include "platform/NoFollow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "CatalogueStore.h"
 #include "core/ListWriter.h"
+#include "platform/NoFollow.h"
 
 namespace listedit {
 

@@ -177,6 +177,7 @@ SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, 
         result.ok = false;
         result.failedFile = file.filename().wstring();
         result.error = error;
+        if (error == platform::kLinkRefusedError) result.link = LinkOnTheWay(file);
     };
     const std::filesystem::path& ini = iniFolder;
     const auto journalFile = ini / kJournalName;
