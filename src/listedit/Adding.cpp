@@ -91,7 +91,8 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
     const DWORD written = GetFullPathNameW(given.c_str(), length, full.data(), nullptr);
     if (written == 0 || written >= length) return std::nullopt;
     full.resize(written);
-    if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if (!platform::IsNetworkPath(full) && GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
     const auto target = TargetOf(full);
     if (!target) return std::nullopt;
     NewEntry entry;

@@ -195,6 +195,8 @@ std::wstring VersionDescription(const std::filesystem::path& program) {
 }
 
 std::optional<LaunchTarget> TargetOf(const std::filesystem::path& full) {
+    // Dropped or given from a share: stored as it is, with nothing asked of the host.
+    if (platform::IsNetworkPath(full.wstring())) return Unprobed(full);
     const std::wstring extension = LowerCase(full.extension().wstring());
     const DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;

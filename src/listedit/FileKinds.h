@@ -25,7 +25,8 @@ struct LaunchTarget {
 // (.lnk) its target with its arguments, an internet shortcut (.url) its http, https or ftp
 // address and anything else (folders, documents) opens with the program Windows gives it;
 // the last two through explorer.exe in the Windows folder, with the address or path quoted.
-// Nothing when a shortcut cannot be read or names nothing usable.
+// Nothing when a shortcut cannot be read or names nothing usable. A path on the network
+// (and a shortcut's target there) is taken as it is written, never asked about.
 std::optional<LaunchTarget> TargetOf(const std::filesystem::path& full);
 
 // The program's own description from its version information, or empty.

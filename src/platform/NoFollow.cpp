@@ -104,7 +104,11 @@ bool SetDeleted(HANDLE handle) noexcept {
 // The folder a new object goes into must be a plain one below the root, or the root.
 bool ParentAllows(const std::filesystem::path& root, const std::filesystem::path& path) {
     const std::filesystem::path parent = path.parent_path();
-    if (!RelativeBelow(root, parent)) return RelativeBelow(root, path).has_value();
+    if (!RelativeBelow(root, parent)) {
+        if (RelativeBelow(root, path)) return true;
+        ReportRefusedHere(path);
+        return false;
+    }
     Confinement state = Confinement::kFailed;
     const UniqueFile folder = OpenChecked(root, parent, 0, kShareAll, state);
     if (state == Confinement::kLink) ReportRefusedHere(parent);
