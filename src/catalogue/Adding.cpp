@@ -9,6 +9,8 @@
 #include "CatalogueStore.h"
 #include "FileKinds.h"
 #include "LowerCase.h"
+#include "platform/LauncherPath.h"
+#include "platform/NoFollow.h"
 
 namespace catalogue {
 
@@ -89,7 +91,8 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
     const DWORD written = GetFullPathNameW(given.c_str(), length, full.data(), nullptr);
     if (written == 0 || written >= length) return std::nullopt;
     full.resize(written);
-    if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if (!platform::IsNetworkPath(full) && GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
     const auto target = TargetOf(full);
     if (!target) return std::nullopt;
     NewEntry entry;
@@ -106,9 +109,11 @@ std::optional<NewEntry> EntryForFile(const std::filesystem::path& file) {
         ++entry.renamed;
     }
     // A shortcut's own icon location first; Windows' icon for what it opens after that.
-    const bool iconFileExists =
-        !target->iconFile.empty() && GetFileAttributesW(target->iconFile.c_str()) != INVALID_FILE_ATTRIBUTES;
-    entry.icon = IconSource{target->iconFile, target->iconIndex, iconFileExists ? target->iconFile : full};
+    // Nothing on the network is asked about: such an entry gets the generic picture.
+    const bool iconFileExists = !target->iconFile.empty() && !platform::IsNetworkPath(target->iconFile) &&
+                                GetFileAttributesW(target->iconFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    entry.icon = IconSource{iconFileExists ? target->iconFile : L"", target->iconIndex,
+                            target->onNetwork ? L"" : iconFileExists ? target->iconFile : full};
     entry.caption = core::StorableRunField(target->caption);
     if (!entry.caption.empty() && !EncodeExact(entry.caption)) ++entry.renamed;
     if (entry.caption.empty() || !EncodeExact(entry.caption)) {
@@ -147,7 +152,7 @@ std::optional<Added> AddWithPicture(core::Catalogue& catalogue, int index, const
     if (name && catalogue.Run(index).SetField(*slot, core::RunField::kImage, *name)) {
         added.icon = *name;
     } else if (name) {
-        DeleteFileW((iconFolder / *name).c_str());
+        platform::DeleteConfined(iconFolder.parent_path(), iconFolder / *name);
     }
     return added;
 }

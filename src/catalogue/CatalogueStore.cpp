@@ -11,6 +11,8 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "platform/NoFollow.h"
+#include "WriterLock.h"
 
 namespace catalogue {
 
@@ -88,53 +90,77 @@ const DiskFile* FindLoaded(const std::vector<DiskFile>& loaded, const std::wstri
     return nullptr;
 }
 
+// Every change goes through the link-checked operations, confined to the program folder
+// the path lies in.
 class SystemWriter final : public FileWriter {
 public:
     bool EnsureFolder(const std::filesystem::path& folder) override {
-        if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
-        const DWORD attributes = GetFileAttributesW(folder.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        return platform::EnsureFolderConfined(CatalogueRootOf(folder), folder);
     }
     bool Write(const std::filesystem::path& file, std::string_view bytes) override {
-        if (bytes.size() > MAXDWORD) return false;
-        platform::UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle) return false;
-        DWORD written = 0;
-        bool ok = bytes.empty() ||
-                  (WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                   written == bytes.size());
-        ok = ok && FlushFileBuffers(handle.get());
-        const DWORD error = GetLastError();
-        handle.reset();
-        if (!ok) {
-            DeleteFileW(file.c_str());
-            SetLastError(error);
-        }
-        return ok;
+        return platform::WriteConfined(CatalogueRootOf(file), file, bytes);
     }
     bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
-        // A copy is relied on to undo a save: it must be on the disk, not in a cache.
-        platform::UniqueFile handle(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle) return false;
-        const bool flushed = FlushFileBuffers(handle.get());
-        const DWORD error = GetLastError();
-        handle.reset();
-        SetLastError(error);
-        return flushed;
+        return platform::CopyConfined(CatalogueRootOf(to), from, to);
     }
     bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        return platform::MoveConfined(CatalogueRootOf(from), from, to, true);
     }
-    bool Remove(const std::filesystem::path& file) override { return DeleteFileW(file.c_str()); }
+    bool Remove(const std::filesystem::path& file) override {
+        return platform::DeleteConfined(CatalogueRootOf(file), file);
+    }
     bool Exists(const std::filesystem::path& file) override {
         return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 };
 
 }  // namespace
+
+std::filesystem::path CatalogueRootOf(const std::filesystem::path& path) {
+    for (std::filesystem::path at = path; at.has_relative_path(); at = at.parent_path()) {
+        const std::wstring name = at.filename().wstring();
+        if (CompareStringOrdinal(name.c_str(), -1, L"ini", -1, TRUE) == CSTR_EQUAL ||
+            CompareStringOrdinal(name.c_str(), -1, L"icon", -1, TRUE) == CSTR_EQUAL)
+            return at.parent_path();
+    }
+    return path.parent_path();
+}
+
+std::wstring LinkOnTheWay(const std::filesystem::path& path) {
+    const std::filesystem::path root = CatalogueRootOf(path);
+    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    std::filesystem::path at = root;
+    std::wstring shown;
+    for (const std::filesystem::path& name : relative) {
+        at /= name;
+        shown += (shown.empty() ? L"" : L"\\") + name.wstring();
+        if (platform::CheckConfined(root, at) == platform::Confinement::kLink) return shown;
+    }
+    return shown;
+}
+
+std::wstring LinkInCatalogue(const std::filesystem::path& iniFolder) {
+    const std::filesystem::path root = iniFolder.parent_path();
+    std::vector<std::filesystem::path> places{iniFolder, iniFolder / core::kBackupFolderName, root / L"icon",
+                                              iniFolder / ItemListName(), iniFolder / core::kJournalName,
+                                              iniFolder / core::kJournalTempName};
+    WIN32_FIND_DATAW found{};
+    const platform::UniqueFind search(FindFirstFileW((iniFolder / L"*").c_str(), &found));
+    if (search) {
+        do {
+            if (core::IsListFileName(found.cFileName) ||
+                CompareStringOrdinal(found.cFileName, -1, kLockName, -1, TRUE) == CSTR_EQUAL)
+                places.push_back(iniFolder / found.cFileName);
+        } while (FindNextFileW(search.get(), &found));
+    }
+    for (const std::filesystem::path& place : places) {
+        if (platform::CheckConfined(root, place) == platform::Confinement::kLink) {
+            platform::ReportRefusedLink(place);
+            return LinkOnTheWay(place);
+        }
+    }
+    return {};
+}
 
 std::wstring ItemListName() { return L"ItemList.ini"; }
 std::wstring RunFileName(int category) { return L"run" + std::to_wstring(category) + L".ini"; }

@@ -10,6 +10,7 @@
 
 #include "core/CommandLine.h"
 #include "platform/Com.h"
+#include "platform/LauncherPath.h"
 #include "platform/System.h"
 #include "platform/SystemLibrary.h"
 #include "LowerCase.h"
@@ -59,6 +60,17 @@ LaunchTarget Started(const std::filesystem::path& program) {
     return target;
 }
 
+// A target on the network, taken as it is written: nothing asks the host about it.
+LaunchTarget Unprobed(const std::filesystem::path& target) {
+    LaunchTarget launch;
+    launch.path = IsProgram(target) ? target.wstring() : Explorer();
+    if (!IsProgram(target)) launch.arguments = core::QuoteArgument(target.wstring());
+    launch.caption = target.stem().wstring();
+    launch.tooltip = target.wstring();
+    launch.onNetwork = true;
+    return launch;
+}
+
 std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
     const platform::ComApartment com;
     std::optional<LaunchTarget> result;
@@ -79,15 +91,22 @@ std::optional<LaunchTarget> Shortcut(const std::filesystem::path& lnk) {
                 // A quote would end the quoted path of a command line early: refused.
                 if (!expanded.empty() && expanded.find(L'"') == std::wstring::npos) {
                     const std::filesystem::path target(expanded);
-                    LaunchTarget launch = IsProgram(target) ? Started(target) : Opened(target);
+                    LaunchTarget launch = platform::IsNetworkPath(expanded) ? Unprobed(target)
+                                          : IsProgram(target)             ? Started(target)
+                                                                          : Opened(target);
                     if (IsProgram(target) && SUCCEEDED(link->GetArguments(arguments.data(),
                                                                           static_cast<int>(arguments.size())))) {
                         launch.arguments = arguments.data();
                     }
                     if (SUCCEEDED(link->GetIconLocation(icon.data(), static_cast<int>(icon.size()), &iconIndex)) &&
                         icon[0] != L'\0') {
-                        launch.iconFile = platform::ExpandEnvironment(icon.data());
-                        launch.iconIndex = iconIndex;
+                        const std::wstring location = platform::ExpandEnvironment(icon.data());
+                        if (platform::IsNetworkPath(location)) {
+                            launch.onNetwork = true;
+                        } else if (!launch.onNetwork) {
+                            launch.iconFile = location;
+                            launch.iconIndex = iconIndex;
+                        }
                     }
                     // The shortcut's own name is what the user knows it by.
                     launch.caption = lnk.stem().wstring();
@@ -121,7 +140,11 @@ std::optional<LaunchTarget> InternetShortcut(const std::filesystem::path& url) {
     std::vector<wchar_t> icon(32768, L'\0');
     GetPrivateProfileStringW(L"InternetShortcut", L"IconFile", L"", icon.data(), static_cast<DWORD>(icon.size()),
                              url.c_str());
-    target.iconFile = icon[0] != L'\0' ? icon.data() : url.wstring();
+    const std::wstring location = platform::ExpandEnvironment(icon.data());
+    // An icon on another host is never fetched; nor is the file handed to the system,
+    // whose handler would fetch it.
+    target.onNetwork = !location.empty() && platform::IsNetworkPath(location);
+    target.iconFile = target.onNetwork ? L"" : !location.empty() ? location : url.wstring();
     target.iconIndex = static_cast<int>(GetPrivateProfileIntW(L"InternetShortcut", L"IconIndex", 0, url.c_str()));
     return target;
 }
@@ -172,6 +195,8 @@ std::wstring VersionDescription(const std::filesystem::path& program) {
 }
 
 std::optional<LaunchTarget> TargetOf(const std::filesystem::path& full) {
+    // Dropped or given from a share: stored as it is, with nothing asked of the host.
+    if (platform::IsNetworkPath(full.wstring())) return Unprobed(full);
     const std::wstring extension = LowerCase(full.extension().wstring());
     const DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;

@@ -14,10 +14,13 @@
 #include "platform/Bitmaps.h"
 #include "CatalogueStore.h"
 #include "FileKinds.h"
+#include "core/PictureHeader.h"
 #include "picture/Picture.h"
 #include "platform/FailureReport.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "platform/LauncherPath.h"
+#include "platform/NoFollow.h"
 #include "LowerCase.h"
 
 namespace catalogue {
@@ -214,11 +217,35 @@ std::optional<std::string> PngOfModuleIcon(const std::filesystem::path& file, in
     return std::nullopt;
 }
 
+// An icon file the pictures' own gate lets through: an icon by its first bytes, within
+// the file bound, every image within the picture bounds and inside the file.
+bool PassesIconGate(const std::wstring& file) {
+    const auto bytes = ReadSmallFile(file);
+    if (!bytes || core::SniffPictureKind(*bytes) != core::PictureKind::Icon)
+        return false;
+    const auto entries = core::IconDirectory(*bytes);
+    return !entries.empty() && std::all_of(entries.begin(), entries.end(), [](const core::IconDirectoryEntry& entry) {
+        return core::WithinPictureLimits(entry.width, entry.height);
+    });
+}
+
+// Which icon locations are handed to the system at all: a local icon file that passes the
+// gate, or the icon resources of a local program or library. Anything else (another
+// file type, whose icon handler would parse it, or a file on the network) is not.
+bool IsTrustedIconLocation(const std::wstring& file) {
+    if (file.empty() || platform::IsNetworkPath(file) || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const std::wstring extension = LowerCase(std::filesystem::path(file).extension().wstring());
+    if (extension == L".exe" || extension == L".dll")
+        return true;
+    return extension == L".ico" && PassesIconGate(file);
+}
+
 // The icon at `index` of a program, library or icon file at every side; empty when the
-// file holds no such icon.
+// file holds no such icon, or is none of those.
 std::vector<core::IconImage> ImagesOfIconLocation(const std::wstring& file, int index) {
     std::vector<core::IconImage> images;
-    if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (!IsTrustedIconLocation(file))
         return images;
     for (const int side : core::kIconSides) {
         HICON handle = nullptr;
@@ -259,7 +286,8 @@ std::vector<core::IconImage> ImagesOfShellIcon(const std::wstring& target) {
 
 std::vector<core::IconImage> IconImagesOf(const IconSource& source) {
     auto images = ImagesOfIconLocation(source.file, source.index);
-    if (!images.empty() || source.target.empty())
+    // A target on the network is never asked for its icon: the generic picture.
+    if (!images.empty() || source.target.empty() || platform::IsNetworkPath(source.target))
         return images;
     // Folders and documents: where Windows takes their icon from.
     SHFILEINFOW info{};
@@ -291,13 +319,15 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
         return std::nullopt;
     }
     const std::wstring base = IconNameBase(caption);
-    CreateDirectoryW(iconFolder.c_str(), nullptr);
+    const std::filesystem::path programFolder = iconFolder.parent_path();
+    platform::EnsureFolderConfined(programFolder, iconFolder);
     for (int n = 1; n <= kMaxNameTries; ++n) {
         const std::wstring name = core::IconFileName(base, n);
         const std::filesystem::path path = iconFolder / name;
-        // CREATE_NEW: a file that is there already, or appears meanwhile, is never touched.
-        platform::UniqueFile file(
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // New only: a file that is there already, or appears meanwhile, is never touched;
+        // nor is anything reached through a link.
+        platform::UniqueFile file =
+            platform::CreateConfined(programFolder, path, GENERIC_WRITE, 0, platform::CreateMode::kNew);
         if (!file) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
@@ -314,7 +344,7 @@ std::optional<std::wstring> WriteNewIconFile(const std::vector<core::IconImage>&
             return name;
         const DWORD error = GetLastError();
         file.reset();
-        DeleteFileW(path.c_str());
+        platform::DeleteConfined(programFolder, path);
         platform::ReportFailure(nullptr, L"write the icon file", path.wstring(), platform::FailureCause::Win32(error));
         SetLastError(error);
         return std::nullopt;
@@ -355,12 +385,14 @@ std::optional<IconSource> IconSourceOfEntry(const std::wstring& path, const std:
     std::filesystem::path file(path);
     if (file.is_relative())
         file = programFolder / file;
+    if (platform::IsNetworkPath(file.wstring()))
+        return std::nullopt;
     // What the editor writes for folders, documents and addresses: explorer "X".
     if (LowerCase(file.filename().wstring()) == L"explorer.exe" && arguments.size() > 2 &&
         arguments.front() == L'"' && arguments.back() == L'"' &&
         arguments.find(L'"', 1) == arguments.size() - 1) {
         const std::filesystem::path opened(arguments.substr(1, arguments.size() - 2));
-        if (opened.is_absolute() && GetFileAttributesW(opened.c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (opened.is_absolute() && !platform::IsNetworkPath(opened.wstring()) && GetFileAttributesW(opened.c_str()) != INVALID_FILE_ATTRIBUTES)
             file = opened;
     }
     if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)

@@ -8,6 +8,7 @@
 #include "SaveJournal.h"
 #include "platform/FailureReport.h"
 #include "platform/Handles.h"
+#include "platform/NoFollow.h"
 
 namespace catalogue {
 
@@ -155,9 +156,9 @@ std::wstring Undone(const std::wstring& problems, const std::filesystem::path& i
 bool FileWriter::WriteJournal(const std::filesystem::path& file, std::string_view bytes) {
     const auto temp = std::filesystem::path(file.wstring() + L".tmp");
     if (!SystemFileWriter().Write(temp, bytes)) return false;
-    if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (platform::MoveConfined(CatalogueRootOf(file), temp, file, true)) return true;
     const DWORD error = GetLastError();
-    DeleteFileW(temp.c_str());
+    platform::DeleteConfined(CatalogueRootOf(temp), temp);
     SetLastError(error);
     return false;
 }
@@ -165,20 +166,20 @@ bool FileWriter::WriteJournal(const std::filesystem::path& file, std::string_vie
 bool FileWriter::CreateJournal(const std::filesystem::path& file, std::string_view bytes) {
     const auto temp = std::filesystem::path(file.wstring() + L".tmp");
     if (!SystemFileWriter().Write(temp, bytes)) return false;
-    // Without MOVEFILE_REPLACE_EXISTING: fails, as CREATE_NEW does, where a journal is.
-    if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    // Not replacing: fails, as CREATE_NEW does, where a journal is.
+    if (platform::MoveConfined(CatalogueRootOf(file), temp, file, false)) return true;
     const DWORD error = GetLastError();
-    DeleteFileW(temp.c_str());
+    platform::DeleteConfined(CatalogueRootOf(temp), temp);
     SetLastError(error);
     return false;
 }
 
-bool FileWriter::RemoveJournal(const std::filesystem::path& file) { return DeleteFileW(file.c_str()); }
+bool FileWriter::RemoveJournal(const std::filesystem::path& file) {
+    return platform::DeleteConfined(CatalogueRootOf(file), file);
+}
 
 bool FileWriter::RemoveFolder(const std::filesystem::path& folder) {
-    bool ok = true;
-    for (const std::wstring& name : FolderEntries(folder, false)) ok = DeleteFileW((folder / name).c_str()) && ok;
-    return RemoveDirectoryW(folder.c_str()) && ok;
+    return platform::RemoveFolderConfined(CatalogueRootOf(folder), folder);
 }
 
 void ReportSaveFailure(HWND window, const SaveResult& result) noexcept {
@@ -198,6 +199,7 @@ SaveResult Commit(const std::filesystem::path& iniFolder, const SavePlan& plan, 
         result.ok = false;
         result.failedFile = file.filename().wstring();
         result.error = error;
+        if (error == platform::kLinkRefusedError) result.link = LinkOnTheWay(file);
     };
     const std::filesystem::path& ini = iniFolder;
     const auto journalFile = ini / kJournalName;

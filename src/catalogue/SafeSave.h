@@ -18,6 +18,19 @@
 
 namespace catalogue {
 
+// The program folder whose catalogue `path` belongs to: the folder that holds the `ini` or
+// `icon` folder it lies in (its parent when it lies in neither). Nothing is written or
+// deleted there through a link that leads elsewhere.
+std::filesystem::path CatalogueRootOf(const std::filesystem::path& path);
+// The first file or folder on the way from that program folder to `path` (itself
+// included) that is a link, as found from the program folder ("ini\\backup"); `path`
+// itself so named when none is found any more.
+std::wstring LinkOnTheWay(const std::filesystem::path& path);
+// The first of the places every save writes (the `ini` folder, its `backup` folder, the
+// `icon` folder, the list files, the journal, the lock file) that is a link, named as
+// above; empty when none is. The catalogue is not written while one is.
+std::wstring LinkInCatalogue(const std::filesystem::path& iniFolder);
+
 // The file operations of a save; tests put failures in here.
 class FileWriter {
 public:
@@ -49,6 +62,9 @@ struct SaveResult {
     unsigned long error = 0;  // its system error code
     // The files differed from `SavePlan::expected` right before they were to be replaced.
     std::vector<std::wstring> changedMeanwhile;
+    // The file or folder that stopped the save by being a link, as found from the program
+    // folder; empty when none did.
+    std::wstring link;
     // Empty when the old lists are back as they were; otherwise what is where, for the user
     // (the old files are then kept in the history folder and the next start tries again).
     std::wstring undoProblem;

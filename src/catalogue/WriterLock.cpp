@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/HandOver.h"
+#include "CatalogueStore.h"
+#include "core/EditorModel.h"
 #include "platform/CodePage.h"
+#include "platform/NoFollow.h"
 #include "platform/System.h"
 
 namespace catalogue {
@@ -32,20 +35,25 @@ void WriterLock::Release() noexcept {
     if (!file_) return;
     file_.reset();
     // Fails harmlessly when another editor opened it in between: it is then theirs.
-    DeleteFileW(path_.c_str());
+    platform::DeleteConfined(path_.parent_path().parent_path(), path_);
 }
 
 WriterLock::Outcome WriterLock::Take(const std::filesystem::path& iniFolder) {
     Release();
     reason_.clear();
     const auto path = iniFolder / kLockName;
-    CreateDirectoryW(iniFolder.c_str(), nullptr);
+    const auto programFolder = iniFolder.parent_path();
+    platform::EnsureFolderConfined(programFolder, iniFolder);
     // Others may read who holds it; nobody else may open it for writing or delete it
-    // while this handle is open.
-    file_.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    // while this handle is open. Never through a link: that would empty its target.
+    file_ = platform::CreateConfined(programFolder, path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                     platform::CreateMode::kOpenAlways);
     if (!file_) {
         const DWORD error = GetLastError();
+        if (error == platform::kLinkRefusedError) {
+            reason_ = core::LinkRefusedText(LinkOnTheWay(path)) + kReadOnlyTail;
+            return Outcome::kFailed;
+        }
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
             const std::wstring holder = HolderOf(iniFolder);
             reason_ = (holder.empty() ? std::wstring(L"另一个列表编辑器正在编辑这些列表。")

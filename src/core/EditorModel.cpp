@@ -239,4 +239,9 @@ std::wstring JoinNames(const std::vector<std::wstring>& names) {
     return joined;
 }
 
+std::wstring LinkRefusedText(const std::wstring& shown) {
+    return L"程序文件夹中的“" + shown +
+           L"”是一个链接（连接点或符号链接）。列表编辑器不会通过链接写入或删除任何文件；删除这个链接后，重新打开列表编辑器即可保存。";
+}
+
 }  // namespace core

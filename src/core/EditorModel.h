@@ -150,4 +150,8 @@ ExitCode FinishRequest(RequestKind kind, ExitCode code, bool saveAsked, bool had
 // Names joined as a sentence lists them ("a、b").
 std::wstring JoinNames(const std::vector<std::wstring>& names);
 
+// Why nothing is written: `shown` (as found from the program folder, "ini\\backup") is a
+// link, through which the editor neither writes nor deletes.
+std::wstring LinkRefusedText(const std::wstring& shown);
+
 }  // namespace core

@@ -20,6 +20,7 @@
 #include "platform/System.h"
 #include "platform/LauncherPath.h"
 #include "platform/SystemLibrary.h"
+#include "platform/NoFollow.h"
 #include "widgets/SystemEffects.h"
 
 namespace listedit {
@@ -865,7 +866,7 @@ void EditorDialog::TakeIconFromProgram() {
 
 void EditorDialog::ForgetWrittenIcons(bool remove) {
     if (remove) {
-        for (const std::wstring& name : writtenIcons_) DeleteFileW((iconFolder_ / name).c_str());
+        for (const std::wstring& name : writtenIcons_) platform::DeleteConfined(programFolder_, iconFolder_ / name);
     }
     writtenIcons_.clear();
 }
@@ -932,6 +933,15 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
         Ask(L"保存失败：无法写入 " + result.failedFile + L"。\r\n" + SystemMessage(result.error) + L"\r\n" +
                 result.undoProblem,
             MB_OK | MB_ICONERROR);
+        model_.MakeReadOnly(recoveryProblem_);
+        ShowStatus(L"只读：" + model_.ReadOnlyReason());
+        UpdateControls();
+        return false;
+    }
+    if (!result.link.empty()) {
+        // Nothing is written through a link: the window stays read-only until it is gone.
+        recoveryProblem_ = core::LinkRefusedText(result.link) + L"列表以只读方式打开，不会被改写。";
+        Ask(L"保存失败：" + core::LinkRefusedText(result.link) + L"\r\n原有的列表文件没有改变。", MB_OK | MB_ICONERROR);
         model_.MakeReadOnly(recoveryProblem_);
         ShowStatus(L"只读：" + model_.ReadOnlyReason());
         UpdateControls();

@@ -8,6 +8,7 @@
 #include "CatalogueNames.h"
 #include "core/ImportPlan.h"
 #include "platform/FailureReport.h"
+#include "platform/NoFollow.h"
 
 namespace listedit {
 
@@ -39,7 +40,7 @@ EditorDialog::AddOutcome EditorDialog::ImportFolder(const std::wstring& folder, 
 EditorDialog::AddOutcome EditorDialog::TakeImport(core::Catalogue changed, const ImportOutcome& imported, bool tell) {
     AddOutcome outcome;
     if (imported.cancelled) {
-        for (const std::wstring& name : imported.icons) DeleteFileW((iconFolder_ / name).c_str());
+        for (const std::wstring& name : imported.icons) platform::DeleteConfined(programFolder_, iconFolder_ / name);
         ShowStatus(L"导入已取消，列表没有改变。");
         return outcome;
     }

@@ -7,6 +7,7 @@
 #include "core/ImportPlan.h"
 #include "platform/Com.h"
 #include "platform/SystemLibrary.h"
+#include "platform/NoFollow.h"
 #include "resource.h"
 
 namespace listedit {
@@ -342,7 +343,8 @@ void ImportDialog::OnDestroy() {
     StopWorker();
     if (!delivered_) {
         // An import that never reached the editor: the pictures it wrote go with it.
-        for (const std::wstring& name : outcome_.icons) DeleteFileW((setup_.programFolder / L"icon" / name).c_str());
+        for (const std::wstring& name : outcome_.icons)
+            platform::DeleteConfined(setup_.programFolder, setup_.programFolder / L"icon" / name);
         outcome_.icons.clear();
     }
     if (!closedTold_ && setup_.closed) {

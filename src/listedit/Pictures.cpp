@@ -9,6 +9,7 @@
 
 #include "CatalogueNames.h"
 #include "core/ListWriter.h"
+#include "platform/NoFollow.h"
 
 namespace listedit {
 
@@ -63,8 +64,10 @@ std::optional<std::wstring> AdoptPicture(const std::filesystem::path& picked,
             if (ReadAll(target) == content) return candidate;
             continue;
         }
-        CreateDirectoryW(iconFolder.c_str(), nullptr);
-        if (!CopyFileW(picked.c_str(), target.c_str(), TRUE)) return std::nullopt;
+        // Never over a file that is there, nor through a link.
+        if (!platform::EnsureFolderConfined(iconFolder.parent_path(), iconFolder) ||
+            !platform::WriteConfined(iconFolder.parent_path(), target, *content, platform::CreateMode::kNew))
+            return std::nullopt;
         return candidate;
     }
     SetLastError(ERROR_FILE_EXISTS);

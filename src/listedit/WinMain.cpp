@@ -17,6 +17,7 @@
 #include "EditorDialog.h"
 #include "widgets/SystemEffects.h"
 #include "platform/System.h"
+#include "core/EditorModel.h"
 #include "resource.h"
 
 namespace {
@@ -121,7 +122,13 @@ int Run(HINSTANCE instance) {
     if (!lock.Acquire(programFolder / L"ini")) return HandOver(lock, *command);
     // One writer wherever the folder is reached from: held until this process ends.
     listedit::WriterLock writerLock;
-    const bool writer = writerLock.Take(programFolder / L"ini") == listedit::WriterLock::Outcome::kTaken;
+    bool writer = writerLock.Take(programFolder / L"ini") == listedit::WriterLock::Outcome::kTaken;
+    std::wstring readOnlyReason = writerLock.ReadOnlyReason();
+    // A link where a save writes: nothing is written until it is gone.
+    if (const std::wstring link = writer ? listedit::LinkInCatalogue(programFolder / L"ini") : L""; !link.empty()) {
+        writer = false;
+        readOnlyReason = core::LinkRefusedText(link) + L"列表以只读方式打开，不会被改写。";
+    }
     if (command->mode == listedit::StartCommand::Mode::kRecover) {
         if (!writer) return listedit::kExitReadOnly;
         return listedit::Recover(programFolder / L"ini", listedit::SystemFileWriter()).ok ? listedit::kExitOk
@@ -148,7 +155,7 @@ int Run(HINSTANCE instance) {
     {
         listedit::EditorDialog editor(programFolder);
         editor.QuitWhenClosed();
-        if (!writer) editor.OpenAsReader(writerLock.ReadOnlyReason());
+        if (!writer) editor.OpenAsReader(readOnlyReason);
         if (editor.Create(instance)) {
             lock.Publish(editor.hwnd());
             if (command->mode == listedit::StartCommand::Mode::kAdd)
