@@ -27,6 +27,16 @@ std::wstring SampleWide(const std::string& utf8) {
     return wide;
 }
 
+std::string SampleUtf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
 std::vector<std::wstring> SampleCells(const std::wstring& line) {
     std::vector<std::wstring> cells;
     std::wstringstream stream(line.substr(1));  // past the leading "|"
@@ -41,7 +51,7 @@ std::vector<std::wstring> SampleCells(const std::wstring& line) {
 
 // The rows of the table whose header is "| category | launcher | starts | Windows | under Wine 8 |".
 std::vector<SampleRow> SampleRowsOfReadme() {
-    std::ifstream file(ui::WinePath(QESH_README), std::ios::binary);
+    std::ifstream file(std::filesystem::path(ui::WinePath(QESH_README)), std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
     std::wstringstream text(SampleWide(bytes.str()));
@@ -124,7 +134,7 @@ TEST(WindowsSample, TheReadmeNamesEveryLauncherAndWhatWineGreys) {
         if (categories.empty() || categories.back() != row.category) categories.push_back(row.category);
     int greyed = 0;
     for (const auto& category : categories) {
-        SCOPED_TRACE(std::string(category.begin(), category.end()));
+        SCOPED_TRACE(SampleUtf8(category));
         HWND sidebar = nullptr;
         ASSERT_TRUE(ui::WaitFor([&] { return (sidebar = SampleSidebar(main, category)) != nullptr; }, 10000));
         const LRESULT row = SendMessageW(sidebar, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
