@@ -25,10 +25,12 @@
 //   NAME hotkey median q1 q3 min max run1 ...      ms from the keys sent to painted
 //
 //   startup_bench --idle SECONDS NAME EXE WORKDIR CLASS ARGS
-// Idle phases for an outside observer: starts the program, waits for its window painted
-// and 3 s more, then prints (and flushes) "phase shown", waits SECONDS, prints "phase
-// closing" and closes the window to the tray, waits 2 s, prints "phase hidden", waits SECONDS, prints "phase end", waits
-// 2 s (for the observer's last reading) and ends the program. With each phase it prints
+// Idle phases for an outside observer: starts the program, waits for its window painted,
+// moves the pointer away from it and waits 3 s more, then prints (and flushes) "phase
+// shown", waits SECONDS, prints "phase pointing" and puts the pointer on the middle of
+// the window, waits 2 s, prints "phase pointed", waits SECONDS, prints "phase closing"
+// and closes the window to the tray, waits 2 s, prints "phase hidden", waits SECONDS,
+// prints "phase end", waits 2 s (for the observer's last reading) and ends the program. With each phase it prints
 // the peak working set so far: "peak_kib PHASE KIB".
 #include <windows.h>
 
@@ -228,8 +230,18 @@ void Phase(const char* name, HANDLE process) {
 
 // The idle phases (see the top of the file).
 void IdlePhases(HWND window, HANDLE process, int seconds, RunResult& result) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    // The pointer away from the window first (the screen's far corner), then resting on
+    // its middle, where hover tracking and tooltips may keep a program busy.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     Sleep(3000);
     Phase("shown", process);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    Phase("pointing", process);
+    SetCursorPos((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    Sleep(2000);
+    Phase("pointed", process);
     Sleep(static_cast<DWORD>(seconds) * 1000);
     Phase("closing", process);
     PostMessageW(window, WM_CLOSE, 0, 0);

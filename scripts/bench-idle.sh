@@ -6,13 +6,15 @@
 # the shell on the demo catalogue and on the generated 1,000 categories, the idle floor
 # (bench/floor_idle.cpp: a plain window whose one-second timer rewrites one static text)
 # and the same-screen floor (bench/floor_screen.cpp) on both catalogues. Each program is
-# started, painted, left alone SECONDS seconds (default 60) shown and SECONDS hidden
-# (closed to the tray). Wake-ups are the context switches (voluntary and nonvoluntary)
+# started, painted, left alone SECONDS seconds (default 60) shown with the pointer away
+# from it, SECONDS with the pointer resting on its middle and SECONDS hidden (closed to
+# the tray). Wake-ups are the context switches (voluntary and nonvoluntary)
 # of all the Wine process's threads as /proc/PID/task/*/status counts them, each a
 # return from waiting; memory is the private KiB of /proc/PID/smaps_rollup and the peak
 # working set as Wine reports it. Then STARTS (default 7) start-ups of the shell and the
 # same-screen floor, to painted. Prints lines for bench/RESULTS.md:
 #   idle NAME ROUND STATE WAKEUPS_PER_MINUTE PRIVATE_KIB_START PRIVATE_KIB_END PEAK_KIB
+# (STATE shown, pointed or hidden; PEAK_KIB the peak working set at the state's end)
 #   thread NAME ROUND STATE TID WAKEUPS_PER_MINUTE     (each thread with any wake-up)
 # followed by startup_bench's own lines.
 #   QESH_BUILD_DIR    build folder (default build/win64, configured with its preset)
@@ -55,18 +57,23 @@ idleRun() {
         floor_screen_1000) args=("${screenBigArgs[@]}") ;;
     esac
     wine_exec "$work/startup_bench.exe" --idle "$idleSeconds" "${args[@]}" </dev/null >"$raw" 2>"$raw.err" &
-    local runner=$! pid p0 p1 p2 p3
+    local runner=$! pid p0 p1 p2 p3 p4 p5
     if observe_wait "$raw" shown $((idleSeconds + 90)) && pid=$(observe_pid "${args[1]}") && [ -n "$pid" ]; then
         observe_threads "$pid" >"$work/t0"; p0=$(observe_private "$pid")
-        observe_wait "$raw" closing $((idleSeconds + 30)) && { observe_threads "$pid" >"$work/t1"; p1=$(observe_private "$pid"); }
+        observe_wait "$raw" pointing $((idleSeconds + 30)) && { observe_threads "$pid" >"$work/t1"; p1=$(observe_private "$pid"); }
+        observe_wait "$raw" pointed 30 && { observe_threads "$pid" >"$work/t4"; p4=$(observe_private "$pid"); }
+        observe_wait "$raw" closing $((idleSeconds + 30)) && { observe_threads "$pid" >"$work/t5"; p5=$(observe_private "$pid"); }
         observe_wait "$raw" hidden 30 && { observe_threads "$pid" >"$work/t2"; p2=$(observe_private "$pid"); }
         observe_wait "$raw" end $((idleSeconds + 30)) && { observe_threads "$pid" >"$work/t3"; p3=$(observe_private "$pid"); }
-        local peakShown peakEnd
-        peakShown=$(tr -d '\r' <"$raw" | awk '$1 == "peak_kib" && $2 == "closing" { print $3 }')
+        local peakShown peakPointed peakEnd
+        peakShown=$(tr -d '\r' <"$raw" | awk '$1 == "peak_kib" && $2 == "pointing" { print $3 }')
+        peakPointed=$(tr -d '\r' <"$raw" | awk '$1 == "peak_kib" && $2 == "closing" { print $3 }')
         peakEnd=$(tr -d '\r' <"$raw" | awk '$1 == "peak_kib" && $2 == "end" { print $3 }')
         echo "idle $name $round shown $(observe_rate "$work/t0" "$work/t1" "$idleSeconds") $p0 $p1 $peakShown"
+        echo "idle $name $round pointed $(observe_rate "$work/t4" "$work/t5" "$idleSeconds") $p4 $p5 $peakPointed"
         echo "idle $name $round hidden $(observe_rate "$work/t2" "$work/t3" "$idleSeconds") $p2 $p3 $peakEnd"
         observe_per_thread "$work/t0" "$work/t1" "$idleSeconds" | sed "s/^/thread $name $round shown /"
+        observe_per_thread "$work/t4" "$work/t5" "$idleSeconds" | sed "s/^/thread $name $round pointed /"
         observe_per_thread "$work/t2" "$work/t3" "$idleSeconds" | sed "s/^/thread $name $round hidden /"
     else
         echo "idle: could not follow $name ($(tr -d '\r' <"$raw.err"))" >&2

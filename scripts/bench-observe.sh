@@ -15,7 +15,7 @@ observe_wait() {
 observe_pid() {
     local f
     for f in /proc/[0-9]*/cmdline; do
-        [ "$(tr '\0' '\n' <"$f" 2>/dev/null | head -1)" = "$1" ] && { f=${f#/proc/}; echo "${f%/cmdline}"; return; }
+        [ "$( { tr '\0' '\n' <"$f"; } 2>/dev/null | head -1)" = "$1" ] && { f=${f#/proc/}; echo "${f%/cmdline}"; return; }
     done
 }
 
