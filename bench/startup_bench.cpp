@@ -25,10 +25,13 @@
 //   NAME hotkey median q1 q3 min max run1 ...      ms from the keys sent to painted
 //
 //   startup_bench --idle SECONDS NAME EXE WORKDIR CLASS ARGS
-// Idle phases for an outside observer: starts the program, waits for its window painted
-// and 3 s more, then prints (and flushes) "phase shown", waits SECONDS, prints "phase
-// closing" and closes the window to the tray, waits 2 s, prints "phase hidden", waits SECONDS, prints "phase end", waits
-// 2 s (for the observer's last reading) and ends the program.
+// Idle phases for an outside observer: starts the program, waits for its window painted,
+// moves the pointer away from it and waits 3 s more, then prints (and flushes) "phase
+// shown", waits SECONDS, prints "phase pointing" and puts the pointer on the middle of
+// the window, waits 2 s, prints "phase pointed", waits SECONDS, prints "phase closing"
+// and closes the window to the tray, waits 2 s, prints "phase hidden", waits SECONDS,
+// prints "phase end", waits 2 s (for the observer's last reading) and ends the program. With each phase it prints
+// the peak working set so far: "peak_kib PHASE KIB".
 #include <windows.h>
 
 #include <psapi.h>
@@ -219,26 +222,37 @@ void TimeHotKey(HWND window, int times, RunResult& result) {
     }
 }
 
-void Phase(const char* name) {
+void Phase(const char* name, HANDLE process) {
+    std::printf("peak_kib %s %.0f\n", name, PeakKib(process));
     std::printf("phase %s\n", name);
     std::fflush(stdout);
 }
 
 // The idle phases (see the top of the file).
-void IdlePhases(HWND window, int seconds, RunResult& result) {
+void IdlePhases(HWND window, HANDLE process, int seconds, RunResult& result) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    // The pointer away from the window first (the screen's far corner), then resting on
+    // its middle, where hover tracking and tooltips may keep a program busy.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     Sleep(3000);
-    Phase("shown");
+    Phase("shown", process);
     Sleep(static_cast<DWORD>(seconds) * 1000);
-    Phase("closing");
+    Phase("pointing", process);
+    SetCursorPos((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    Sleep(2000);
+    Phase("pointed", process);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    Phase("closing", process);
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (!WaitUntil([&] { return !IsWindowVisible(window); }, kHiddenGiveUpMs)) {
         result.failure = L"the window did not hide on close (is the tray off?)";
         return;
     }
     Sleep(2000);
-    Phase("hidden");
+    Phase("hidden", process);
     Sleep(static_cast<DWORD>(seconds) * 1000);
-    Phase("end");
+    Phase("end", process);
     Sleep(2000);
 }
 
@@ -305,7 +319,7 @@ RunResult RunOnce(const Program& program, int hotKeys = 0, int idleSeconds = 0) 
         if (hotKeys > 0)
             TimeHotKey(window, hotKeys, result);
         if (idleSeconds > 0)
-            IdlePhases(window, idleSeconds, result);
+            IdlePhases(window, info.hProcess, idleSeconds, result);
     }
     TerminateProcess(info.hProcess, 0);
     WaitForSingleObject(info.hProcess, 10000);

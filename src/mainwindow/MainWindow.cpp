@@ -411,10 +411,13 @@ void MainWindow::loadlist(int starts) {
     }
 }
 
+bool MainWindow::IdleWorkLeft() const {
+    // Visibility and the minimised state are kept in the process: no system call.
+    return !idlePlanned_ && hwnd() && IsWindowVisible(hwnd()) && !IsIconic(hwnd());
+}
+
 bool MainWindow::IdleStep() {
-    // Called whenever the queue runs empty: nothing left to do costs no system call.
-    if (idlePlanned_) return false;
-    if (!hwnd() || !IsWindowVisible(hwnd()) || IsIconic(hwnd())) return false;
+    if (!IdleWorkLeft()) return false;
     PlanIdleDecoding();
     idlePlanned_ = true;
     return false;

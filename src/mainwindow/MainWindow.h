@@ -125,6 +125,9 @@ public:
     // done for a window no one sees). The message loop calls it while no message waits,
     // so it never delays input or the first paint; the decoding itself is the workers'.
     bool IdleStep();
+    // Whether IdleStep has anything to do now. Asks nothing of the window server, so the
+    // message loop may ask it before every wait and look at the queue only when it is true.
+    bool IdleWorkLeft() const;
     // Grid pictures asked for and not yet drawn or decoded (shown and neighbouring).
     std::size_t PicturesOutstanding() const;
     void SwitchCategory(int step);

@@ -21,7 +21,11 @@ bool StartsFind(wchar_t c) {
 }  // namespace
 
 bool MainWindow::PreTranslateKey(const MSG& msg) {
-    if (!hwnd() || GetAncestor(msg.hwnd, GA_ROOT) != hwnd()) return false;
+    // Only keys and characters matter here. Asked first: every message of the thread
+    // passes by (a clock tick, a paint), and each reading of the key state below is a
+    // trip to the window server.
+    const bool keyboard = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) || msg.message == WM_IME_CHAR;
+    if (!keyboard || !hwnd() || GetAncestor(msg.hwnd, GA_ROOT) != hwnd()) return false;
     const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
 
     if (msg.message == WM_CHAR || msg.message == WM_IME_CHAR) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace picture {
 namespace {
 
@@ -24,9 +26,15 @@ std::wstring KeyOf(const std::wstring& path, int maxSide) {
     return std::to_wstring(maxSide) + L'|' + path;
 }
 
+// The bytes of pixels an entry holds.
+std::size_t BytesOf(const std::optional<Picture>& picture) {
+    return picture ? picture->Pixels().size() * sizeof(std::uint32_t) : 0;
+}
+
 }  // namespace
 
-PictureCache::PictureCache(std::size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
+PictureCache::PictureCache(std::size_t capacity, std::size_t boundBytes)
+    : capacity_(capacity < 1 ? 1 : capacity), boundBytes_(boundBytes) {}
 
 PictureCache& PictureCache::Shared() {
     static PictureCache cache(kSharedCapacity);
@@ -38,10 +46,24 @@ std::size_t PictureCache::Size() const {
     return entries_.size();
 }
 
+std::size_t PictureCache::HeldBytes() const {
+    std::lock_guard hold(lock_);
+    return heldBytes_;
+}
+
 void PictureCache::Clear() {
     std::lock_guard hold(lock_);
     index_.clear();
     entries_.clear();
+    heldBytes_ = 0;
+}
+
+void PictureCache::Trim() {
+    while (!entries_.empty() && (entries_.size() > capacity_ || heldBytes_ > boundBytes_)) {
+        heldBytes_ -= BytesOf(entries_.back().picture);
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
 }
 
 std::size_t PictureCache::Decodes() const {
@@ -84,18 +106,17 @@ std::optional<Picture> PictureCache::Load(const std::wstring& path, int maxSide)
     std::optional<Picture> copy = picture ? std::optional<Picture>(picture->Clone()) : std::nullopt;
     std::lock_guard hold(lock_);
     ++decodes_;
+    heldBytes_ += BytesOf(picture);
     if (const auto found = index_.find(key); found != index_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
+        heldBytes_ -= BytesOf(entries_.front().picture);
         entries_.front().stamp = stamp;
         entries_.front().picture = std::move(picture);
     } else {
         entries_.push_front(Entry{key, stamp, std::move(picture)});
         index_.emplace(key, entries_.begin());
-        if (entries_.size() > capacity_) {
-            index_.erase(entries_.back().key);
-            entries_.pop_back();
-        }
     }
+    Trim();
     return copy;
 }
 

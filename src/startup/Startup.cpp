@@ -49,9 +49,11 @@ int RunProgram(const std::wstring& commandArguments) {
     MSG msg{};
     for (;;) {
         // Idle time, one small step at a time: any message that arrives (input, a paint)
-        // is handled before the next step.
-        while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            if (!form || !form->IdleStep()) break;
+        // is handled before the next step. With no idle work left the loop goes straight
+        // to the wait: a look at the queue is a trip to the window server, and the clock
+        // brings two messages a second.
+        while (form && form->IdleWorkLeft() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            if (!form->IdleStep()) break;
         if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
         HandleUiMessage(msg, form.get());
     }

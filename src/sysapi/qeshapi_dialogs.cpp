@@ -27,6 +27,15 @@ static_assert(sizeof(CHOOSECOLORA) == 36, "the 32-bit colour dialog record");
 static_assert(kOpenFileNameSize == 76, "the 32-bit file dialog record");
 #endif
 
+// A function of the common dialogs' DLL, loaded on the first dialog rather than imported:
+// it brings the printing system with it (a few megabytes of libraries under Wine), which
+// a launcher left open should not carry for a dialog it may never show. Null (the dialog
+// then answers as one cancelled) when the DLL cannot be loaded.
+template <typename F>
+F CommonDialog(const char* name) noexcept {
+    return platform::SystemFunction<F>(L"comdlg32.dll", name);
+}
+
 // Large enough for a long multiple selection; a path is never cut to fit a small buffer.
 constexpr DWORD kFileBuffer = 65536;
 
@@ -150,8 +159,9 @@ std::wstring qeshapi::FileDialog(bool save, HWND owner, const std::wstring& labe
     record.Flags = static_cast<DWORD>(flags);
     record.lpstrDefExt = "";
 
-    const BOOL chosen = save ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
-    if (!chosen)
+    using FileDialogFn = BOOL(WINAPI*)(OPENFILENAMEA*);
+    const auto dialog = CommonDialog<FileDialogFn>(save ? "GetSaveFileNameA" : "GetOpenFileNameA");
+    if (!dialog || !dialog(&record))
         return {};
     return ChosenFiles(file);
 }
@@ -174,7 +184,9 @@ std::int32_t qeshapi::GetColor() const {
     // The record's field is typed as a window but holds the module; no template uses it.
     record.hInstance = reinterpret_cast<HWND>(GetModuleHandleW(nullptr));
     record.lpCustColors = custom;
-    if (!ChooseColorA(&record))
+    using ColourDialogFn = BOOL(WINAPI*)(CHOOSECOLORA*);
+    const auto dialog = CommonDialog<ColourDialogFn>("ChooseColorA");
+    if (!dialog || !dialog(&record))
         return -1;
     return static_cast<std::int32_t>(record.rgbResult);
 }

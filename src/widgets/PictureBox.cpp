@@ -40,22 +40,42 @@ void PictureBox::PrintAt(const std::wstring& text, int x, int y, COLORREF color)
 }
 
 void PictureBox::Reprint(const std::wstring& text, int x, int y, COLORREF color) {
+    std::vector<Printed> old = std::move(printed_);
     printed_.assign(1, {text, x, y, color});
-    surfaceBack_ = CLR_INVALID;  // repaint the surface from nothing
-    ShowLastLine();
+    if (!hwnd())
+        return;
+    // A surface drawn anew holds the new line already and is repainted whole.
+    if (EnsureSurface() || !surfaceReady_) {
+        SetWindowTextW(hwnd(), text.c_str());
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return;
+    }
+    // Only the places of the old lines and of the new one change.
+    RECT changed = LineRect(printed_.back());
+    for (const Printed& line : old) {
+        const RECT was = LineRect(line);
+        UnionRect(&changed, &changed, &was);
+    }
+    FillSolid(surface_.dc(), changed, surfaceBack_);
+    Draw(surface_.dc(), printed_.back());
+    SetWindowTextW(hwnd(), text.c_str());
+    // Copied to the screen at once, as a static control shows its new text: a paint
+    // message would cost the window server several more requests every second.
+    if (IsWindowVisible(hwnd())) {
+        const platform::WindowDc screen(hwnd());
+        if (screen && BitBlt(screen.get(), changed.left, changed.top, changed.right - changed.left,
+                             changed.bottom - changed.top, surface_.dc(), changed.left, changed.top, SRCCOPY))
+            return;
+    }
+    InvalidateRect(hwnd(), &changed, FALSE);
 }
 
 void PictureBox::ShowLastLine() {
     if (!hwnd())
         return;
     // A surface drawn anew already holds every line, the last one too.
-    if (!EnsureSurface() && surface_) {
-        platform::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-        if (memory) {
-            platform::SelectRestorer select(memory.get(), surface_.get());
-            Draw(memory.get(), printed_.back());
-        }
-    }
+    if (!EnsureSurface() && surfaceReady_)
+        Draw(surface_.dc(), printed_.back());
     SetWindowTextW(hwnd(), printed_.back().text.c_str());
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
@@ -119,27 +139,35 @@ void PictureBox::Draw(HDC dc, const Printed& line) {
     TextOutW(dc, line.x, line.y, line.text.c_str(), static_cast<int>(line.text.size()));
 }
 
+RECT PictureBox::LineRect(const Printed& line) {
+    SIZE extent{0, 0};
+    {
+        platform::SelectRestorer font(surface_.dc(), PrintFont());
+        GetTextExtentPoint32W(surface_.dc(), line.text.c_str(), static_cast<int>(line.text.size()), &extent);
+    }
+    const LONG margin = extent.cy / 4 + 1;
+    return {line.x - margin, line.y, line.x + extent.cx + margin, line.y + extent.cy};
+}
+
 bool PictureBox::EnsureSurface() {
     RECT client;
     GetClientRect(hwnd(), &client);
     const SIZE size{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)};
     const COLORREF back = BackColor();
     const int dpi = Dpi();
-    if (surface_ && size.cx == surfaceSize_.cx && size.cy == surfaceSize_.cy && back == surfaceBack_ &&
-        dpi == surfaceDpi_)
+    const bool sameSize = size.cx == surfaceSize_.cx && size.cy == surfaceSize_.cy;
+    if (surfaceReady_ && sameSize && back == surfaceBack_ && dpi == surfaceDpi_)
         return false;
-    if (!surface_ || size.cx != surfaceSize_.cx || size.cy != surfaceSize_.cy) {
-        surface_.reset(CreateCompatibleBitmap(platform::WindowDc(hwnd()).get(), size.cx, size.cy));
+    if (!surfaceReady_ || !sameSize) {
+        // The window's DC only when the surface is made or resized: it costs a trip to
+        // the window server.
+        surfaceReady_ = surface_.Fit(platform::WindowDc(hwnd()).get(), size.cx, size.cy);
+        if (!surfaceReady_)
+            return false;
         surfaceSize_ = size;
     }
-    // A memory DC of the screen's format needs no window DC, which costs a trip to the
-    // window server (the clock redraws every second).
-    platform::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-    if (!surface_ || !memory)
-        return false;
-    platform::SelectRestorer select(memory.get(), surface_.get());
-    FillSolid(memory.get(), {0, 0, size.cx, size.cy}, back);
-    for (const Printed& line : printed_) Draw(memory.get(), line);
+    FillSolid(surface_.dc(), {0, 0, size.cx, size.cy}, back);
+    for (const Printed& line : printed_) Draw(surface_.dc(), line);
     surfaceBack_ = back;
     surfaceDpi_ = dpi;
     return true;
@@ -147,16 +175,16 @@ bool PictureBox::EnsureSurface() {
 
 void PictureBox::OnPaint(HDC dc, const RECT& client) {
     EnsureSurface();
-    if (!surface_) {
+    if (!surfaceReady_) {
         FillSolid(dc, client, BackColor());
         return;
     }
-    platform::UniqueMemoryDc memory(CreateCompatibleDC(dc));
-    if (!memory)
-        return;
-    platform::SelectRestorer select(memory.get(), surface_.get());
-    BitBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, memory.get(),
-           client.left, client.top, SRCCOPY);
+    // Only what needs painting: the DC is clipped to it.
+    RECT area;
+    if (GetClipBox(dc, &area) == ERROR || !IntersectRect(&area, &area, &client))
+        area = client;
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, surface_.dc(), area.left,
+           area.top, SRCCOPY);
 }
 
 std::optional<COLORREF> PictureBox::PlainBackground() const {

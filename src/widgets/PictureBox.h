@@ -2,8 +2,10 @@
 // (clipped, with their transparent parts painted from the surface) and keeps what is
 // printed on it until Cls. Printed text lives in a memory bitmap that WM_PAINT copies to
 // the screen, so it survives every repaint; the list of printed lines lets the bitmap
-// be rebuilt when the size, the back colour or the DPI changes. Once something is
-// printed, screen readers hear the box as static text named by its newest line.
+// be rebuilt when the size, the back colour or the DPI changes. The bitmap and its DC
+// are kept: a box reprinted every second (the clock) makes no GDI object per print, and
+// only the place of the old and the new line is repainted. Once something is printed,
+// screen readers hear the box as static text named by its newest line.
 #pragma once
 
 #include <optional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "platform/KeptSurface.h"
 #include "window/Accessible.h"
 #include "window/Window.h"
 
@@ -29,7 +32,8 @@ class PictureBox : public Window, public AccessibleSource {
     // Prints one row of text with its top-left corner at x, y (pixels), in color. The
     // row is cut at the right edge; it never wraps. The window text becomes the line.
     void PrintAt(const std::wstring& text, int x, int y, COLORREF color);
-    // Cls followed by PrintAt, with one change of the window text and one redraw.
+    // Cls followed by PrintAt, with one change of the window text; only the places of the
+    // old lines and the new one are redrawn, straight to the screen while it is shown.
     void Reprint(const std::wstring& text, int x, int y, COLORREF color);
     // What was printed since the last Cls, lines joined by "\n".
     std::wstring PrintedText() const;
@@ -50,6 +54,9 @@ class PictureBox : public Window, public AccessibleSource {
         return true;
     }
     bool HasPaint() const override { return true; }
+    // The surface is the buffer already: painting copies the part asked for straight to
+    // the screen.
+    bool PaintsBuffered() const override { return false; }
     void OnPaint(HDC dc, const RECT& client) override;
 
   private:
@@ -65,12 +72,16 @@ class PictureBox : public Window, public AccessibleSource {
     // Draws the newest line into the surface and makes it the window text.
     void ShowLastLine();
     void Draw(HDC dc, const Printed& line);
+    // Where a line's text lies on the surface, with a margin for glyphs that reach past
+    // their advance.
+    RECT LineRect(const Printed& line);
     HFONT PrintFont();
     HBRUSH BackBrush();
 
     std::optional<COLORREF> back_;
     std::vector<Printed> printed_;
-    platform::UniqueBitmap surface_;
+    platform::KeptSurface surface_{platform::KeptSurface::Kind::Compatible};
+    bool surfaceReady_ = false;
     SIZE surfaceSize_{0, 0};
     COLORREF surfaceBack_ = CLR_INVALID;
     int surfaceDpi_ = 0;

@@ -252,8 +252,12 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 RECT client;
                 GetClientRect(hwnd_, &client);
                 if (!IsRectEmpty(&client)) {
-                    BufferedPaint buffer(dc, client);
-                    OnPaint(buffer.dc(), client);
+                    if (PaintsBuffered()) {
+                        BufferedPaint buffer(dc, client);
+                        OnPaint(buffer.dc(), client);
+                    } else {
+                        OnPaint(dc, client);
+                    }
                 }
                 EndPaint(hwnd_, &ps);
                 return 0;

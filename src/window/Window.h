@@ -141,6 +141,9 @@ class Window {
     // Paints the whole client area into a memory DC (no flicker).
     virtual void OnPaint(HDC /*dc*/, const RECT& /*client*/) {}
     virtual bool HasPaint() const { return false; }
+    // False for a window that keeps its own finished picture: OnPaint then draws on the
+    // screen's DC directly instead of through a buffer.
+    virtual bool PaintsBuffered() const { return true; }
     virtual void OnTimer(UINT_PTR /*id*/) {}
     virtual bool OnCommand(WORD /*id*/, WORD /*code*/, HWND /*control*/) { return false; }
     // The window moved to another DPI: a checked WM_DPICHANGED of a top-level window (with

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AccessibleTestSupport.h"
 #include "AppFixture.h"
 #include "skin/SkinEngine.h"
@@ -123,6 +126,39 @@ TEST_F(BottomBarTest, HiddenTheClockDrawsNothingAndCatchesUpOnShowing) {
     const int askedShown = asked;
     form.ShowMain();
     EXPECT_EQ(asked, askedShown) << "showing a shown window prints nothing more";
+}
+
+// A second of the clock, with the window shown and painted: the new line is drawn at
+// once and nothing else of the window is left to repaint, in both modes.
+TEST_F(BottomBarTest, ATickRedrawsNothingButTheClocksLine) {
+    core::ClockTime time{2009, 3, 5, 14, 7, 9};
+    auto effects = Recording();
+    effects.now = [&time] { return time; };
+    auto& form = Open(effects);
+    form.ShowMain();
+    auto& bar = form.DTool();
+    for (const int mode : {1, 0}) {
+        bar.显示内容(mode);
+        bar.Tick();
+        RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ++time.second;
+        bar.Tick();
+        EXPECT_EQ(bar.Picture1().PrintedText(), mode == 1 ? L"14:07:" + std::to_wstring(time.second)
+                                                          : L"2009年03月05日 PM 02时07分" + std::to_wstring(time.second) + L"秒");
+        std::vector<HWND> windows{form.hwnd()};
+        EnumChildWindows(
+            form.hwnd(),
+            [](HWND child, LPARAM all) {
+                reinterpret_cast<std::vector<HWND>*>(all)->push_back(child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&windows));
+        for (HWND window : windows) {
+            wchar_t name[64] = L"";
+            GetClassNameW(window, name, 64);
+            EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "mode " << mode << ": " << name << " waits for a paint";
+        }
+    }
 }
 
 TEST_F(BottomBarTest, SearchOpensTheEncodedAddressInExplorer) {

@@ -91,6 +91,38 @@ TEST_F(PictureFixture, ReprintLeavesWhatClsAndPrintAtLeave) {
         for (int x = 0; x < 308; ++x) ASSERT_EQ(reprinted.At(x, y), printed.At(x, y)) << x << "," << y;
 }
 
+// What the window shows on the screen now, without repainting it first.
+Pixels OnScreenNow(HWND hwnd) {
+    return controls_test::detail::Read(hwnd, [hwnd](HDC dc) {
+        HDC window = GetDC(hwnd);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        BitBlt(dc, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+        ReleaseDC(hwnd, window);
+    });
+}
+
+// The clock reprints every second: a shown box puts the new line on the screen at once,
+// with no paint message left waiting.
+TEST_F(PictureFixture, AReprintOfAShownBoxIsOnTheScreenAtOnce) {
+    picture.PrintAt(L"WWWW", 10, 3, kRed);
+    UpdateWindow(picture.hwnd());
+    ASSERT_FALSE(GetUpdateRect(picture.hwnd(), nullptr, FALSE));
+    picture.Reprint(L"MM", 60, 3, kRed);
+    EXPECT_FALSE(GetUpdateRect(picture.hwnd(), nullptr, FALSE)) << "drawn without a paint message";
+    const Pixels screen = OnScreenNow(picture.hwnd());
+    EXPECT_GT(screen.Count({60, 3, 100, 17}, Reddish), 10) << "the new line is on the screen";
+    EXPECT_EQ(screen.Count({0, 0, 60, 17}, Reddish), 0) << "nothing of the old line is left";
+    EXPECT_EQ(screen.At(300, 8), kBack);
+    // Many reprints make no GDI object each.
+    const long gdi = platform::HandleCounts::gdi;
+    for (int i = 0; i < 50; ++i) picture.Reprint(std::to_wstring(i), 10, 3, kRed);
+    EXPECT_EQ(platform::HandleCounts::gdi, gdi);
+    EXPECT_EQ(OnScreenNow(picture.hwnd()).Count({0, 0, 308, 17}, Reddish),
+              Render(picture.hwnd()).Count({0, 0, 308, 17}, Reddish))
+        << "the screen shows what a full paint shows";
+}
+
 TEST_F(PictureFixture, DrawingSurvivesRepaintsResizeAndANewBackColour) {
     picture.PrintAt(L"MMMM", 10, 3, kRed);
     EXPECT_GT(Capture(picture.hwnd()).Count(Reddish), 10) << "on the screen after a full repaint";

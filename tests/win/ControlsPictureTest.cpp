@@ -579,6 +579,46 @@ TEST(PictureCache, BrokenFilesAreRememberedAndOldestEntriesGiveWay) {
     EXPECT_EQ(cache.Size(), 2u);
 }
 
+// The cache keeps to its bound in bytes of pixels: the oldest pictures give way, one
+// larger than the bound alone is handed out but not kept, and a photo far larger than
+// drawn is held at the size drawn.
+TEST(PictureCache, KeepsToItsBoundInBytes) {
+    testing_support::TempDir dir;
+    const auto photo = dir.path() / L"photo.jpg";
+    ASSERT_TRUE(WriteTwoColourJpeg(photo.wstring(), 6000, 4000));
+    const auto red = dir.Write(L"red.bmp", FileBytes(Fixture(L"red-20x10.bmp")));       // 800 bytes
+    const auto blue = dir.Write(L"blue.gif", FileBytes(Fixture(L"blue-square.gif")));  // 1,024 bytes
+    constexpr std::size_t kPhotoBytes = 48 * 32 * 4;
+    picture::PictureCache cache(100, kPhotoBytes + 800);
+    EXPECT_EQ(cache.BoundBytes(), kPhotoBytes + 800);
+
+    const auto held = cache.Load(photo.wstring(), 48);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Size().cx, 48);
+    EXPECT_EQ(cache.HeldBytes(), kPhotoBytes) << "the photo is held at the size drawn";
+    ASSERT_TRUE(cache.Load(red.wstring(), 32));
+    EXPECT_EQ(cache.HeldBytes(), kPhotoBytes + 800) << "exactly at the bound";
+    EXPECT_EQ(cache.Size(), 2u);
+
+    ASSERT_TRUE(cache.Load(blue.wstring(), 32));
+    EXPECT_EQ(cache.HeldBytes(), 800u + 1024u) << "the photo, oldest, gave way";
+    EXPECT_EQ(cache.Size(), 2u);
+    const std::size_t decodes = cache.Decodes();
+    EXPECT_TRUE(cache.Load(red.wstring(), 32));
+    EXPECT_EQ(cache.Decodes(), decodes) << "the newer pictures stay";
+    EXPECT_TRUE(cache.Load(photo.wstring(), 48));
+    EXPECT_EQ(cache.Decodes(), decodes + 1) << "the photo is read again";
+    EXPECT_LE(cache.HeldBytes(), cache.BoundBytes());
+
+    picture::PictureCache tiny(100, 500);
+    EXPECT_TRUE(tiny.Load(red.wstring(), 32)) << "handed out";
+    EXPECT_EQ(tiny.Size(), 0u);
+    EXPECT_EQ(tiny.HeldBytes(), 0u);
+    tiny.Clear();
+    EXPECT_EQ(tiny.HeldBytes(), 0u);
+    EXPECT_EQ(picture::PictureCache::Shared().BoundBytes(), picture::PictureCache::kDefaultBoundBytes);
+}
+
 // --- ImageBox ------------------------------------------------------------------------
 
 class ImageBoxTest : public ::testing::Test {

@@ -320,6 +320,7 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
 
     // Hidden: nothing is decoded, and nothing is lost for later.
     form.Show(false);
+    EXPECT_FALSE(form.IdleWorkLeft()) << "the message loop does not look for idle time";
     EXPECT_FALSE(form.IdleStep());
     EXPECT_EQ(form.PicturesOutstanding(), 0u);
     EXPECT_EQ(cache.Decodes(), shown);
@@ -327,7 +328,9 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
     // Shown: category 2's two pictures (category 1 has no previous one); switching to
     // category 2 then decodes nothing and draws them at once.
     form.Show(true);
+    EXPECT_TRUE(form.IdleWorkLeft());
     idle();
+    EXPECT_FALSE(form.IdleWorkLeft()) << "planned once per refill";
     EXPECT_EQ(cache.Decodes(), shown + 2);
     form.loadlist(core::kCategoryIdBase + 2);
     EXPECT_EQ(form.PicturesOutstanding(), 0u) << "found in the cache, nothing asked of the workers";
@@ -342,6 +345,7 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
     idle();
     EXPECT_EQ(cache.Decodes(), shown + 4) << "pictures the cache keeps are not decoded again";
     EXPECT_FALSE(form.IdleStep()) << "nothing is left";
+    EXPECT_FALSE(form.IdleWorkLeft());
 }
 
 TEST_F(MainWindowTest, AButtonStartsItsPathAsOneUnit) {

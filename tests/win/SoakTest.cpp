@@ -4,53 +4,17 @@
 // psapi.h needs windows.h first.
 #include <psapi.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "AppFixture.h"
+#include "LiveHeapBytes.h"
 #include "platform/Handles.h"
 #include "core/StartArgument.h"
 
-// Live bytes of the C++ heap of this process: every operator new and delete of the
-// program's code and of the library passes through these two. A block carries its size
-// in a header as large as the strictest fundamental alignment.
 namespace {
-std::atomic<long long> g_liveHeapBytes{0};
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-}  // namespace
 
-void* operator new(std::size_t size) {
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (!block) throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    g_liveHeapBytes += static_cast<long long>(size);
-    return block + kHeader;
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    auto* block = static_cast<unsigned char*>(p) - kHeader;
-    g_liveHeapBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-
-namespace {
+using testing_support::g_liveHeapBytes;
 
 using testing_support::AppFixture;
 using SoakTest = AppFixture;
