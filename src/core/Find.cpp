@@ -169,7 +169,7 @@ bool FindIndex::SpellsFrom(const Keys& keys, std::size_t start, std::u32string_v
     return false;
 }
 
-std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
+std::vector<FindHit> FindIndex::Find(std::wstring_view query, std::span<const double> preference) const {
     std::u32string q = Folded(query);
     const auto notBlank = [](char32_t c) { return c != U' ' && c != U'\t'; };
     const auto first = std::find_if(q.begin(), q.end(), notBlank);
@@ -214,7 +214,11 @@ std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
             hits.push_back({i, FindRank::Substring});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const FindHit& a, const FindHit& b) { return a.rank < b.rank; });
+    const bool preferring = preference.size() == keys_.size();
+    std::stable_sort(hits.begin(), hits.end(), [&](const FindHit& a, const FindHit& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return preferring && preference[a.entry] > preference[b.entry];
+    });
     if (hits.size() > kMaxFindResults) hits.resize(kMaxFindResults);
     return hits;
 }

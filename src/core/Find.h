@@ -55,9 +55,11 @@ class FindIndex {
 public:
     explicit FindIndex(std::vector<CatalogueEntry> entries);
 
-    // At most kMaxFindResults hits, best rank first, ties in catalogue order. A query of
-    // blanks only finds nothing.
-    std::vector<FindHit> Find(std::wstring_view query) const;
+    // At most kMaxFindResults hits, best rank first. Ties go by `preference` (one value
+    // per entry, higher first: how much the user starts it), then catalogue order; an
+    // empty `preference` leaves them in catalogue order. A query of blanks only finds
+    // nothing.
+    std::vector<FindHit> Find(std::wstring_view query, std::span<const double> preference = {}) const;
 
     const std::vector<CatalogueEntry>& Entries() const { return entries_; }
 
