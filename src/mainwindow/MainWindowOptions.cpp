@@ -15,6 +15,7 @@ void MainWindow::OpenOptions() {
     }
     OptionsWindow::Host host;
     host.currentHotKey = [] { return CurrentHotKey(); };
+    host.currentRegistered = [] { return HotKeyRegistered; };
     host.changeHotKey = [this](const core::HotKey& wanted) {
         if (!ChangeHotKey(hwnd(), wanted)) return false;
         // Kept for the next start; a file that cannot be written leaves the key for this run.

@@ -43,6 +43,8 @@ bool Fits(const core::HotKey& hotKey) {
 
 bool OptionsWindow::Open(HWND owner, Host host) {
     host_ = std::move(host);
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_HOTKEY_CLASS};
+    InitCommonControlsEx(&classes);
     const int dpi = controls::DpiOf(owner);
     const int width = controls::ScaleForDpi(380, dpi), height = controls::ScaleForDpi(250, dpi);
     RECT ownerRect{};
@@ -120,7 +122,7 @@ void OptionsWindow::CheckCombination() {
         status = kNoneText;
     else if (!Fits(chosen))
         status = kUnfitText;
-    else if (chosen == current && !IsFree(hwnd(), chosen))
+    else if (chosen == current && host_.currentRegistered && host_.currentRegistered())
         status = kInUseText;  // ours: registered by the main window
     else if (!IsFree(hwnd(), chosen)) {
         status = kTakenText;

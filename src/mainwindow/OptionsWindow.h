@@ -25,8 +25,9 @@ public:
 
     // What the window reads and changes, handed in by the main window.
     struct Host {
-        // The hot key in use.
+        // The hot key in use, and whether the system gave it to the shell.
         std::function<core::HotKey()> currentHotKey;
+        std::function<bool()> currentRegistered;
         // Releases the old hot key and registers (and keeps) the new one; false when it
         // cannot be registered, with the reason in GetLastError and the old one kept.
         std::function<bool(const core::HotKey&)> changeHotKey;
