@@ -18,6 +18,7 @@
 #include "picture/Picture.h"
 #include "platform/Bitmaps.h"
 #include "picture/PictureCache.h"
+#include "core/Find.h"
 #include "core/StartArgument.h"
 #include "catalogue/CatalogueFiles.h"
 #include "mainwindow/HotKey.h"
@@ -102,6 +103,41 @@ std::filesystem::path GeneratedCatalogue() {
     wchar_t value[MAX_PATH] = L"";
     const DWORD n = GetEnvironmentVariableW(L"QESH_BENCH_CATALOGUE", value, MAX_PATH);
     return n > 0 && n < MAX_PATH ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+// 1,000 categories of 24 entries each, captions of common Chinese words and Latin names
+// mixed as in a user's catalogue.
+std::vector<std::wstring> FindCatalogue() {
+    static const wchar_t* const kWords[] = {
+        L"记事本", L"计算器", L"浏览器", L"音乐", L"播放器", L"编辑器", L"管理", L"工具", L"画图", L"命令行",
+        L"注册表", L"下载", L"视频", L"压缩", L"网络", L"设置", L"游戏", L"助手", L"输入法", L"邮件",
+        L"QQ", L"Office", L"Word", L"PowerPoint", L"Excel", L"Photo", L"Studio", L"Player", L"Shell", L"Git"};
+    constexpr std::size_t kCount = std::size(kWords);
+    std::vector<std::wstring> runs{L""};
+    for (std::size_t k = 0; k < 1000; ++k) {
+        std::wstring text;
+        for (std::size_t i = 0; i < 24; ++i) {
+            const std::size_t n = k * 24 + i;
+            text += L"x=" + std::wstring(kWords[n % kCount]) + kWords[(n / kCount + i) % kCount] + std::to_wstring(n % 97) +
+                    L"|||C:\\Program Files\\App" + std::to_wstring(k) + L"\\prog" + std::to_wstring(i) + L".exe||提示" +
+                    std::to_wstring(k) + L"\r\n";
+        }
+        runs.push_back(std::move(text));
+    }
+    return runs;
+}
+
+// One keystroke in the find box over 24,000 entries: the first letter typed (the most
+// hits to rank), a full pinyin spelling cut short, and a query found nowhere.
+TEST(FindBench, OneKeystrokeOver24000Entries) {
+    const core::FindIndex index(core::CatalogueEntries(L"1000", FindCatalogue()));
+    ASSERT_EQ(index.Entries().size(), 24000u);
+    std::size_t found = 0;
+    for (const auto& [name, query] : {std::pair{"find_24000_first_letter", L"j"}, std::pair{"find_24000_jishib", L"jishib"},
+                                      std::pair{"find_24000_nothing", L"zzq"}}) {
+        Print(name, Median(41, [&](int) { found += index.Find(query).size(); }, {}, false), 41);
+    }
+    EXPECT_GT(found, 0u);
 }
 
 class InProcessBench : public AppFixture {

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Generates the table of pinyin initials that the find box uses for Chinese captions.
+"""Generates the pinyin tables that the find box uses for Chinese captions.
 
-Output: a C++ source with two tables for the code points U+3400..U+9FFF:
+Output: a C++ source with these tables for the code points U+3400..U+9FFF:
 - kPinyinInitials: one letter (a..z) per code point, the initial of its common reading,
   or '-' when none is known;
 - kPinyinExtraCodes / kPinyinExtraMasks: for the characters whose readings start with
   different letters (行 xing/hang, 长 chang/zhang), sorted by code point, the set of all
   their initials as a bit mask (bit 0 = a). A caption such as 命令行 ("mlh") needs them.
+- kPinyinSyllables: every toneless syllable that occurs (ü written v, as typed: "lv");
+  kPinyinReadingStart / kPinyinReadings: per code point, the syllables of all its readings
+  (common first), so "jishiben" finds 记事本 and "yinyue" 音乐 (乐 is le and yue).
 
 Sources:
 - The first level of GB2312 (3,755 common characters, codes B0A1..D7F9) is ordered by
@@ -60,6 +63,31 @@ def reading_initial(reading):
     return None
 
 
+def toneless(reading):
+    # Tone marks come off with the decomposition; u with a diaeresis is typed v.
+    out = ""
+    for c in unicodedata.normalize("NFD", reading):
+        if c == "\u0308" and out.endswith("u"):
+            out = out[:-1] + "v"
+        elif "a" <= c <= "z":
+            out += c
+    return out
+
+
+def syllables_of(cp, readings, initial):
+    found = []
+    for r in readings.get(cp, []):
+        t = toneless(r)
+        if t and t not in found:
+            found.append(t)
+    # The reading the initials table calls common comes first here too.
+    for i, t in enumerate(found):
+        if initial and t[0] == initial:
+            found.insert(0, found.pop(i))
+            break
+    return found
+
+
 def dictionary_readings(path):
     readings = {}
     entry = re.compile(r"^\s*0x([0-9A-Fa-f]+):\s*\"([^\"]*)\"")
@@ -81,6 +109,7 @@ def main():
 
     letters = []
     extras = []
+    per_code = []
     disagreements = 0
     for cp in range(FIRST, LAST + 1):
         ch = chr(cp)
@@ -92,6 +121,7 @@ def main():
         elif known:
             initial = known[0]
         letters.append(initial or "-")
+        per_code.append(syllables_of(cp, readings, initial))
         every = set(known) | ({initial} if initial else set())
         if len(every) > 1:
             extras.append((cp - FIRST, sum(1 << (ord(c) - ord("a")) for c in every)))
@@ -118,10 +148,40 @@ def main():
         f.write("};\nconst std::uint32_t kPinyinExtraMasks[] = {\n")
         for i in range(0, len(extras), 8):
             f.write("    " + ", ".join(f"0x{m:07X}" for _, m in extras[i:i + 8]) + ",\n")
-        f.write("};\n\n}  // namespace core\n")
+        f.write("};\n")
+        write_syllables(f, per_code)
+        f.write("\n}  // namespace core\n")
     covered = sum(1 for c in text if c != "-")
     print(f"pinyin table: {covered} of {len(text)} code points, {len(extras)} with several initials, "
           f"{disagreements} first-level disagreements")
+
+
+def write_syllables(f, per_code):
+    syllables = sorted({s for found in per_code for s in found})
+    if len(syllables) > 1000 or max(len(s) for s in syllables) >= 8:
+        raise SystemExit(f"{len(syllables)} syllables: not toneless pinyin?")
+    ids = {s: i for i, s in enumerate(syllables)}
+    starts, flat = [], []
+    for found in per_code:
+        starts.append(len(flat))
+        flat.extend(ids[s] for s in found)
+    starts.append(len(flat))
+    if len(flat) > 0xFFFF:
+        raise SystemExit(f"{len(flat)} readings do not fit the 16-bit index")
+    f.write(f"const std::size_t kPinyinSyllableCount = {len(syllables)};\n")
+    f.write("const char kPinyinSyllables[][8] = {\n")
+    for i in range(0, len(syllables), 12):
+        f.write("    " + ", ".join(f'"{s}"' for s in syllables[i:i + 12]) + ",\n")
+    f.write("};\nconst std::uint16_t kPinyinReadingStart[] = {\n")
+    for i in range(0, len(starts), 16):
+        f.write("    " + ", ".join(str(v) for v in starts[i:i + 16]) + ",\n")
+    f.write("};\nconst std::uint16_t kPinyinReadings[] = {\n")
+    for i in range(0, len(flat), 16):
+        f.write("    " + ", ".join(str(v) for v in flat[i:i + 16]) + ",\n")
+    f.write("};\n")
+    size = len(syllables) * 8 + len(starts) * 2 + len(flat) * 2
+    print(f"pinyin syllables: {len(syllables)} syllables, {len(flat)} readings of {len(per_code)} code points, "
+          f"{size} bytes")
 
 
 if __name__ == "__main__":

@@ -71,19 +71,26 @@ FindIndex::FindIndex(std::vector<CatalogueEntry> entries) : entries_(std::move(e
 
 FindIndex::Keys FindIndex::KeysOf(const LaunchEntry& e) {
     Keys keys{Folded(e.caption), Folded(e.tooltip), Folded(FileNamePart(e.path)), {}};
+    const std::u32string points = CodePoints(e.caption);
     bool inWord = false;
     char32_t previous = 0;
-    for (const char32_t c : CodePoints(e.caption)) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
         if (IsCjk(c)) {
-            keys.initials.push_back({PinyinInitialSet(c), c});
+            const auto readings = PinyinReadings(c);
+            keys.units.push_back({PinyinInitialSet(c), c, readings.data(),
+                                  static_cast<std::uint16_t>(readings.size()), 0, 0});
             inWord = false;
         } else if (IsWordChar(c)) {
             // A capital after a small letter starts a word too: "PowerPoint" is "pp".
             const bool camel = inWord && IsUpperCase(c) && !IsUpperCase(previous) && !IsDigit(FoldForFind(previous));
             if (!inWord || camel) {
                 const char32_t f = FoldForFind(c);
-                keys.initials.push_back({IsAsciiLower(f) ? std::uint32_t{1} << (f - U'a') : 0, f});
+                keys.units.push_back({IsAsciiLower(f) ? std::uint32_t{1} << (f - U'a') : 0, f, nullptr, 0, 0,
+                                      static_cast<std::uint32_t>(i)});
             }
+            Unit& word = keys.units.back();
+            if (word.wordLength < 0xFFFF) ++word.wordLength;
             inWord = true;
         } else {
             inWord = false;
@@ -93,18 +100,76 @@ FindIndex::Keys FindIndex::KeysOf(const LaunchEntry& e) {
     return keys;
 }
 
-bool FindIndex::InitialsMatchAt(const std::vector<Initial>& initials, std::size_t start,
-                                std::u32string_view query) {
-    if (query.size() > initials.size() - start) return false;
-    for (std::size_t i = 0; i < query.size(); ++i) {
-        const Initial& at = initials[start + i];
-        if (query[i] == at.character) continue;
-        if (!IsAsciiLower(query[i]) || (at.letters & (std::uint32_t{1} << (query[i] - U'a'))) == 0) return false;
-    }
-    return true;
+namespace {
+
+// How many code points of `text` and `query` agree from their starts.
+std::size_t CommonLength(std::string_view text, std::u32string_view query) {
+    std::size_t n = 0;
+    while (n < text.size() && n < query.size() && static_cast<char32_t>(text[n]) == query[n]) ++n;
+    return n;
 }
 
-std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
+std::size_t CommonLength(std::u32string_view text, std::u32string_view query) {
+    std::size_t n = 0;
+    while (n < text.size() && n < query.size() && text[n] == query[n]) ++n;
+    return n;
+}
+
+// Queries longer than this are matched as text only: the spelling keeps the query
+// positions it can reach as bits of one word.
+constexpr std::size_t kMaxSpelledQuery = 63;
+
+bool IsTwoLetterInitial(std::string_view syllable) {
+    return syllable.size() > 2 && syllable[1] == 'h' && (syllable[0] == 'z' || syllable[0] == 'c' || syllable[0] == 's');
+}
+
+}  // namespace
+
+bool FindIndex::SpellsFrom(const Keys& keys, std::size_t start, std::u32string_view query) {
+    if (query.empty() || query.size() > kMaxSpelledQuery) return false;
+    const std::size_t length = query.size();
+    // Bit p: the units so far can consume exactly the first p code points of the query.
+    // Every way of consuming is kept at once, so no case needs to be tried twice.
+    std::uint64_t reach = 1;
+    for (std::size_t u = start; u < keys.units.size() && reach != 0; ++u) {
+        const Unit& unit = keys.units[u];
+        std::uint64_t next = 0;
+        for (std::size_t pos = 0; pos < length; ++pos) {
+            if ((reach & (std::uint64_t{1} << pos)) == 0) continue;
+            const std::u32string_view rest = query.substr(pos);
+            bool ends = false;
+            const auto consume = [&](std::size_t n) {
+                if (pos + n == length) ends = true;
+                else next |= std::uint64_t{1} << (pos + n);
+            };
+            const char32_t head = rest.front();
+            if (head == unit.character ||
+                (IsAsciiLower(head) && (unit.letters & (std::uint32_t{1} << (head - U'a'))) != 0))
+                consume(1);
+            if (unit.readings) {
+                for (std::uint16_t r = 0; r < unit.readingCount; ++r) {
+                    const std::string_view syllable = PinyinSyllable(unit.readings[r]);
+                    const std::size_t common = CommonLength(syllable, rest);
+                    // The query may end inside the last syllable it spells.
+                    if (common == rest.size()) ends = true;
+                    else if (common == syllable.size()) consume(common);
+                    if (common >= 2 && IsTwoLetterInitial(syllable)) consume(2);
+                }
+            } else if (unit.wordLength > 0) {
+                const std::u32string_view word =
+                    std::u32string_view(keys.caption).substr(unit.wordStart, unit.wordLength);
+                const std::size_t common = CommonLength(word, rest);
+                if (common == rest.size()) ends = true;
+                else if (common == word.size()) consume(common);
+            }
+            if (ends) return true;
+        }
+        reach = next;
+    }
+    return false;
+}
+
+std::vector<FindHit> FindIndex::Find(std::wstring_view query, std::span<const double> preference) const {
     std::u32string q = Folded(query);
     const auto notBlank = [](char32_t c) { return c != U' ' && c != U'\t'; };
     const auto first = std::find_if(q.begin(), q.end(), notBlank);
@@ -115,7 +180,7 @@ std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
     std::u32string packed;
     std::copy_if(q.begin(), q.end(), std::back_inserter(packed), notBlank);
 
-    // A query of Chinese characters only is text, not initials: "编辑" inside a caption
+    // A query of Chinese characters only is text, not a spelling: "编辑" inside a caption
     // is a substring match.
     const bool initialsQuery = std::any_of(packed.begin(), packed.end(), [](char32_t c) { return !IsCjk(c); });
 
@@ -126,12 +191,20 @@ std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
             hits.push_back({i, FindRank::CaptionPrefix});
             continue;
         }
-        if (initialsQuery && !k.initials.empty() && InitialsMatchAt(k.initials, 0, packed)) {
+        if (initialsQuery && !k.units.empty() && SpellsFrom(k, 0, packed)) {
             hits.push_back({i, FindRank::LeadingInitials});
             continue;
         }
         bool inner = false;
-        for (std::size_t s = 1; initialsQuery && s < k.initials.size() && !inner; ++s) inner = InitialsMatchAt(k.initials, s, packed);
+        for (std::size_t s = 1; initialsQuery && s < k.units.size() && !inner; ++s) {
+            // Most units cannot even start the query: a cheap look at the first letter.
+            const Unit& unit = k.units[s];
+            const char32_t head = packed.front();
+            if (head != unit.character &&
+                !(IsAsciiLower(head) && (unit.letters & (std::uint32_t{1} << (head - U'a'))) != 0))
+                continue;
+            inner = SpellsFrom(k, s, packed);
+        }
         if (inner) {
             hits.push_back({i, FindRank::InnerInitials});
             continue;
@@ -141,7 +214,11 @@ std::vector<FindHit> FindIndex::Find(std::wstring_view query) const {
             hits.push_back({i, FindRank::Substring});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const FindHit& a, const FindHit& b) { return a.rank < b.rank; });
+    const bool preferring = preference.size() == keys_.size();
+    std::stable_sort(hits.begin(), hits.end(), [&](const FindHit& a, const FindHit& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return preferring && preference[a.entry] > preference[b.entry];
+    });
     if (hits.size() > kMaxFindResults) hits.resize(kMaxFindResults);
     return hits;
 }

@@ -37,8 +37,10 @@ char32_t FoldForFind(char32_t c);
 // How an entry matched; lower is better.
 enum class FindRank {
     CaptionPrefix = 0,     // the caption starts with the query
-    LeadingInitials = 1,   // the query spells the initials from the caption's first word
-    InnerInitials = 2,     // ... or from a later word
+    LeadingInitials = 1,   // the query spells the caption from its first word: each Chinese
+                           // character by its pinyin or initial (or as itself), each Latin
+                           // word whole or by its first letter, the last one possibly cut
+    InnerInitials = 2,     // ... or from a later word or character
     Substring = 3,         // the caption, tooltip or file name holds the query
 };
 
@@ -53,26 +55,34 @@ class FindIndex {
 public:
     explicit FindIndex(std::vector<CatalogueEntry> entries);
 
-    // At most kMaxFindResults hits, best rank first, ties in catalogue order. A query of
-    // blanks only finds nothing.
-    std::vector<FindHit> Find(std::wstring_view query) const;
+    // At most kMaxFindResults hits, best rank first. Ties go by `preference` (one value
+    // per entry, higher first: how much the user starts it), then catalogue order; an
+    // empty `preference` leaves them in catalogue order. A query of blanks only finds
+    // nothing.
+    std::vector<FindHit> Find(std::wstring_view query, std::span<const double> preference = {}) const;
 
     const std::vector<CatalogueEntry>& Entries() const { return entries_; }
 
 private:
-    // A word of the caption (its first letter) or one Chinese character (the initials
-    // of its readings, and the character itself, so mixed queries such as "记sb" match).
-    struct Initial {
-        std::uint32_t letters;  // bit 0 = a; 0 for a word that starts with a digit
-        char32_t character;     // the character, or the folded first letter of the word
+    // Where a spelling may start and what it may consume there: a word of Latin letters or
+    // digits (whole, by its first letter, or cut short at the end of the query), or one
+    // Chinese character (the syllable of any reading, its initial, or the character
+    // itself, so mixed queries such as "记sb" and "qq音乐" match).
+    struct Unit {
+        std::uint32_t letters;           // initials, bit 0 = a; 0 for a word of digits
+        char32_t character;              // the character, or the folded first letter of the word
+        const std::uint16_t* readings;   // a character's syllables (PinyinReadings), else null
+        std::uint16_t readingCount;
+        std::uint16_t wordLength;        // a word's length in the folded caption
+        std::uint32_t wordStart;         // ... and where it starts there
     };
     struct Keys {
         std::u32string caption, tooltip, fileName;
-        std::vector<Initial> initials;
+        std::vector<Unit> units;
     };
     static Keys KeysOf(const LaunchEntry& e);
-    static bool InitialsMatchAt(const std::vector<Initial>& initials, std::size_t start,
-                                std::u32string_view query);
+    // Whether the query spells the caption from unit `start` on.
+    static bool SpellsFrom(const Keys& keys, std::size_t start, std::u32string_view query);
 
     std::vector<CatalogueEntry> entries_;
     std::vector<Keys> keys_;

@@ -24,6 +24,18 @@ std::uint32_t PinyinInitialSet(char32_t c) {
     return std::uint32_t{1} << (letter - 'a');
 }
 
+std::span<const std::uint16_t> PinyinReadings(char32_t c) {
+    if (PinyinInitial(c) == 0) return {};
+    const std::size_t index = c - kPinyinInitialsFirst;
+    const std::uint16_t first = kPinyinReadingStart[index], end = kPinyinReadingStart[index + 1];
+    return {kPinyinReadings + first, static_cast<std::size_t>(end - first)};
+}
+
+std::string_view PinyinSyllable(std::uint16_t id) {
+    if (id >= kPinyinSyllableCount) return {};
+    return std::string_view(kPinyinSyllables[id]);
+}
+
 std::u32string CodePoints(std::wstring_view text) {
     std::u32string out;
     out.reserve(text.size());

@@ -1,4 +1,4 @@
-// The generated tables behind the pinyin initials (scripts/pinyin-table.py writes their
+// The generated tables behind the pinyin initials and syllables (scripts/pinyin-table.py writes their
 // source at build time).
 #pragma once
 
@@ -18,5 +18,14 @@ extern const char kPinyinInitials[];
 extern const std::size_t kPinyinExtraCount;
 extern const std::uint16_t kPinyinExtraCodes[];
 extern const std::uint32_t kPinyinExtraMasks[];
+
+// Every toneless syllable (lower case, ü as v, NUL-padded), sorted; and per code point
+// from kPinyinInitialsFirst on, the syllables of all its readings, common first: those of
+// code point c are kPinyinReadings[kPinyinReadingStart[i]] up to
+// kPinyinReadingStart[i + 1], i = c - kPinyinInitialsFirst.
+extern const std::size_t kPinyinSyllableCount;
+extern const char kPinyinSyllables[][8];
+extern const std::uint16_t kPinyinReadingStart[];
+extern const std::uint16_t kPinyinReadings[];
 
 }  // namespace core

@@ -30,17 +30,41 @@ LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         passOn);
 }
 
-bool InstallHotKey(HWND window) {
+namespace {
+
+bool Register(HWND window, const core::HotKey& hotKey) {
+    HotKeyModifiers = static_cast<int>(hotKey.modifiers);
+    HotKeyVKey = static_cast<int>(hotKey.key);
+    HotKeyRegistered = !hotKey.IsNone() && RegisterHotKey(window, HotKeyId, hotKey.modifiers, hotKey.key) != FALSE;
+    return HotKeyRegistered || hotKey.IsNone();
+}
+
+}  // namespace
+
+bool InstallHotKey(HWND window, const core::HotKey& hotKey) {
     OldWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HotKeyWndProc));
     HotKeyId = 1;
-    HotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
-    HotKeyVKey = 'X';
-    // If another program holds Ctrl+Shift+X, the window simply never hears it.
-    HotKeyRegistered =
-        RegisterHotKey(window, HotKeyId, static_cast<UINT>(HotKeyModifiers), static_cast<UINT>(HotKeyVKey)) != FALSE;
-    if (!HotKeyRegistered) platform::ReportLastError(window, L"register the hot key Ctrl+Shift+X");
-    return HotKeyRegistered;
+    // If another program holds the combination, the window simply never hears it.
+    if (Register(window, hotKey)) return true;
+    platform::ReportLastError(window, L"register the hot key", core::HotKeyText(hotKey));
+    return false;
+}
+
+core::HotKey CurrentHotKey() {
+    return {static_cast<std::uint32_t>(HotKeyModifiers), static_cast<std::uint32_t>(HotKeyVKey)};
+}
+
+bool ChangeHotKey(HWND window, const core::HotKey& wanted) {
+    const core::HotKey old = CurrentHotKey();
+    if (HotKeyRegistered) UnregisterHotKey(window, HotKeyId);
+    HotKeyRegistered = false;
+    if (Register(window, wanted)) return true;
+    const DWORD error = GetLastError();
+    platform::ReportLastError(window, L"register the hot key", core::HotKeyText(wanted));
+    Register(window, old);
+    SetLastError(error);
+    return false;
 }
 
 void RemoveHotKey(HWND window) {

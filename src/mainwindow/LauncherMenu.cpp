@@ -122,7 +122,9 @@ void MainWindow::RunAsAdministrator(int index) {
     const core::LaunchEntry entry =
         catalogue::ResolvedEntry(values_.programFolder, entries_[static_cast<std::size_t>(index)]);
     // The user's "no" at the consent prompt is an answer, not a failure.
-    if (!effects_.runElevated(entry.path, entry.arguments, runWindowStyle_) && GetLastError() != ERROR_CANCELLED) {
+    if (effects_.runElevated(entry.path, entry.arguments, runWindowStyle_)) {
+        RecordLaunch(entry);
+    } else if (GetLastError() != ERROR_CANCELLED) {
         platform::ReportLastError(hwnd(), L"start as administrator", entry.path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
     }

@@ -174,6 +174,7 @@ MainWindow::MainWindow(Inputs inputs, Effects effects)
 }
 
 MainWindow::~MainWindow() {
+    SaveUsageNow();
     if (OldWndProc && hwnd())
         RemoveHotKey(hwnd());
     OldWndProc = nullptr;
@@ -274,6 +275,14 @@ bool MainWindow::OnCreate() {
     tray_.Create(hwnd(), kTrayMessage, smallIcon_, L"qesh shell for windows");
     tray_.onMouse = [this](int button, int) { OnTrayMouse(button); };
     tray_.onActivate = [this](int, int) { ShowMain(); };
+    tray_.onBalloonClick = [this] {
+        if (hotKeyNoticeShown_) OpenOptions();
+    };
+    if (HMENU system = GetSystemMenu(hwnd(), FALSE)) {
+        AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(system, MF_STRING, kOptionsMenuId, kOptionsMenuText);
+    }
+    DetachInputContexts();
 
     Layout(dpi);
     return true;
@@ -343,10 +352,16 @@ void MainWindow::Load() {
     bl_.SetBackColor(backColor_);
     rmb_.SetBackColor(backColor_);
 
-    // The hot-key window procedure and Ctrl+Shift+X. When another program holds
-    // the key, the user hears of it once per start (it is the way back from the tray).
-    if (!InstallHotKey(hwnd()) && values_.TrayEnabled)
-        effects_.balloon(mainmod::kProgramTitle, kHotKeyTakenText);
+    // The hot-key window procedure and the hot key the user chose (Ctrl+Shift+X unless
+    // options.ini names another). When another program holds the key, the user hears of
+    // it once per start (it is the way back from the tray), and a click on the notice
+    // opens the options.
+    shellOptions_.Load();
+    usage_.Load();
+    if (!InstallHotKey(hwnd(), shellOptions_.Value().hotKey) && values_.TrayEnabled) {
+        hotKeyNoticeShown_ = true;
+        effects_.balloon(mainmod::kProgramTitle, HotKeyTakenText(shellOptions_.Value().hotKey));
+    }
 
     Sleep(50);
     ShowMain();
@@ -479,7 +494,9 @@ void MainWindow::OnShellAClick(int index) {
     if (!effects_.runCommand(entry.QuotedCommandLine(), runWindowStyle_, entry.path)) {
         platform::ReportLastError(hwnd(), L"start", entry.path);
         ShowMessage(kLaunchFailed, MB_OK | MB_ICONERROR);
+        return;
     }
+    RecordLaunch(entry);
 }
 
 void MainWindow::OnSidebarClick(const controls::SidebarTool& tool) {
@@ -565,6 +582,7 @@ void MainWindow::OnCloseRequest() {
 }
 
 void MainWindow::ExitRoutine() {
+    SaveUsageNow();
     RemoveHotKey(hwnd());
     if (values_.TrayEnabled)
         tray_.RemoveIcon();
@@ -629,6 +647,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_EXITSIZEMOVE:
             OnMoved();
+            return Window::HandleMessage(message, wParam, lParam);
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == kOptionsMenuId) {
+                OpenOptions();
+                return 0;
+            }
             return Window::HandleMessage(message, wParam, lParam);
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));

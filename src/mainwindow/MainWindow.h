@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,10 @@
 #include "mainmod/mainmod.h"
 #include "mainwindow/FindBox.h"
 #include "mainwindow/MainMenu.h"
+#include "mainwindow/OptionsWindow.h"
+#include "mainwindow/ShellOptions.h"
 #include "picture/PictureLoader.h"
+#include "window/Timer.h"
 
 class qeshapi;
 
@@ -84,9 +88,13 @@ public:
         L"有丢失！";
     static constexpr wchar_t kNoListEditor[] = L"没有找到列表编辑器文件\r\n请确认您的文件是完整的！";
 
-    // The notice when another program holds the hot key.
-    static constexpr wchar_t kHotKeyTakenText[] =
-        L"快捷键 Ctrl+Shift+X 已被其他程序占用，可以从托盘图标打开本程序。";
+    // The notice when another program holds the hot key; a click on it opens the options.
+    static std::wstring HotKeyTakenText(const core::HotKey& hotKey);
+    // The system menu's last item, after a separator: opens the options window.
+    static constexpr wchar_t kOptionsMenuText[] = L"选项...";
+    static constexpr UINT kOptionsMenuId = 0x0110;  // a system command: the low four bits are the system's
+    // The Run value that starts the program with Windows.
+    static constexpr wchar_t kRunValueName[] = L"qeshshell";
 
     // Creates and loads the main window from these inputs with these effects (empty ones
     // act on the system); the inputs' progress sink hears rows 4 to 7 and is dropped once
@@ -143,6 +151,22 @@ public:
     int ChosenResult() const { return chosen_; }
     // The sidebar tools of the categories, in order.
     std::vector<const controls::SidebarTool*> CategoryTools() const;
+    // Ctrl+F: the find box opened empty, showing the most-used launchers of every category
+    // until something is typed.
+    void OpenMostUsed();
+
+    // The options window (from the system menu, and from a click on the notice that the
+    // hot key is taken): one at a time.
+    void OpenOptions();
+    OptionsWindow* Options() { return options_ && options_->hwnd() ? options_.get() : nullptr; }
+    ShellOptions& Settings() { return shellOptions_; }
+    UsageStore& Usage() { return usage_; }
+    // Counts one start of the launcher (its entry as started) when the user lets the shell
+    // remember; the file is written a few seconds later, or at exit.
+    void RecordLaunch(const core::LaunchEntry& started);
+    // The windows that take letters as letters whatever the input method's mode: the
+    // launchers, the button area and the sidebar have no input context of their own.
+    std::vector<HWND> WindowsWithoutInputContext() const;
 
     // Handlers, public so tests can drive them as the user would.
     void OnShellAClick(int index);
@@ -203,6 +227,12 @@ private:
                     platform::DriveKinds& drives);
     void PlaceOnPointerMonitor();
     void RefreshFind();
+    void EnsureFindIndex();
+    // How much each entry of the find index is started (empty when the shell is told not
+    // to remember): made again when the counts change.
+    std::span<const double> FindScores();
+    void DetachInputContexts();
+    void SaveUsageNow();
     void Choose(int result);
     // The launcher button that is this window, or -1.
     int LauncherOf(HWND window) const;
@@ -247,6 +277,19 @@ private:
     bool awaitFirstPaint_ = false;
     UINT restartMessage_ = 0;
     std::optional<core::FindIndex> findIndex_;
+    // Per entry of the find index: its launch key, and its score at the generation of the
+    // counts it was made from.
+    std::vector<std::wstring> findKeys_;
+    std::vector<double> findScores_;
+    std::uint64_t scoresGeneration_ = 0;
+    bool scoresMade_ = false;
+    // The find box was opened by Ctrl+F: while empty it shows the most used.
+    bool mostUsedShown_ = false;
+    ShellOptions shellOptions_;
+    UsageStore usage_;
+    controls::Timer usageSave_;
+    std::unique_ptr<OptionsWindow> options_;
+    bool hotKeyNoticeShown_ = false;
     int chosen_ = -1;
     int foundCount_ = 0;
     core::WindowPlaces places_;

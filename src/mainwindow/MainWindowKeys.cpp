@@ -1,6 +1,7 @@
 // The main window's keyboard: moving in the grid, switching categories, typing to find.
 #include <cwctype>
 
+#include "core/LaunchCounts.h"
 #include "core/StartArgument.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/LauncherPath.h"
@@ -76,6 +77,10 @@ bool MainWindow::PreTranslateKey(const MSG& msg) {
         }
         if (!shift && key >= '1' && key <= '9') {
             SwitchToCategory(key - '0');
+            return true;
+        }
+        if (!shift && key == 'F') {
+            OpenMostUsed();
             return true;
         }
         return false;
@@ -202,8 +207,8 @@ void MainWindow::SwitchToCategory(int number) {
 }
 
 void MainWindow::OpenFind(const std::wstring& typed) {
-    if (!findIndex_)
-        findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
+    EnsureFindIndex();
+    mostUsedShown_ = false;
     find_.Show(true);
     SetFocus(find_.hwnd());
     // Setting the text raises EN_CHANGE, which fills the grid with the results.
@@ -215,6 +220,7 @@ void MainWindow::CloseFind() {
     if (!Finding()) return;
     // Hidden first, so the text cleared below is no search.
     find_.Show(false);
+    mostUsedShown_ = false;
     find_.SetText(L"");
     Choose(-1);
     chosen_ = -1;
@@ -227,13 +233,19 @@ void MainWindow::CloseFind() {
 void MainWindow::RefreshFind() {
     if (!Finding()) return;
     const std::wstring text = find_.Text();
-    if (text.empty()) {
+    if (text.empty() && !mostUsedShown_) {
         CloseFind();
         return;
     }
-    if (!findIndex_)
-        findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
-    const auto hits = findIndex_->Find(text);
+    EnsureFindIndex();
+    // Typed text: the matches, equal ones the most used first. Empty after Ctrl+F: the
+    // most used of all.
+    std::vector<std::size_t> hits;
+    if (text.empty()) {
+        hits = core::MostUsed(FindScores(), core::kMaxFindResults);
+    } else {
+        for (const core::FindHit& hit : findIndex_->Find(text, FindScores())) hits.push_back(hit.entry);
+    }
     platform::DriveKinds drives;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];
@@ -241,7 +253,7 @@ void MainWindow::RefreshFind() {
             button.Show(false);
             continue;
         }
-        const core::CatalogueEntry& found = findIndex_->Entries()[hits[static_cast<std::size_t>(i)].entry];
+        const core::CatalogueEntry& found = findIndex_->Entries()[hits[static_cast<std::size_t>(i)]];
         // The category in the tooltip: results come from every category.
         std::wstring tooltip = L"[" + found.categoryCaption + L"]";
         if (!found.entry.tooltip.empty()) tooltip += L" " + found.entry.tooltip;

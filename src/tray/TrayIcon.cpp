@@ -177,6 +177,9 @@ LRESULT TrayIcon::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& ha
             case NIN_KEYSELECT:
                 Raise(onActivate, 0, 0);
                 break;
+            case NIN_BALLOONUSERCLICK:
+                Raise(onBalloonClick);
+                break;
             default:
                 break;
         }

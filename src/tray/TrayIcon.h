@@ -55,6 +55,8 @@ class TrayIcon {
 
     std::function<void(int buttonCode, int second)> onMouse;
     std::function<void(int, int)> onActivate;
+    // A click on the balloon notice.
+    std::function<void()> onBalloonClick;
 
   protected:
     // Hands one request to the shell (Shell_NotifyIconW); tests replace it.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,51 @@ TEST(Pinyin, EveryReadingsInitialIsInTheSet) {
             ASSERT_LT(core::PinyinInitialSet(c), std::uint32_t{1} << 26) << Show(c);
         }
     }
+}
+
+std::vector<std::string> Syllables(char32_t c) {
+    std::vector<std::string> out;
+    for (const std::uint16_t id : core::PinyinReadings(c)) out.emplace_back(core::PinyinSyllable(id));
+    return out;
+}
+
+TEST(Pinyin, ReadingsWithoutTonesCommonFirst) {
+    // The first reading, and others the character must have besides.
+    struct ReadingCase {
+        char32_t c;
+        std::string first;
+        std::vector<std::string> others;
+    };
+    const ReadingCase cases[] = {
+        {U'记', "ji", {}},      {U'本', "ben", {}},      {U'音', "yin", {}},         {U'乐', "le", {"yue"}},
+        {U'女', "nv", {}},      {U'绿', "lv", {"lu"}},   {U'行', "xing", {"hang"}},  {U'长', "chang", {"zhang"}},
+        {U'重', "zhong", {"chong"}}, {U'事', "shi", {}}, {U'鑫', "xin", {}},          {U'㐀', "qiu", {}},
+    };
+    for (const ReadingCase& c : cases) {
+        const auto readings = Syllables(c.c);
+        ASSERT_FALSE(readings.empty()) << Show(c.c);
+        EXPECT_EQ(readings.front(), c.first) << Show(c.c);
+        for (const std::string& other : c.others)
+            EXPECT_NE(std::find(readings.begin(), readings.end(), other), readings.end()) << Show(c.c) << " " << other;
+    }
+    EXPECT_EQ(Syllables(U'记').size(), 1u);
+    for (const char32_t none : {U'a', U'。', U'あ', char32_t{0x20000}}) EXPECT_TRUE(Syllables(none).empty()) << Show(none);
+    // Across the table: plain lower-case syllables, the first with the character's initial.
+    for (char32_t c = 0x3400; c <= 0x9FFF; ++c) {
+        const auto readings = Syllables(c);
+        if (PinyinInitial(c) == 0) {
+            ASSERT_TRUE(readings.empty()) << Show(c);
+            continue;
+        }
+        ASSERT_FALSE(readings.empty()) << Show(c);
+        for (const std::string& r : readings) {
+            ASSERT_FALSE(r.empty()) << Show(c);
+            ASSERT_EQ(r.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << Show(c) << " " << r;
+            ASSERT_NE(core::PinyinInitialSet(c) & (std::uint32_t{1} << (r[0] - 'a')), 0u) << Show(c) << " " << r;
+        }
+        ASSERT_EQ(readings.front()[0], PinyinInitial(c)) << Show(c);
+    }
+    EXPECT_TRUE(core::PinyinSyllable(0xFFFF).empty());
 }
 
 TEST(Pinyin, CodePointsJoinSurrogatePairs) {

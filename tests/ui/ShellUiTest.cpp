@@ -282,6 +282,29 @@ TEST_F(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Shift+X shows it again";
 }
 
+// The hot key of a hand-written options.ini, pressed for real: it shows the window, and
+// Ctrl+Shift+X stays free for other programs meanwhile.
+TEST_F(ShellUi, TheHotKeyChosenInTheOptionsFileShowsTheWindow) {
+    stage.WriteBytes(L"ini\\options.ini", "[options]\r\nhotkey=Ctrl+Alt+Q\r\n");
+    HWND main = Launch(L"stray=1\r\n");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X')) << "Ctrl+Shift+X is left free";
+    UnregisterHotKey(nullptr, 7);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, 'Q')) << "Ctrl+Alt+Q is the shell's";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
+
+    INPUT keys[6] = {};
+    const WORD sequence[6] = {VK_CONTROL, VK_MENU, 'Q', 'Q', VK_MENU, VK_CONTROL};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i];
+        keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Alt+Q shows it again";
+}
+
 TEST_F(ShellUi, CloseWithoutTrayEndsTheProgramAndFreesTheHotKey) {
     HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);

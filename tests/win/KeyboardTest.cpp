@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "HotKeyHolder.h"
 #include "ControlsBasicTestSupport.h"
 #include "skin/SkinEngine.h"
 #include "mainwindow/HotKey.h"
@@ -436,33 +437,8 @@ TEST_F(KeyboardTest, ShowsOnTheMonitorWithThePointer) {
 }
 
 // Another program's thread that holds Ctrl+Shift+X until it goes, pass or fail.
-class KeyHolder {
-public:
-    KeyHolder() : thread_([this] { Hold(); }) { WaitForSingleObject(registered_.get(), 10000); }
-    ~KeyHolder() {
-        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
-    bool held() const { return held_; }
-
-private:
-    void Hold() {
-        threadId_ = GetCurrentThreadId();
-        // The queue first: a key registered by a thread without one is tied to no queue,
-        // and Wine then keeps it after the thread and its process have ended.
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        held_ = RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X') != FALSE;
-        SetEvent(registered_.get());
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        }
-        if (held_) UnregisterHotKey(nullptr, 7);
-    }
-
-    platform::UniqueKernelHandle registered_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    DWORD threadId_ = 0;
-    bool held_ = false;
-    std::thread thread_;
+struct KeyHolder : testing_support::HotKeyHolder {
+    KeyHolder() : HotKeyHolder(MOD_CONTROL | MOD_SHIFT, 'X') {}
 };
 
 TEST_F(KeyboardTest, AHotKeyHeldByAnotherProgramIsToldOnceAndNeverReleased) {
