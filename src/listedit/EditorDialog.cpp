@@ -69,16 +69,17 @@ bool IsEntryField(int id) {
 
 }  // namespace
 
-EditorDialog::EditorDialog(std::filesystem::path programFolder, controls::Effects effects)
+EditorDialog::EditorDialog(std::filesystem::path programFolder, picture::Pipeline& pictures,
+                           controls::Effects effects)
     : programFolder_(std::move(programFolder)),
       iniFolder_(programFolder_ / L"ini"),
       iconFolder_(programFolder_ / L"icon"),
-      categoryPictures_([this](const std::wstring&) {
+      categoryPictures_(pictures, [this](const std::wstring&) {
           if (hwnd()) InvalidateRect(GetDlgItem(hwnd(), IDC_CATEGORY_LIST), nullptr, FALSE);
       }),
-      entryPictures_([this](const std::wstring& file) { OnEntryPictureArrived(file); }),
-      previewPictures_([this](const std::wstring& file) { OnPreviewPictureArrived(file); }),
-      effects_(controls::SystemEffects(std::move(effects))) {}
+      entryPictures_(pictures, [this](const std::wstring& file) { OnEntryPictureArrived(file); }),
+      previewPictures_(pictures, [this](const std::wstring& file) { OnPreviewPictureArrived(file); }),
+      effects_(controls::SystemEffects(std::move(effects), pictures)) {}
 
 void EditorDialog::OpenAsReader(std::wstring why) {
     notWriter_ = std::move(why);

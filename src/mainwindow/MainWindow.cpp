@@ -116,9 +116,9 @@ std::vector<core::MonitorArea> SystemMonitors() {
     return monitors;
 }
 
-MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
+MainWindow::Effects WithSystemEffects(MainWindow::Effects effects, picture::Pipeline& pictures) {
     controls::Effects& common = effects;
-    common = controls::SystemEffects(common);
+    common = controls::SystemEffects(common, pictures);
     if (!effects.monitors)
         effects.monitors = [] { return SystemMonitors(); };
     if (!effects.pointer)
@@ -141,8 +141,8 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
 std::unique_ptr<MainWindow> MainWindow::Open(Inputs inputs, Effects effects) {
     if (Existing())
         return nullptr;
-    std::unique_ptr<MainWindow> form(
-        new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects))));
+    picture::Pipeline& pictures = inputs.pictures;
+    std::unique_ptr<MainWindow> form(new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects), pictures)));
     if (form->CreateWindowAndControls())
         form->Load();
     // The loading window that hears the progress goes before this window does.
@@ -163,9 +163,11 @@ MainWindow::MainWindow(Inputs inputs, Effects effects)
       values_(std::move(inputs.values)),
       settings_(inputs.settings),
       skins_(inputs.skins),
-      gridPictures_([this](std::uint64_t tag, const std::wstring&, int, std::optional<picture::Picture> picture) {
+      pictures_(inputs.pictures),
+      gridPictures_(pictures_, [this](std::uint64_t tag, const std::wstring&, int, std::optional<picture::Picture> picture) {
           GridPictureArrived(tag, std::move(picture));
-      }) {
+      }),
+      aheadPictures_(pictures_, nullptr, picture::Urgency::Ahead) {
     if (!effects_.balloon)
         effects_.balloon = [this](const std::wstring& title, const std::wstring& text) {
             tray_.ShowBalloon(title, text);
@@ -378,7 +380,7 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     if (awaitFirstPaint_) {
         awaitFirstPaint_ = false;
         bl_.RequestShownPictures();
-        picture::SettleShown(std::chrono::steady_clock::now() + kFirstPaintBudget);
+        pictures_.SettleShown(std::chrono::steady_clock::now() + kFirstPaintBudget);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/PictureBox.h"
 #include "widgets/Sidebar.h"
+#include "skin/SkinHost.h"
 #include "tray/TrayIcon.h"
 #include "window/Window.h"
 #include "core/Find.h"
@@ -49,16 +50,18 @@ inline constexpr int k类别编辑Id = 1;
 inline constexpr int k列表编辑Id = 2;
 inline constexpr int k程序设定Id = 3;
 
-class MainWindow : public controls::Window {
+class MainWindow : public controls::Window, public controls::SkinnedHost {
 public:
     // What the window reads, handed in by whoever opens it, as the effects are: the
     // start-up's values, the settings access the start-up bound (every settings read and
-    // write of the window and its bar goes there) and the skin engine it selects skins on.
-    // Both references must outlive the window.
+    // write of the window and its bar goes there), the skin engine it selects skins on and
+    // hands to its controls, and the picture pipeline that decodes its pictures. The
+    // references must outlive the window.
     struct Inputs {
         mainmod::StartValues values;
         const qeshapi& settings;
         controls::SkinEngine& skins;
+        picture::Pipeline& pictures;
     };
 
     // What the window does to the world: the effects every window may have (the end of
@@ -96,6 +99,9 @@ public:
     static std::unique_ptr<MainWindow> Open(Inputs inputs, Effects effects = {});
     // The main window of this thread if one is open.
     static MainWindow* Existing();
+
+    // The engine every control of the window draws with.
+    controls::SkinEngine& Skin() const override { return skins_; }
     ~MainWindow() override;
 
     // Adds one sidebar entry per category, in catalogue order: each line is the category's
@@ -223,6 +229,7 @@ private:
     mainmod::StartValues values_;
     const qeshapi& settings_;
     controls::SkinEngine& skins_;
+    picture::Pipeline& pictures_;
     int runWindowStyle_ = 1;
     // The entry each shown button stands for: what a click starts.
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
@@ -239,7 +246,7 @@ private:
     // Counts the grid's fillings: a picture asked for by an earlier one is not drawn.
     std::uint64_t fillNumber_ = 0;
     picture::PictureRequests gridPictures_;
-    picture::PictureRequests aheadPictures_{nullptr, picture::Urgency::Ahead};
+    picture::PictureRequests aheadPictures_;
     // The start-up still has its one wait for the first paint's pictures (see AddCategories).
     bool awaitFirstPaint_ = false;
     UINT restartMessage_ = 0;
@@ -249,10 +256,10 @@ private:
     core::WindowPlaces places_;
     HMENU menuBar_ = nullptr;
 
-    controls::Sidebar bl_;
+    controls::Sidebar bl_{pictures_};
     controls::PictureBox rmb_;
     std::array<controls::GraphicButton, core::kButtonCount> shellA_;
-    bottombar::XTool dtool_;
+    bottombar::XTool dtool_{pictures_};
     controls::GraphicButton niceButton1_;
     bottombar::QuickSwitchPanel panel_;
     FindBox find_;

@@ -30,12 +30,6 @@ constexpr int kDecoderOversample = 4;
 // Of every file the first kHeadBytes are read first, to tell what it is.
 constexpr std::size_t kHeadBytes = 4096;
 
-// The decoding workers are in the multithreaded apartment already; any other thread
-// enters one with its first picture and stays in it for the rest of its life.
-void EnsureCom() {
-    thread_local const platform::ComApartment apartment;
-}
-
 SIZE NoLargerThan(SIZE size, int maxSide) {
     if (size.cx <= maxSide && size.cy <= maxSide)
         return size;
@@ -454,7 +448,6 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0 || size > core::kMaxPictureFileBytes)
         return std::nullopt;
 
-    EnsureCom();
     platform::ComPtr<IWICImagingFactory> factoryOwner;
     if (const HRESULT made = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                               IID_IWICImagingFactory, reinterpret_cast<void**>(factoryOwner.put()));

@@ -29,7 +29,8 @@ class Picture {
     // read of any file), images over 16384 pixels a side or 2^26 pixels in all (told by
     // the header before anything is decoded; every frame of a GIF, and all together, and a
     // PNG inside an icon too), JPEG files with scans no valid file has, and pictures that
-    // find no memory.
+    // find no memory. The calling thread is in a COM apartment: every thread that decodes
+    // enters one where it starts (platform::ComApartment).
     static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
     // A picture from premultiplied BGRA pixels, row by row from the top (tests, drawn
     // placeholders). Nullopt when the sizes do not match the pixels.

@@ -5,10 +5,6 @@
 namespace picture {
 namespace {
 
-// Enough for every picture of a few dozen categories at two sizes (about 4 KiB each at
-// 96 DPI), small next to the program's own footprint.
-constexpr std::size_t kSharedCapacity = 512;
-
 // The file's time and size on disk; nullopt when it cannot be told (missing file).
 std::optional<std::pair<unsigned long long, unsigned long long>> StampOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
@@ -27,11 +23,6 @@ std::wstring KeyOf(const std::wstring& path, int maxSide) {
 }  // namespace
 
 PictureCache::PictureCache(std::size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
-
-PictureCache& PictureCache::Shared() {
-    static PictureCache cache(kSharedCapacity);
-    return cache;
-}
 
 std::size_t PictureCache::Size() const {
     std::lock_guard hold(lock_);

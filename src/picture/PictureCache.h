@@ -1,8 +1,9 @@
 // Decoded pictures kept by file and size, so a picture shown again (another refill of
 // the grid, a thousand categories sharing a few icons) is not read and decoded again.
 // A file is read again when its time or size on disk has changed; the oldest entries
-// give way once the cache is full. It is shared by the window's thread and the decoding
-// workers: every member takes its lock, and no decode happens while it is held.
+// give way once the cache is full. The picture pipeline holds one, shared by the window's
+// thread and the decoding workers: every member takes its lock, and no decode happens
+// while it is held.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,6 @@ class PictureCache {
     void Clear();
     // Files read and decoded so far (cache misses).
     std::size_t Decodes() const;
-
-    // The one cache of the program, for every thread.
-    static PictureCache& Shared();
 
   private:
     struct Stamp {

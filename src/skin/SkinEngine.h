@@ -1,5 +1,6 @@
 // The skin engine: which skin is selected, which is applied, and the brushes and fonts
-// every skinned control draws with. One engine per process; controls borrow from it.
+// every skinned control draws with. The program makes one at its start and hands it to
+// its windows (skin/SkinHost.h); controls borrow from it.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +21,9 @@ enum class SkinBrush { Window, Face, Hover, Pressed, Border, Text, Accent, Accen
 
 class SkinEngine {
 public:
-    static SkinEngine& Instance();
+    SkinEngine() = default;
+    SkinEngine(const SkinEngine&) = delete;
+    SkinEngine& operator=(const SkinEngine&) = delete;
 
     // Selecting only chooses; Apply makes the choice current.
     void SelectDefaultSkin();
@@ -45,8 +48,6 @@ public:
     void SetOnApplied(std::function<void()> handler) { onApplied_ = std::move(handler); }
 
 private:
-    SkinEngine() = default;
-
     int selected_ = core::kDefaultSkin;
     int applied_ = core::kDefaultSkin;
     int numberedSetting_ = 0;

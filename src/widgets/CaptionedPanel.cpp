@@ -4,6 +4,8 @@ namespace controls {
 
 bool CaptionedPanel::CreatePanel(const wchar_t* className, HWND parent, int id, const std::wstring& caption,
                                  const RECT& r) {
+    if (!TakeSkin(parent))
+        return false;
     const ClassSpec spec{className};
     return Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                            caption, r, parent, id});

@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class CaptionedPanel : public Window {
+class CaptionedPanel : public Window, public SkinnedControl {
   protected:
     bool CreatePanel(const wchar_t* className, HWND parent, int id, const std::wstring& caption,
                      const RECT& r);

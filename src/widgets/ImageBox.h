@@ -16,7 +16,8 @@ namespace controls {
 
 class ImageBox : public Window {
   public:
-    ImageBox();
+    // Its pictures are decoded by `pictures`, which outlives the box.
+    explicit ImageBox(picture::Pipeline& pictures);
     ~ImageBox() override;
 
     bool Create(HWND parent, int id, const RECT& r);

@@ -50,7 +50,7 @@ LRESULT PlainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PlainFrame::OnPaint(HDC dc, const RECT& client) {
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const int dpi = Dpi();
     const int border = BorderWidth(dpi);
     const bool enabled = IsWindowEnabled(hwnd()) != FALSE;

@@ -21,7 +21,7 @@ int SkinnedFrame::CaptionHeight() const {
 }
 
 void SkinnedFrame::OnPaint(HDC dc, const RECT& client) {
-    DrawCaptionedPanel(dc, client, Text(), body_, CaptionHeight(), Dpi(), IsWindowEnabled(hwnd()) != FALSE);
+    DrawCaptionedPanel(dc, Skin(), client, Text(), body_, CaptionHeight(), Dpi(), IsWindowEnabled(hwnd()) != FALSE);
 }
 
 }  // namespace controls

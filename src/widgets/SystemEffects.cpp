@@ -14,7 +14,7 @@ constexpr std::chrono::milliseconds kExitDecodeBound{500};
 
 }  // namespace
 
-Effects SystemEffects(Effects effects) {
+Effects SystemEffects(Effects effects, picture::Pipeline& pictures) {
     if (!effects.runCommand)
         effects.runCommand = [](const std::wstring& line, int style, const std::wstring& application) {
             return platform::RunCommand(line, style, application);
@@ -34,15 +34,15 @@ Effects SystemEffects(Effects effects) {
             return core::ClockTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
         };
     if (!effects.endProgram)
-        effects.endProgram = [] { EndProgram(0); };
+        effects.endProgram = [&pictures] { EndProgram(0, pictures); };
     return effects;
 }
 
-void EndProgram(UINT exitCode) {
+void EndProgram(UINT exitCode, picture::Pipeline& pictures) {
     // The decoding workers are joined first. One still inside a hostile file past the
     // bound is not: the process then ends without the library detach that ExitProcess
     // runs, which could wait for ever on a lock the killed worker held.
-    if (!picture::StopWorkers(kExitDecodeBound))
+    if (!pictures.StopWorkers(kExitDecodeBound))
         TerminateProcess(GetCurrentProcess(), exitCode);
     ExitProcess(exitCode);
 }

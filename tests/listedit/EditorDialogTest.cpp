@@ -90,10 +90,10 @@ protected:
     }
     // The window made, and the pictures it asked for decoded and drawn.
     void Open() {
-        editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+        editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
         ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
         Pump();
-        ASSERT_TRUE(testing_support::SettlePictures());
+        ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     }
     static void Pump() {
         MSG message;
@@ -139,6 +139,8 @@ protected:
     }
 
     TempDir dir_;
+    // The editor's picture pipeline, made for each test as the program makes its own.
+    picture::Pipeline pictures_;
     std::unique_ptr<EditorDialog> editor_;
     std::vector<std::wstring> prompts_;
     int answer_ = IDYES;
@@ -443,7 +445,7 @@ namespace {
 
 TEST_F(EditorDialogTest, ListsThatFailToLoadAreNeverWritten) {
     const auto before = Snapshot(dir_ / L"ini");
-    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
     editor_->SetLoader([](const std::filesystem::path&) -> listedit::LoadedCatalogue {
         throw std::runtime_error("disk gone");
     });
@@ -737,7 +739,7 @@ TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
     // The first drawing asks for the pictures; the second shows them decoded.
     const auto pictureOf = [&](int index) {
         CategoryPicture(list, index, side);
-        EXPECT_TRUE(testing_support::SettlePictures());
+        EXPECT_TRUE(testing_support::SettlePictures(pictures_));
         return CategoryPicture(list, index, side);
     };
     // Category 1 (games.ico) is not the chosen one: its background is the window's.
@@ -751,13 +753,13 @@ TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
 // most 1 s: counts the late ones and those answered while a decode was under way.
 class Watcher {
 public:
-    explicit Watcher(HWND window) : thread_([this, window] {
+    Watcher(HWND window, const picture::Pipeline& pictures) : thread_([this, window, &pictures] {
         while (WaitForSingleObject(stop_.get(), kPaceMs) == WAIT_TIMEOUT) {
-            const bool decoding = picture::DecodesUnderWay() > 0;
+            const bool decoding = pictures.DecodesUnderWay() > 0;
             DWORD_PTR result = 0;
             if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
                 ++late;
-            else if (decoding && picture::DecodesUnderWay() > 0)
+            else if (decoding && pictures.DecodesUnderWay() > 0)
                 ++answeredWhileDecoding;
         }
     }) {}
@@ -782,18 +784,18 @@ TEST_F(EditorDialogTest, ASlowPictureNeverHoldsTheWindowAndShowsWhenDecoded) {
                                dir_ / L"icon/slow.png");
     dir_.Write(L"ini/ItemList.ini", "2\r\n" + S(kTools) + "|notepad.ico\r\n" + S(kGames) + "|slow.png");
     dir_.Write(L"ini/run1.ini", "1=" + S(kNotepad) + "|slow.png||tool.exe||");
-    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
     ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
     EXPECT_TRUE(editor_->PreviewPending()) << "the window waited for the decode";
     EXPECT_FALSE(editor_->HasPreview());
 
-    Watcher watcher(Window());
+    Watcher watcher(Window(), pictures_);
     const int side = editor_->ListPictureSide();
     const HWND list = Item(IDC_CATEGORY_LIST);
     // While it is decoded, its place is empty: neither the picture nor the red cross.
     const std::vector<COLORREF> blank = Drawn(side, side, [](HDC) {});
     EXPECT_EQ(CategoryPicture(list, 1, side), blank);
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     watcher.Stop();
     EXPECT_EQ(watcher.late, 0) << "WM_NULL went unanswered for 1 s";
     EXPECT_GT(watcher.answeredWhileDecoding, 0) << "no answer came while the picture was decoded";
@@ -802,7 +804,7 @@ TEST_F(EditorDialogTest, ASlowPictureNeverHoldsTheWindowAndShowsWhenDecoded) {
     EXPECT_TRUE(editor_->HasPreview());
     const auto file = core::IconFolderFile((dir_ / L"icon").wstring(), L"slow.png");
     ASSERT_TRUE(file);
-    const auto decoded = picture::PictureCache::Shared().Find(*file, side);
+    const auto decoded = pictures_.Cache().Find(*file, side);
     ASSERT_TRUE(decoded && *decoded) << "the workers decoded it for the lists";
     const auto expected = Drawn(side, side, [&](HDC dc) { (*decoded)->Draw(dc, RECT{0, 0, side, side}); });
     EXPECT_NE(expected, blank);
@@ -867,7 +869,7 @@ TEST_F(EditorDialogTest, TheIconIsTakenFromTheEntrysProgram) {
             ASSERT_TRUE(picture) << c.what;
             EXPECT_EQ(picture->Size().cx, side) << c.what;
         }
-        ASSERT_TRUE(testing_support::SettlePictures()) << c.what;
+        ASSERT_TRUE(testing_support::SettlePictures(pictures_)) << c.what;
         EXPECT_TRUE(editor_->HasPreview()) << c.what;
     }
     Type(IDC_ENTRY_PATH, L"");
@@ -1016,7 +1018,7 @@ TEST_F(EditorDialogTest, ADpiChangeResizesTheControlsTheirFontAndTheListPictures
     RECT suggested{40, 30, 740, 530};
     SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
     Pump();
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, to));
     EXPECT_EQ(pictureSide(), controls::ScaleForDpi(16, to));
     EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0))),

@@ -182,7 +182,8 @@ class SidebarAccessibleTest : public ::testing::Test {
     }
 
     testing_support::HostWindow host;
-    Sidebar sidebar;
+    picture::Pipeline pictures;
+    Sidebar sidebar{pictures};
 };
 
 TEST_F(SidebarAccessibleTest, RowsAreHeardByCaptionWithTheBandsAsGroupings) {

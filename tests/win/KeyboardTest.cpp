@@ -156,7 +156,7 @@ TEST_F(KeyboardTest, TheHotKeyMovesTheFocusOnlyWhenTheWindowWasHidden) {
 
 TEST_F(KeyboardTest, TheFocusIsSeenInEverySkin) {
     auto& form = Start();
-    auto& skins = controls::SkinEngine::Instance();
+    auto& skins = skins_;
     const HWND button = form.ShellA(0).hwnd();
     const HWND list = form.BL().ListWindow();
     for (int skin = -1; skin < 24; ++skin) {

@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, LoadHandlerTakesItsSettings) {
         EXPECT_EQ(form.Panel().Opt_SSMS().Value(), !c.textOptionChosen);
         EXPECT_EQ(form.DTool().搜索引擎(), c.engine);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(form.Panel().Opt_SSYQ(i).Value(), i == c.engineOption) << i;
-        EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), c.skin);
+        EXPECT_EQ(skins_.AppliedSkin(), c.skin);
         const COLORREF window = controls::ToColorRef(core::SkinColorsFor(c.skin).window);
         EXPECT_EQ(form.BackColor(), window);
         EXPECT_EQ(form.BL().BackColor(), window);
@@ -148,11 +148,11 @@ TEST_F(MainWindowTest, TheWindowReadsWhatItIsOpenedWith) {
     other.inipro(L"qeshshell");
     Catalogue({L"a=一|||x|"});
     values_.TrayEnabled = false;
-    form_ = mainwindow::MainWindow::Open({values_, other, controls::SkinEngine::Instance()}, Recording());
+    form_ = mainwindow::MainWindow::Open({values_, other, skins_, pictures_}, Recording());
     ASSERT_TRUE(form_);
     auto& form = *form_;
     EXPECT_EQ(form.RunWindowStyle(), 6) << "the launch style from the settings it was given";
-    EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), 5);
+    EXPECT_EQ(skins_.AppliedSkin(), 5);
 
     // What the opener changes afterwards is not the window's.
     values_.TrayEnabled = true;
@@ -306,16 +306,16 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
     };
     Catalogue({two(1), two(3), two(5)});
     auto& form = Load();
-    auto& cache = picture::PictureCache::Shared();
+    auto& cache = pictures_.Cache();
     // Idle time asks the workers for the neighbours' pictures; their decoding is awaited here.
-    const auto idle = [&form] {
+    const auto idle = [this, &form] {
         int steps = 0;
         while (form.IdleStep()) ++steps;
-        EXPECT_TRUE(testing_support::SettlePictures());
+        EXPECT_TRUE(testing_support::SettlePictures(pictures_));
         return steps;
     };
     form.loadlist(core::kCategoryIdBase + 1);
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     const std::size_t shown = cache.Decodes();
 
     // Hidden: nothing is decoded, and nothing is lost for later.
