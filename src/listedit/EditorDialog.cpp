@@ -968,8 +968,7 @@ void EditorDialog::ChooseVersion() {
     }
     RECT button{};
     GetWindowRect(GetDlgItem(hwnd(), IDC_HISTORY), &button);
-    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
-                                                         button.left, button.top, 0, hwnd(), nullptr));
+    const UINT chosen = effects_.popupMenu(hwnd(), menu.get(), POINT{button.left, button.top}, TPM_BOTTOMALIGN);
     if (chosen >= kFirstHistoryItem && chosen < kFirstHistoryItem + versions.size()) {
         const HistoryVersion& version = versions[chosen - kFirstHistoryItem];
         if (Ask(L"把列表恢复为 " + version.when + L" 保存之前的内容吗？\r\n现在的列表会先留作早先的版本。",

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <new>
+#include <utility>
 
 #include "picture/PictureLoader.h"
 #include "skin/SkinEngine.h"
@@ -126,11 +127,6 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects, picture::Pipe
             POINT at{};
             GetCursorPos(&at);
             return at;
-        };
-    if (!effects.popupMenu)
-        effects.popupMenu = [](HWND owner, HMENU menu, POINT at) {
-            return static_cast<UINT>(
-                TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
         };
     if (!effects.runElevated) effects.runElevated = platform::RunElevated;
     return effects;
@@ -576,8 +572,10 @@ void MainWindow::OnTrayMouse(int button) {
     GetCursorPos(&at);
     // The menu closes properly only when its owner is the foreground window.
     SetForegroundWindow(hwnd());
-    TrackPopupMenu(程序菜单(), 0, at.x, at.y, 0, hwnd(), nullptr);
+    const UINT chosen = effects_.popupMenu(hwnd(), 程序菜单(), at, 0);
     PostMessageW(hwnd(), WM_NULL, 0, 0);
+    if (chosen != 0)
+        OnMenu(static_cast<WORD>(chosen));
 }
 
 void MainWindow::OnMenu(WORD id) {
@@ -631,6 +629,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_ACTIVATE:
+            if (OnActivate(LOWORD(wParam), HIWORD(wParam) != 0)) return 0;
+            return Window::HandleMessage(message, wParam, lParam);
         case WM_CONTEXTMENU:
             if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
             return Window::HandleMessage(message, wParam, lParam);
@@ -646,6 +647,20 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return Window::HandleMessage(message, wParam, lParam);
     }
+}
+
+bool MainWindow::OnActivate(WORD state, bool minimized) {
+    if (state == WA_INACTIVE) {
+        // Kept while another window is active: the user comes back to where they were.
+        const HWND focus = GetFocus();
+        focusOnLeaving_ = focus && IsChild(hwnd(), focus) ? focus : nullptr;
+        return false;
+    }
+    const HWND focus = std::exchange(focusOnLeaving_, nullptr);
+    if (minimized || !focus || !IsChild(hwnd(), focus) || !IsWindowVisible(focus) || !IsWindowEnabled(focus))
+        return false;  // the default: the focus goes to the window itself
+    SetFocus(focus);
+    return true;
 }
 
 bool MainWindow::OnDpiChanged(const controls::DpiChange& change) {

@@ -73,9 +73,6 @@ public:
         std::function<POINT()> pointer;
         // A notice beside the tray icon.
         std::function<void(const std::wstring& title, const std::wstring& text)> balloon;
-        // A pop-up menu at a point of the screen, owned by `owner`: the command chosen, 0
-        // for none.
-        std::function<UINT(HWND owner, HMENU menu, POINT at)> popupMenu;
         // Starts a program as administrator (platform::RunElevated); false when nothing
         // started, with the reason in GetLastError.
         std::function<bool(const std::wstring& file, const std::wstring& arguments, int windowStyle)> runElevated;
@@ -167,6 +164,9 @@ public:
     void Restart();
     void OnMenu(WORD id);
     void OnTrayMouse(int button);
+    // WM_ACTIVATE: the focused control is kept when the window is left and given the
+    // focus again when the window is activated. True when the focus was given back.
+    bool OnActivate(WORD state, bool minimized);
     // The user ended a move of the window: remember the place for its monitor.
     void OnMoved();
 
@@ -255,6 +255,8 @@ private:
     int foundCount_ = 0;
     core::WindowPlaces places_;
     HMENU menuBar_ = nullptr;
+    // The control that had the focus when another window was activated; null for none.
+    HWND focusOnLeaving_ = nullptr;
 
     controls::Sidebar bl_{pictures_};
     controls::PictureBox rmb_;

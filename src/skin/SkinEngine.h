@@ -37,6 +37,11 @@ public:
     // (which takes the new window colour) and repaints every window of this thread.
     void Apply();
 
+    // The menu style index the engine is designed with. Recorded as the design value; no
+    // menu of ours is drawn by the engine, so nothing looks different for it.
+    static constexpr int kDesignMenuStyle = 23;
+    int MenuStyle() const { return kDesignMenuStyle; }
+
     int SelectedSkin() const { return selected_; }   // -1 default, 0..23
     int AppliedSkin() const { return applied_; }
     const core::SkinColors& Colors() const { return core::SkinColorsFor(applied_); }

@@ -27,6 +27,11 @@ Effects SystemEffects(Effects effects, picture::Pipeline& pictures) {
         effects.inputBox = [](HWND owner, const std::wstring& prompt, const std::wstring& answer) {
             return InputBox(owner, prompt, L"", answer);
         };
+    if (!effects.popupMenu)
+        effects.popupMenu = [](HWND owner, HMENU menu, POINT at, UINT align) {
+            return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | align,
+                                                      at.x, at.y, owner, nullptr));
+        };
     if (!effects.now)
         effects.now = [] {
             SYSTEMTIME t;

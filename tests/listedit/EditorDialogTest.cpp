@@ -515,6 +515,62 @@ TEST_F(EditorDialogTest, AnEarlierVersionComesBackAsASave) {
     EXPECT_EQ(listedit::ListHistory(dir_ / L"ini").size(), 2u);
 }
 
+// The history button opens its menu through the effects record, above the button, and
+// what is chosen there (or nothing) decides the restore.
+TEST_F(EditorDialogTest, TheHistoryMenuOpensThroughTheEffectsAndItsChoiceIsRestored) {
+    struct Shown {
+        HWND owner;
+        std::vector<std::wstring> items;
+        POINT at;
+        UINT align;
+    };
+    std::vector<Shown> shown;
+    bool choose = false;
+    controls::Effects effects = Answering();
+    effects.popupMenu = [&](HWND owner, HMENU menu, POINT at, UINT align) -> UINT {
+        Shown seen{owner, {}, at, align};
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[128] = L"";
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            seen.items.emplace_back(text);
+        }
+        shown.push_back(seen);
+        return choose ? GetMenuItemID(menu, 0) : 0;
+    };
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, effects);
+    ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
+    Pump();
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    ASSERT_TRUE(editor_->Save());
+    const auto versions = listedit::ListHistory(dir_ / L"ini");
+    ASSERT_EQ(versions.size(), 1u);
+    const HWND button = GetDlgItem(Window(), IDC_HISTORY);
+    ASSERT_TRUE(IsWindowEnabled(button));
+    RECT place{};
+    GetWindowRect(button, &place);
+
+    // Dismissed: nothing asked, nothing restored.
+    SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(IDC_HISTORY, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, Window());
+    EXPECT_EQ(shown[0].items, std::vector<std::wstring>{versions[0].when + L" 保存之前的列表"});
+    EXPECT_EQ(shown[0].at.x, place.left);
+    EXPECT_EQ(shown[0].at.y, place.top);
+    EXPECT_EQ(shown[0].align, static_cast<UINT>(TPM_BOTTOMALIGN)) << "the menu opens above the button";
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_NE(dir_.Read(L"ini/run1.ini"), kRun1);
+
+    // The version chosen: asked, then restored.
+    choose = true;
+    answer_ = IDYES;
+    SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(IDC_HISTORY, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(versions[0].when), std::wstring::npos);
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
+    EXPECT_EQ(Cell(0, 1), L"记事本");
+}
+
 TEST_F(EditorDialogTest, AddedFilesFillTheNextFreePlacesAndWhatDoesNotFitIsCounted) {
     Open();
     std::vector<std::wstring> paths;

@@ -346,3 +346,24 @@ TEST(Controls, AreNotMadeInAWindowWithoutASkin) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine keeps the menu style index it is designed with, whichever skin is chosen or
+// whatever the skin list records in its numbered setting.
+TEST(SkinEngine, KeepsTheDesignMenuStyleWhateverTheSkin) {
+    controls::SkinEngine engine;
+    EXPECT_EQ(engine.MenuStyle(), 23);
+    EXPECT_EQ(engine.NumberedSetting(), 0) << "the numbered setting is another value";
+    for (const int skin : {-1, 0, 21, 23}) {
+        if (skin < 0)
+            engine.SelectDefaultSkin();
+        else
+            ASSERT_TRUE(engine.SelectSkin(skin));
+        engine.SetNumberedSetting(skin < 0 ? 21 : skin);
+        engine.Apply();
+        EXPECT_EQ(engine.MenuStyle(), 23) << "skin " << skin;
+    }
+}
+
+}  // namespace

@@ -498,6 +498,42 @@ std::vector<std::wstring> MenuTexts(HMENU menu) {
     return texts;
 }
 
+// A right click on the tray icon opens the program menu through the effects record, and
+// the command chosen there acts as from the menu bar; the other buttons open nothing.
+TEST_F(MainWindowTest, TheTrayMenuOpensThroughTheEffectsAndItsChoiceActs) {
+    values_.TrayEnabled = true;
+    struct Shown {
+        HWND owner;
+        std::vector<std::wstring> items;
+    };
+    std::vector<Shown> shown;
+    UINT choice = 0;
+    auto effects = Recording();
+    effects.popupMenu = [&](HWND owner, HMENU menu, POINT, UINT) {
+        shown.push_back({owner, MenuTexts(menu)});
+        return choice;
+    };
+    auto& form = Open(std::move(effects));
+    const controls::TrayIcon& tray = form.vkSysTray1();
+    const auto click = [&](UINT button) {
+        SendMessageW(tray.MessageWindow(), tray.CallbackMessage(), controls::TrayIcon::kIconId, button);
+    };
+    click(WM_LBUTTONUP);
+    click(WM_MBUTTONUP);
+    EXPECT_TRUE(shown.empty()) << "only the right button opens the menu";
+    click(WM_RBUTTONUP);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, form.hwnd());
+    EXPECT_EQ(shown[0].items, (std::vector<std::wstring>{L"显示主窗口", L"-", L"退出"}));
+    EXPECT_EQ(ended_, 0) << "dismissed: nothing happens";
+
+    choice = mainwindow::k退出菜单;
+    click(WM_RBUTTONUP);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(ended_, 1) << "the exit routine ran";
+    EXPECT_FALSE(form.vkSysTray1().Visible());
+}
+
 TEST_F(MainWindowTest, MenusAndTheirActions) {
     auto& form = Load();
     HMENU bar = form.MenuBar();
