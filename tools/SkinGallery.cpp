@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "WindowPng.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinEngine.h"
 #include "core/ListText.h"
 #include "core/Tables.h"

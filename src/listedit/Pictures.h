@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "picture/Picture.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 namespace listedit {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"

@@ -31,7 +31,7 @@
 #include "mainmod/mainmod.h"
 #include "mainwindow/FindBox.h"
 #include "mainwindow/MainMenu.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 class qeshapi;
 

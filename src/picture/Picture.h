@@ -74,8 +74,8 @@ class Picture {
     mutable std::vector<std::uint32_t> scaled_;
 };
 
-// Premultiplied BGRA pixels resampled to another size by area averaging: smooth when
-// shrinking, crisp pixel multiples when enlarging.
+// Premultiplied BGRA pixels resampled to another size (core::ResamplePixels, in the
+// sizes of the system).
 std::vector<std::uint32_t> ResamplePixels(const std::vector<std::uint32_t>& source, SIZE from, SIZE to);
 // The largest size with the aspect of `size` that fits in width x height (at least 1 x 1).
 SIZE FitSize(SIZE size, int width, int height);

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "skin/SkinEngine.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "core/StartArgument.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "picture/Picture.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "window/Window.h"
 
 namespace controls {

@@ -38,7 +38,7 @@
 #include "platform/Handles.h"
 #include "window/Accessible.h"
 #include "picture/Picture.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinHost.h"
 #include "window/Window.h"
 #include "core/SidebarRows.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "widgets/InputBox.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "platform/CommandRunner.h"
 
 namespace controls {

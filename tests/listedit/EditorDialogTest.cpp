@@ -30,7 +30,7 @@
 #include "SingleEditor.h"
 #include "picture/Picture.h"
 #include "picture/PictureCache.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "PicturePumping.h"
 #include "core/IconFile.h"
 #include "core/ListText.h"

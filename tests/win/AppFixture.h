@@ -13,7 +13,7 @@
 
 #include "PicturePumping.h"
 #include "TempDir.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinEngine.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"

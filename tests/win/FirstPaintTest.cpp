@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "PicturePumping.h"
 #include "core/ListText.h"
 #include "core/StartArgument.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "skin/SkinEngine.h"
 #include "mainwindow/HotKey.h"
 #include "platform/Handles.h"

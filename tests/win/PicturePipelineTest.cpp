@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "DebugOutputMonitor.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
 #include "picture/Picture.h"
 #include "picture/PictureCache.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/CommandButton.h"
 #include "window/DrawKit.h"
 #include "platform/Handles.h"

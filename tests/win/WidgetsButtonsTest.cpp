@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/CommandButton.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/OptionButton.h"

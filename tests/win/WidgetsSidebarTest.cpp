@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
 #include "window/DrawKit.h"

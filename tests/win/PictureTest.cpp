@@ -14,7 +14,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
 #include "widgets/ImageBox.h"

@@ -1,4 +1,4 @@
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 #include <algorithm>
 #include <atomic>

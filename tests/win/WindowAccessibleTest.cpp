@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AccessibleTestSupport.h"
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "window/Accessible.h"
 #include "widgets/Sidebar.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/Label.h"
 #include "widgets/ListBox.h"
 #include "widgets/ProgressBar.h"
