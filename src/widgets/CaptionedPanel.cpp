@@ -11,6 +11,18 @@ bool CaptionedPanel::CreatePanel(const wchar_t* className, HWND parent, int id, 
                            caption, r, parent, id});
 }
 
+bool ColouredPanel::CreateColoured(const wchar_t* className, HWND parent, int id, const std::wstring& caption,
+                                   const RECT& r, COLORREF back) {
+    back_ = back;
+    return CreatePanel(className, parent, id, caption, r);
+}
+
+void ColouredPanel::SetBackColor(COLORREF color) {
+    back_ = color;
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
 LRESULT CaptionedPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT:

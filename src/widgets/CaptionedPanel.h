@@ -19,4 +19,19 @@ class CaptionedPanel : public Window, public SkinnedControl {
     bool HasPaint() const override { return true; }
 };
 
+// A panel whose body has a colour of its own (the frames): given when it is created and
+// changed at any time.
+class ColouredPanel : public CaptionedPanel {
+  public:
+    void SetBackColor(COLORREF color);
+    COLORREF BackColor() const { return back_; }
+
+  protected:
+    bool CreateColoured(const wchar_t* className, HWND parent, int id, const std::wstring& caption, const RECT& r,
+                        COLORREF back);
+
+  private:
+    COLORREF back_ = RGB(255, 255, 255);
+};
+
 }  // namespace controls
