@@ -381,7 +381,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
     HWND list = form.BL().ListWindow();
     const auto rowOf = [&](int k) { return form.BL().RowOf(categories->Tool(static_cast<std::size_t>(k - 1))); };
     constexpr int kRuns = 30;
-    const std::size_t decodesBefore = picture::PictureCache::Shared().Decodes();
+    const std::size_t decodesBefore = pictures_.Cache().Decodes();
     Print("sidebar_click_cold_to_painted",
           Median(
               kRuns,
@@ -391,14 +391,14 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
               },
               [&](int i) {
                   // The last click's pictures decoded and drawn: no run pays for the one before.
-                  testing_support::SettlePictures();
+                  testing_support::SettlePictures(pictures_);
                   PaintAll(main);
                   SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(rowOf(i + 2)), 0);
                   PaintAll(main);
               }),
           kRuns);
-    ASSERT_TRUE(testing_support::SettlePictures());
-    ASSERT_GE(picture::PictureCache::Shared().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
+    ASSERT_GE(pictures_.Cache().Decodes() - decodesBefore, static_cast<std::size_t>(24 * kRuns))
         << "each cold click decodes its 24 pictures";
     // The same on categories never shown, up to the last of its 24 pictures drawn.
     Print("sidebar_click_cold_to_all_pictures_drawn",
@@ -407,7 +407,7 @@ TEST_F(InProcessBench, RefillOnGeneratedCatalogue) {
               [&](int i) {
                   ClickRow(list, rowOf(kRuns + i + 2));
                   PaintAll(main);
-                  testing_support::SettlePictures();
+                  testing_support::SettlePictures(pictures_);
                   PaintAll(main);
               },
               [&](int i) {
@@ -459,7 +459,7 @@ TEST_F(InProcessBench, StartupToAllPicturesDrawn) {
     std::vector<double> painted, drawn;
     for (int run = 0; run < kRuns; ++run) {
         Close();
-        picture::PictureCache::Shared().Clear();
+        pictures_.Cache().Clear();
         Settle();
         LARGE_INTEGER begin, shown, all;
         QueryPerformanceCounter(&begin);
@@ -470,7 +470,7 @@ TEST_F(InProcessBench, StartupToAllPicturesDrawn) {
         loading.Unload();
         PaintAll(form_->hwnd());
         QueryPerformanceCounter(&shown);
-        ASSERT_TRUE(testing_support::SettlePictures());
+        ASSERT_TRUE(testing_support::SettlePictures(pictures_));
         PaintAll(form_->hwnd());
         QueryPerformanceCounter(&all);
         painted.push_back(Elapsed(begin, shown));
@@ -592,7 +592,7 @@ TEST_F(InProcessBench, CatalogueLoader) {
             [&](int) {
                 loading.reset();
                 Close();
-                picture::PictureCache::Shared().Clear();
+                pictures_.Cache().Clear();
                 Load();
                 loading = std::make_unique<startup::LoadingWindow>();
                 ASSERT_TRUE(loading->Create(Inputs()));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WindowPng.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinEngine.h"
 #include "core/ListText.h"
 #include "core/Tables.h"
@@ -58,8 +59,9 @@ int wmain(int argc, wchar_t** argv) {
     mainwindow::MainWindow::Effects effects;
     effects.runCommand = [](const std::wstring&, int, const std::wstring&) { return true; };
     effects.endProgram = [] {};
-    const auto opened = mainwindow::MainWindow::Open(
-        {std::move(values), api(), controls::SkinEngine::Instance()}, std::move(effects));
+    controls::SkinEngine skins;
+    picture::Pipeline pictures;
+    const auto opened = mainwindow::MainWindow::Open({std::move(values), api(), skins, pictures}, std::move(effects));
     if (!opened) return 1;
     auto& form = *opened;
     const auto lines = core::SplitLines(form.Values().ItemListText);

@@ -27,7 +27,7 @@ constexpr UINT kClockIntervalMs = 1000;
 
 bool XTool::Create(HWND parent, int id, const RECT& r, const qeshapi& settings, controls::SkinEngine& skins,
                    controls::Effects effects) {
-    effects_ = controls::SystemEffects(std::move(effects));
+    effects_ = std::move(effects);
     settings_ = &settings;
     skins_ = &skins;
     static const ClassSpec spec{L"QeshBottomBar"};

@@ -23,13 +23,15 @@ namespace bottombar {
 
 class XTool : public controls::Window {
 public:
+    // The search engine's picture is decoded by `pictures`, which outlives the bar.
+    explicit XTool(picture::Pipeline& pictures) : image1_(pictures) {}
     // What screen readers call the search box; its description is the engine's name.
     static constexpr wchar_t kSearchBoxName[] = L"搜索";
 
     // Creating the bar initialises it from the settings "dtool" and "ssyq" of `settings`;
     // it paints its background with `skins`' window brush. Both must outlive the bar. The
-    // search starts its page and the clock reads the time through `effects` (empty
-    // members act on the system).
+    // search starts its page and the clock reads the time through `effects`, the main
+    // window's record with every member set.
     bool Create(HWND parent, int id, const RECT& r, const qeshapi& settings, controls::SkinEngine& skins,
                 controls::Effects effects = {});
 

@@ -15,6 +15,7 @@
 #include "CatalogueStore.h"
 #include "FileKinds.h"
 #include "core/PictureHeader.h"
+#include "core/Pixels.h"
 #include "picture/Picture.h"
 #include "platform/FailureReport.h"
 #include "platform/Files.h"
@@ -27,20 +28,9 @@ namespace catalogue {
 
 namespace {
 
-constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // An icon file larger than this is no icon anyone made by hand: it is not read.
 constexpr std::size_t kMaxIconFileBytes = 8u * 1024 * 1024;
 constexpr int kMaxNameTries = 1000;
-
-bool IsPng(const void* data, std::size_t size) {
-    return size >= sizeof(kPngSignature) && std::memcmp(data, kPngSignature, sizeof(kPngSignature)) == 0;
-}
-
-std::uint32_t Premultiplied(std::uint32_t p) {
-    const std::uint32_t a = p >> 24;
-    const auto c = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-    return c(p & 0xFF) | (c((p >> 8) & 0xFF) << 8) | (c((p >> 16) & 0xFF) << 16) | (a << 24);
-}
 
 std::uint32_t Straight(std::uint32_t p) {
     const std::uint32_t a = p >> 24;
@@ -100,9 +90,10 @@ std::optional<core::IconImage> IconPixels(HICON icon, int side) {
     }
     if (width != side || height != side) {
         // The shell's own resampling, on premultiplied pixels.
-        std::transform(pixels.begin(), pixels.end(), pixels.begin(), Premultiplied);
+        std::transform(pixels.begin(), pixels.end(), pixels.begin(), core::Premultiplied);
         const SIZE fit = picture::FitSize(SIZE{width, height}, side, side);
-        std::vector<std::uint32_t> scaled = picture::ResamplePixels(pixels, SIZE{width, height}, fit);
+        std::vector<std::uint32_t> scaled =
+            core::ResamplePixels(pixels, {width, height}, {static_cast<int>(fit.cx), static_cast<int>(fit.cy)});
         if (scaled.empty())
             return std::nullopt;
         // Centred on a transparent square when the icon is not square.
@@ -137,7 +128,7 @@ std::optional<std::string> PngOfIconFile(const std::filesystem::path& file) {
         return std::nullopt;
     for (const core::IconDirectoryEntry& entry : core::IconDirectory(*bytes)) {
         if (entry.width == core::kLargeIconSide && entry.height == core::kLargeIconSide &&
-            IsPng(bytes->data() + entry.offset, entry.size))
+            core::HasPngSignature(std::string_view(bytes->data() + entry.offset, entry.size)))
             return bytes->substr(entry.offset, entry.size);
     }
     return std::nullopt;
@@ -211,7 +202,7 @@ std::optional<std::string> PngOfModuleIcon(const std::filesystem::path& file, in
             continue;  // 0 stands for 256
         const WORD id = static_cast<WORD>(byte(at + 12) | (byte(at + 13) << 8));
         const auto image = ResourceBytes(owner.module, MAKEINTRESOURCEW(id), RT_ICON);
-        if (image && IsPng(image->data(), image->size()))
+        if (image && core::HasPngSignature(*image))
             return image;
     }
     return std::nullopt;

@@ -10,18 +10,22 @@ std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
 }
 
 std::vector<std::wstring_view> SplitLines(std::wstring_view text, std::size_t maxLines) {
-    std::vector<std::wstring_view> lines;
+    return SplitAt(text, L"\r\n", maxLines);
+}
+
+std::vector<std::wstring_view> SplitAt(std::wstring_view text, std::wstring_view separator, std::size_t maxPieces) {
+    std::vector<std::wstring_view> pieces;
     std::size_t start = 0;
-    while (lines.size() < maxLines) {
-        const std::size_t end = text.find(L"\r\n", start);
+    while (pieces.size() < maxPieces) {
+        const std::size_t end = separator.empty() ? std::wstring_view::npos : text.find(separator, start);
         if (end == std::wstring_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+            pieces.push_back(text.substr(start));
+            return pieces;
         }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+        pieces.push_back(text.substr(start, end - start));
+        start = end + separator.size();
     }
-    return lines;
+    return pieces;
 }
 
 std::wstring_view Field(std::wstring_view text, std::size_t index) {

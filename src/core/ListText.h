@@ -10,6 +10,11 @@
 
 namespace core {
 
+// The pieces of `text` between the separators: n separators make n + 1 pieces, empty ones
+// included. The first maxPieces pieces only (all when there are fewer; none for 0).
+std::vector<std::wstring_view> SplitAt(std::wstring_view text, std::wstring_view separator,
+                                       std::size_t maxPieces = static_cast<std::size_t>(-1));
+
 // Lines end at CR LF only; a lone LF stays inside its line. A text ending with CR LF
 // has an empty last line. An empty text is one empty line.
 std::vector<std::wstring_view> SplitLines(std::wstring_view text);

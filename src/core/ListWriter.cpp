@@ -8,17 +8,8 @@ namespace core {
 namespace {
 
 std::vector<std::wstring> SplitFields(std::wstring_view text) {
-    std::vector<std::wstring> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = text.find(L'|', start);
-        if (bar == std::wstring_view::npos) {
-            fields.emplace_back(text.substr(start));
-            return fields;
-        }
-        fields.emplace_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
+    const std::vector<std::wstring_view> pieces = SplitAt(text, L"|");
+    return {pieces.begin(), pieces.end()};
 }
 
 std::wstring JoinFields(const std::vector<std::wstring>& fields) {

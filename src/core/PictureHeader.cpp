@@ -44,6 +44,10 @@ bool WithinPictureLimits(long long width, long long height) {
            width * height <= kMaxPicturePixels;
 }
 
+bool HasPngSignature(std::string_view head) {
+    return head.substr(0, kPngSignature.size()) == kPngSignature;
+}
+
 PictureKind SniffPictureKind(std::string_view head) {
     if (head.size() >= 6 && Little(head, 0, 2) == 0 && Little(head, 4, 2) != 0) {
         const std::uint32_t type = Little(head, 2, 2);
@@ -58,7 +62,7 @@ PictureKind SniffPictureKind(std::string_view head) {
         return PictureKind::Gif;
     if (head.size() >= 3 && Byte(head, 0) == 0xFF && Byte(head, 1) == 0xD8 && Byte(head, 2) == 0xFF)
         return PictureKind::Jpeg;
-    if (head.size() >= kPngSignature.size() && head.substr(0, kPngSignature.size()) == kPngSignature)
+    if (HasPngSignature(head))
         return PictureKind::Png;
     return PictureKind::None;
 }

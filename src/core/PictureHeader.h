@@ -28,6 +28,9 @@ struct PictureSize {
 // Width and height both at least 1 and within the side and pixel bounds.
 bool WithinPictureLimits(long long width, long long height);
 
+// Whether the bytes start with the eight bytes of the PNG signature.
+bool HasPngSignature(std::string_view head);
+
 // The kind the first bytes show; None for anything else (TIFF, WebP, HEIF, RAW...).
 PictureKind SniffPictureKind(std::string_view head);
 

@@ -67,16 +67,17 @@ bool IsEntryField(int id) {
 
 }  // namespace
 
-EditorDialog::EditorDialog(std::filesystem::path programFolder, controls::Effects effects)
+EditorDialog::EditorDialog(std::filesystem::path programFolder, picture::Pipeline& pictures,
+                           controls::Effects effects)
     : programFolder_(std::move(programFolder)),
       iniFolder_(programFolder_ / L"ini"),
       iconFolder_(programFolder_ / L"icon"),
-      categoryPictures_([this](const std::wstring&) {
+      categoryPictures_(pictures, [this](const std::wstring&) {
           if (hwnd()) InvalidateRect(GetDlgItem(hwnd(), IDC_CATEGORY_LIST), nullptr, FALSE);
       }),
-      entryPictures_([this](const std::wstring& file) { OnEntryPictureArrived(file); }),
-      previewPictures_([this](const std::wstring& file) { OnPreviewPictureArrived(file); }),
-      effects_(controls::SystemEffects(std::move(effects))) {}
+      entryPictures_(pictures, [this](const std::wstring& file) { OnEntryPictureArrived(file); }),
+      previewPictures_(pictures, [this](const std::wstring& file) { OnPreviewPictureArrived(file); }),
+      effects_(controls::SystemEffects(std::move(effects), pictures)) {}
 
 void EditorDialog::OpenAsReader(std::wstring why) {
     notWriter_ = std::move(why);
@@ -974,8 +975,7 @@ void EditorDialog::ChooseVersion() {
     }
     RECT button{};
     GetWindowRect(GetDlgItem(hwnd(), IDC_HISTORY), &button);
-    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
-                                                         button.left, button.top, 0, hwnd(), nullptr));
+    const UINT chosen = effects_.popupMenu(hwnd(), menu.get(), POINT{button.left, button.top}, TPM_BOTTOMALIGN);
     if (chosen >= kFirstHistoryItem && chosen < kFirstHistoryItem + versions.size()) {
         const HistoryVersion& version = versions[chosen - kFirstHistoryItem];
         if (Ask(L"把列表恢复为 " + version.when + L" 保存之前的内容吗？\r\n现在的列表会先留作早先的版本。",

@@ -34,7 +34,8 @@ public:
     // `programFolder` holds the `ini` and `icon` folders. The window asks its questions
     // through the message box of `effects` (empty members act on the system), so tests
     // answer them instead of a user.
-    explicit EditorDialog(std::filesystem::path programFolder, controls::Effects effects = {});
+    // The lists' pictures are decoded by `pictures`, which outlives the window.
+    EditorDialog(std::filesystem::path programFolder, picture::Pipeline& pictures, controls::Effects effects = {});
     ~EditorDialog() override;
 
     // Creates the window hidden and loads the lists; the caller shows it.

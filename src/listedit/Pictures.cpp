@@ -91,10 +91,10 @@ void Picture::Draw(HDC dc, const RECT& box, int maxSide) const {
     picture_->Draw(dc, square);
 }
 
-PictureSource::PictureSource(Arrived arrived)
+PictureSource::PictureSource(picture::Pipeline& pictures, Arrived arrived)
     : arrived_(std::move(arrived)),
-      requests_([this](std::uint64_t, const std::wstring& path, int side, std::optional<picture::Picture>) {
-          // The picture is in the shared cache now: the next Get answers with it.
+      requests_(pictures, [this](std::uint64_t, const std::wstring& path, int side, std::optional<picture::Picture>) {
+          // The picture is in the pipeline's cache now: the next Get answers with it.
           asked_.erase({path, side});
           if (arrived_) arrived_(path);
       }) {}

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "picture/Picture.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 namespace listedit {
 
@@ -52,7 +52,7 @@ private:
 class PictureSource {
 public:
     using Arrived = std::function<void(const std::wstring& file)>;
-    explicit PictureSource(Arrived arrived);
+    PictureSource(picture::Pipeline& pictures, Arrived arrived);
     PictureSource(const PictureSource&) = delete;
     PictureSource& operator=(const PictureSource&) = delete;
 

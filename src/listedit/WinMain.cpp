@@ -99,7 +99,7 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     return ExitCodeOf(SendRequest(other, kAddRequestTag, PackAddRequest(request), kRequestWaitMs));
 }
 
-int Run(HINSTANCE instance) {
+int Run(HINSTANCE instance, picture::Pipeline& pictures) {
     platform::RestrictDllSearch();
     const std::vector<std::wstring> arguments = Arguments();
     const auto command = listedit::ParseStartCommand(arguments);
@@ -153,7 +153,7 @@ int Run(HINSTANCE instance) {
 
     int exitCode = listedit::kExitFailed;
     {
-        listedit::EditorDialog editor(programFolder);
+        listedit::EditorDialog editor(programFolder, pictures);
         editor.QuitWhenClosed();
         if (!writer) editor.OpenAsReader(readOnlyReason);
         if (editor.Create(instance)) {
@@ -193,5 +193,8 @@ int Run(HINSTANCE instance) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The locks are let go and the lists written by now; a picture decode still under
     // way for the window that closed does not hold the exit.
-    controls::EndProgram(static_cast<UINT>(Run(instance)));
+    // Made here and handed to the window; the end of the program stops its workers, so
+    // it never goes before them.
+    picture::Pipeline pictures;
+    controls::EndProgram(static_cast<UINT>(Run(instance, pictures)), pictures);
 }

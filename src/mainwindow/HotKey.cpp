@@ -14,7 +14,7 @@ bool HotKeyRegistered = false;
 
 LRESULT CALLBACK HotKeyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     const auto passOn = [&]() noexcept { return CallWindowProcW(OldWndProc, hwnd, message, wParam, lParam); };
-    return controls::Guarded(
+    return platform::Guarded(
         hwnd, message,
         [&] {
             if (message == WM_HOTKEY && static_cast<int>(wParam) == HotKeyId &&

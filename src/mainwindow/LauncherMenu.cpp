@@ -107,7 +107,7 @@ void MainWindow::OpenLauncherMenu(int index, POINT at) {
     AppendMenuW(menu.get(), MF_STRING, kMenuEdit, L"编辑此项目...");
     // A pop-up menu closes properly only when its owner is the foreground window.
     SetForegroundWindow(hwnd());
-    switch (effects_.popupMenu(hwnd(), menu.get(), at)) {
+    switch (effects_.popupMenu(hwnd(), menu.get(), at, 0)) {
         case kMenuRun: OnShellAClick(index); break;
         case kMenuRunAsAdministrator: RunAsAdministrator(index); break;
         case kMenuOpenLocation: OpenFileLocation(index); break;

@@ -2,8 +2,9 @@
 
 #include <cwchar>
 #include <new>
+#include <utility>
 
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinEngine.h"
 #include "core/Layout.h"
 #include "core/StartArgument.h"
@@ -117,9 +118,9 @@ std::vector<core::MonitorArea> SystemMonitors() {
     return monitors;
 }
 
-MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
+MainWindow::Effects WithSystemEffects(MainWindow::Effects effects, picture::Pipeline& pictures) {
     controls::Effects& common = effects;
-    common = controls::SystemEffects(common);
+    common = controls::SystemEffects(common, pictures);
     if (!effects.monitors)
         effects.monitors = [] { return SystemMonitors(); };
     if (!effects.pointer)
@@ -127,11 +128,6 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
             POINT at{};
             GetCursorPos(&at);
             return at;
-        };
-    if (!effects.popupMenu)
-        effects.popupMenu = [](HWND owner, HMENU menu, POINT at) {
-            return static_cast<UINT>(
-                TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
         };
     if (!effects.runElevated) effects.runElevated = platform::RunElevated;
     return effects;
@@ -142,8 +138,8 @@ MainWindow::Effects WithSystemEffects(MainWindow::Effects effects) {
 std::unique_ptr<MainWindow> MainWindow::Open(Inputs inputs, Effects effects) {
     if (Existing())
         return nullptr;
-    std::unique_ptr<MainWindow> form(
-        new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects))));
+    picture::Pipeline& pictures = inputs.pictures;
+    std::unique_ptr<MainWindow> form(new MainWindow(std::move(inputs), WithSystemEffects(std::move(effects), pictures)));
     if (form->CreateWindowAndControls())
         form->Load();
     // The loading window that hears the progress goes before this window does.
@@ -164,9 +160,11 @@ MainWindow::MainWindow(Inputs inputs, Effects effects)
       values_(std::move(inputs.values)),
       settings_(inputs.settings),
       skins_(inputs.skins),
-      gridPictures_([this](std::uint64_t tag, const std::wstring&, int, std::optional<picture::Picture> picture) {
+      pictures_(inputs.pictures),
+      gridPictures_(pictures_, [this](std::uint64_t tag, const std::wstring&, int, std::optional<picture::Picture> picture) {
           GridPictureArrived(tag, std::move(picture));
-      }) {
+      }),
+      aheadPictures_(pictures_, nullptr, picture::Urgency::Ahead) {
     if (!effects_.balloon)
         effects_.balloon = [this](const std::wstring& title, const std::wstring& text) {
             tray_.ShowBalloon(title, text);
@@ -394,7 +392,7 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     if (awaitFirstPaint_) {
         awaitFirstPaint_ = false;
         bl_.RequestShownPictures();
-        picture::SettleShown(std::chrono::steady_clock::now() + kFirstPaintBudget);
+        pictures_.SettleShown(std::chrono::steady_clock::now() + kFirstPaintBudget);
     }
 }
 
@@ -596,8 +594,10 @@ void MainWindow::OnTrayMouse(int button) {
     GetCursorPos(&at);
     // The menu closes properly only when its owner is the foreground window.
     SetForegroundWindow(hwnd());
-    TrackPopupMenu(程序菜单(), 0, at.x, at.y, 0, hwnd(), nullptr);
+    const UINT chosen = effects_.popupMenu(hwnd(), 程序菜单(), at, 0);
     PostMessageW(hwnd(), WM_NULL, 0, 0);
+    if (chosen != 0)
+        OnMenu(static_cast<WORD>(chosen));
 }
 
 void MainWindow::OnMenu(WORD id) {
@@ -657,6 +657,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_ACTIVATE:
+            if (OnActivate(LOWORD(wParam), HIWORD(wParam) != 0)) return 0;
+            return Window::HandleMessage(message, wParam, lParam);
         case WM_CONTEXTMENU:
             if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
             return Window::HandleMessage(message, wParam, lParam);
@@ -672,6 +675,20 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return Window::HandleMessage(message, wParam, lParam);
     }
+}
+
+bool MainWindow::OnActivate(WORD state, bool minimized) {
+    if (state == WA_INACTIVE) {
+        // Kept while another window is active: the user comes back to where they were.
+        const HWND focus = GetFocus();
+        focusOnLeaving_ = focus && IsChild(hwnd(), focus) ? focus : nullptr;
+        return false;
+    }
+    const HWND focus = std::exchange(focusOnLeaving_, nullptr);
+    if (minimized || !focus || !IsChild(hwnd(), focus) || !IsWindowVisible(focus) || !IsWindowEnabled(focus))
+        return false;  // the default: the focus goes to the window itself
+    SetFocus(focus);
+    return true;
 }
 
 bool MainWindow::OnDpiChanged(const controls::DpiChange& change) {

@@ -22,6 +22,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/PictureBox.h"
 #include "widgets/Sidebar.h"
+#include "skin/SkinHost.h"
 #include "tray/TrayIcon.h"
 #include "window/Window.h"
 #include "core/Find.h"
@@ -33,7 +34,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/OptionsWindow.h"
 #include "mainwindow/ShellOptions.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "window/Timer.h"
 
 class qeshapi;
@@ -53,16 +54,18 @@ inline constexpr int k类别编辑Id = 1;
 inline constexpr int k列表编辑Id = 2;
 inline constexpr int k程序设定Id = 3;
 
-class MainWindow : public controls::Window {
+class MainWindow : public controls::Window, public controls::SkinnedHost {
 public:
     // What the window reads, handed in by whoever opens it, as the effects are: the
     // start-up's values, the settings access the start-up bound (every settings read and
-    // write of the window and its bar goes there) and the skin engine it selects skins on.
-    // Both references must outlive the window.
+    // write of the window and its bar goes there), the skin engine it selects skins on and
+    // hands to its controls, and the picture pipeline that decodes its pictures. The
+    // references must outlive the window.
     struct Inputs {
         mainmod::StartValues values;
         const qeshapi& settings;
         controls::SkinEngine& skins;
+        picture::Pipeline& pictures;
     };
 
     // What the window does to the world: the effects every window may have (the end of
@@ -74,9 +77,6 @@ public:
         std::function<POINT()> pointer;
         // A notice beside the tray icon.
         std::function<void(const std::wstring& title, const std::wstring& text)> balloon;
-        // A pop-up menu at a point of the screen, owned by `owner`: the command chosen, 0
-        // for none.
-        std::function<UINT(HWND owner, HMENU menu, POINT at)> popupMenu;
         // Starts a program as administrator (platform::RunElevated); false when nothing
         // started, with the reason in GetLastError.
         std::function<bool(const std::wstring& file, const std::wstring& arguments, int windowStyle)> runElevated;
@@ -104,6 +104,9 @@ public:
     static std::unique_ptr<MainWindow> Open(Inputs inputs, Effects effects = {});
     // The main window of this thread if one is open.
     static MainWindow* Existing();
+
+    // The engine every control of the window draws with.
+    controls::SkinEngine& Skin() const override { return skins_; }
     ~MainWindow() override;
 
     // Adds one sidebar entry per category, in catalogue order: each line is the category's
@@ -188,6 +191,9 @@ public:
     void Restart();
     void OnMenu(WORD id);
     void OnTrayMouse(int button);
+    // WM_ACTIVATE: the focused control is kept when the window is left and given the
+    // focus again when the window is activated. True when the focus was given back.
+    bool OnActivate(WORD state, bool minimized);
     // The user ended a move of the window: remember the place for its monitor.
     void OnMoved();
 
@@ -256,6 +262,7 @@ private:
     mainmod::StartValues values_;
     const qeshapi& settings_;
     controls::SkinEngine& skins_;
+    picture::Pipeline& pictures_;
     int runWindowStyle_ = 1;
     // The entry each shown button stands for: what a click starts.
     std::array<core::LaunchEntry, core::kButtonCount> entries_;
@@ -272,7 +279,7 @@ private:
     // Counts the grid's fillings: a picture asked for by an earlier one is not drawn.
     std::uint64_t fillNumber_ = 0;
     picture::PictureRequests gridPictures_;
-    picture::PictureRequests aheadPictures_{nullptr, picture::Urgency::Ahead};
+    picture::PictureRequests aheadPictures_;
     // The start-up still has its one wait for the first paint's pictures (see AddCategories).
     bool awaitFirstPaint_ = false;
     UINT restartMessage_ = 0;
@@ -294,11 +301,13 @@ private:
     int foundCount_ = 0;
     core::WindowPlaces places_;
     HMENU menuBar_ = nullptr;
+    // The control that had the focus when another window was activated; null for none.
+    HWND focusOnLeaving_ = nullptr;
 
-    controls::Sidebar bl_;
+    controls::Sidebar bl_{pictures_};
     controls::PictureBox rmb_;
     std::array<controls::GraphicButton, core::kButtonCount> shellA_;
-    bottombar::XTool dtool_;
+    bottombar::XTool dtool_{pictures_};
     controls::GraphicButton niceButton1_;
     bottombar::QuickSwitchPanel panel_;
     FindBox find_;

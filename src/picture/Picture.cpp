@@ -15,11 +15,11 @@
 #include "platform/FailureReport.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
-#include "platform/KeptSurface.h"
 #include "picture/WicSourceTransform.h"
 #include "core/IconFile.h"
 #include "core/JpegEighth.h"
 #include "core/PictureHeader.h"
+#include "core/Pixels.h"
 
 namespace picture {
 namespace {
@@ -29,12 +29,6 @@ namespace {
 constexpr int kDecoderOversample = 4;
 // Of every file the first kHeadBytes are read first, to tell what it is.
 constexpr std::size_t kHeadBytes = 4096;
-
-// The decoding workers are in the multithreaded apartment already; any other thread
-// enters one with its first picture and stays in it for the rest of its life.
-void EnsureCom() {
-    thread_local const platform::ComApartment apartment;
-}
 
 SIZE NoLargerThan(SIZE size, int maxSide) {
     if (size.cx <= maxSide && size.cy <= maxSide)
@@ -129,33 +123,11 @@ std::optional<std::vector<std::uint32_t>> IconBitmap32(const std::vector<BYTE>& 
             // Without alpha the mask says what is transparent, as the system reads it.
             if (!anyAlpha)
                 alpha = mask && (mask[row * maskStride + x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
-            const auto premultiply = [alpha](BYTE c) { return (static_cast<std::uint32_t>(c) * alpha + 127) / 255; };
-            pixels[y * w + x] = premultiply(p[0]) | (premultiply(p[1]) << 8) | (premultiply(p[2]) << 16) | (alpha << 24);
+            pixels[y * w + x] = core::Premultiplied(p[0] | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                                    (static_cast<std::uint32_t>(p[2]) << 16) | (alpha << 24));
         }
     }
     return pixels;
-}
-
-struct Tap {
-    int index;
-    float weight;
-};
-
-// For each target position, the source positions it covers and how much of each.
-std::vector<std::vector<Tap>> AreaTaps(int from, int to) {
-    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(to));
-    const double scale = static_cast<double>(from) / to;
-    for (int i = 0; i < to; ++i) {
-        const double begin = i * scale, end = (i + 1) * scale;
-        const int first = static_cast<int>(std::floor(begin));
-        const int last = std::min(from, static_cast<int>(std::ceil(end)));
-        for (int s = first; s < last; ++s) {
-            const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
-            if (covered > 1e-9)
-                taps[static_cast<std::size_t>(i)].push_back({s, static_cast<float>(covered / scale)});
-        }
-    }
-    return taps;
 }
 
 UINT BitsPerPixel(IWICImagingFactory* factory, const WICPixelFormatGUID& format) {
@@ -192,14 +164,6 @@ bool ReducedByDecoder(IWICImagingFactory* factory, IWICBitmapSource* frame, SIZE
                                                      pixels.data(), out.put()));
 }
 
-// The bitmap pictures are blended from, kept by each thread: a DIB section and a DC for
-// every draw cost more under Wine than the blend itself, and a thousand pictures must
-// not hold a thousand bitmaps.
-platform::KeptSurface& ThreadScratch() {
-    thread_local platform::KeptSurface scratch(platform::KeptSurface::Kind::Dib);
-    return scratch;
-}
-
 }  // namespace
 
 std::optional<SIZE> HeaderSize(const std::vector<BYTE>& head) {
@@ -220,49 +184,8 @@ SIZE FitSize(SIZE size, int width, int height) {
 }
 
 std::vector<std::uint32_t> ResamplePixels(const std::vector<std::uint32_t>& source, SIZE from, SIZE to) {
-    if (from.cx <= 0 || from.cy <= 0 || to.cx <= 0 || to.cy <= 0 ||
-        source.size() != static_cast<std::size_t>(from.cx) * static_cast<std::size_t>(from.cy))
-        return {};
-    if (from.cx == to.cx && from.cy == to.cy)
-        return source;
-    const auto columns = AreaTaps(from.cx, to.cx);
-    const auto rows = AreaTaps(from.cy, to.cy);
-    const std::size_t fromWidth = static_cast<std::size_t>(from.cx),
-                      toWidth = static_cast<std::size_t>(to.cx);
-
-    // Horizontal pass into float channels (B, G, R, A), then the vertical one.
-    std::vector<float> across(static_cast<std::size_t>(from.cy) * toWidth * 4);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(from.cy); ++y) {
-        const std::uint32_t* line = source.data() + y * fromWidth;
-        for (std::size_t x = 0; x < toWidth; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (const Tap& tap : columns[x]) {
-                const std::uint32_t pixel = line[tap.index];
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += static_cast<float>((pixel >> (8 * c)) & 0xFF) * tap.weight;
-            }
-            std::copy(sum, sum + 4, across.begin() + static_cast<std::ptrdiff_t>((y * toWidth + x) * 4));
-        }
-    }
-    std::vector<std::uint32_t> result(toWidth * static_cast<std::size_t>(to.cy));
-    for (std::size_t y = 0; y < static_cast<std::size_t>(to.cy); ++y) {
-        for (std::size_t x = 0; x < toWidth; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (const Tap& tap : rows[y]) {
-                const float* pixel = across.data() + (static_cast<std::size_t>(tap.index) * toWidth + x) * 4;
-                for (int c = 0; c < 4; ++c) sum[c] += pixel[c] * tap.weight;
-            }
-            const auto channel = [&](int c) {
-                return static_cast<std::uint32_t>(std::clamp(std::lround(sum[c]), 0L, 255L));
-            };
-            const std::uint32_t alpha = channel(3);
-            // Premultiplied colour never exceeds its alpha.
-            const std::uint32_t b = std::min(channel(0), alpha), g = std::min(channel(1), alpha),
-                                r = std::min(channel(2), alpha);
-            result[y * toWidth + x] = b | (g << 8) | (r << 16) | (alpha << 24);
-        }
-    }
-    return result;
+    return core::ResamplePixels(source, {static_cast<int>(from.cx), static_cast<int>(from.cy)},
+                                {static_cast<int>(to.cx), static_cast<int>(to.cy)});
 }
 
 Picture::Picture(SIZE size, std::vector<std::uint32_t> pixels) : size_(size), pixels_(std::move(pixels)) {}
@@ -454,7 +377,6 @@ std::optional<Picture> Picture::Load(const std::wstring& path, int maxSide) try 
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || size == 0 || size > core::kMaxPictureFileBytes)
         return std::nullopt;
 
-    EnsureCom();
     platform::ComPtr<IWICImagingFactory> factoryOwner;
     if (const HRESULT made = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                               IID_IWICImagingFactory, reinterpret_cast<void**>(factoryOwner.put()));
@@ -510,58 +432,6 @@ Picture Picture::Fitted(int maxSide) const {
     if (target.cx == size_.cx && target.cy == size_.cy)
         return Picture(size_, pixels_);
     return Picture(target, ResamplePixels(pixels_, size_, target));
-}
-
-const std::vector<std::uint32_t>& Picture::PixelsAt(SIZE size) const {
-    if (size.cx == size_.cx && size.cy == size_.cy)
-        return pixels_;
-    if (size.cx != scaledSize_.cx || size.cy != scaledSize_.cy || scaled_.empty()) {
-        scaled_ = ResamplePixels(pixels_, size_, size);
-        scaledSize_ = size;
-    }
-    return scaled_;
-}
-
-void Picture::Draw(HDC dc, const RECT& target) const {
-    DrawScaled(dc, target, false);
-}
-
-void Picture::DrawDisabled(HDC dc, const RECT& target) const {
-    DrawScaled(dc, target, true);
-}
-
-void Picture::DrawScaled(HDC dc, const RECT& target, bool disabled) const {
-    const int width = target.right - target.left, height = target.bottom - target.top;
-    if (pixels_.empty() || width <= 0 || height <= 0)
-        return;
-    const SIZE fit = FitSize(size_, width, height);
-    const std::vector<std::uint32_t>& pixels = PixelsAt(fit);
-    if (pixels.empty())
-        return;
-
-    platform::KeptSurface& scratch = ThreadScratch();
-    if (!scratch.Fit(dc, fit.cx, fit.cy))
-        return;
-    const auto stride = static_cast<std::size_t>(scratch.Stride());
-    for (int y = 0; y < fit.cy; ++y) {
-        const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.cx);
-        std::uint32_t* out = scratch.Bits() + static_cast<std::size_t>(y) * stride;
-        if (!disabled) {
-            std::memcpy(out, in, static_cast<std::size_t>(fit.cx) * sizeof(std::uint32_t));
-            continue;
-        }
-        for (int x = 0; x < fit.cx; ++x) {
-            const std::uint32_t p = in[x];
-            const std::uint32_t grey = ((p >> 16 & 0xFF) * 77 + (p >> 8 & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
-            // Half the coverage: faded, and still premultiplied.
-            const std::uint32_t g = grey / 2, a = (p >> 24) / 2;
-            out[x] = g | (g << 8) | (g << 16) | (a << 24);
-        }
-    }
-    GdiFlush();  // the pixels are in place before the blend reads them
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, target.left + (width - fit.cx) / 2, target.top + (height - fit.cy) / 2, fit.cx, fit.cy,
-                  scratch.dc(), 0, 0, fit.cx, fit.cy, blend);
 }
 
 }  // namespace picture

@@ -29,7 +29,8 @@ class Picture {
     // read of any file), images over 16384 pixels a side or 2^26 pixels in all (told by
     // the header before anything is decoded; every frame of a GIF, and all together, and a
     // PNG inside an icon too), JPEG files with scans no valid file has, and pictures that
-    // find no memory.
+    // find no memory. The calling thread is in a COM apartment: every thread that decodes
+    // enters one where it starts (platform::ComApartment).
     static std::optional<Picture> Load(const std::wstring& path, int maxSide = 256);
     // A picture from premultiplied BGRA pixels, row by row from the top (tests, drawn
     // placeholders). Nullopt when the sizes do not match the pixels.
@@ -73,8 +74,8 @@ class Picture {
     mutable std::vector<std::uint32_t> scaled_;
 };
 
-// Premultiplied BGRA pixels resampled to another size by area averaging: smooth when
-// shrinking, crisp pixel multiples when enlarging.
+// Premultiplied BGRA pixels resampled to another size (core::ResamplePixels, in the
+// sizes of the system).
 std::vector<std::uint32_t> ResamplePixels(const std::vector<std::uint32_t>& source, SIZE from, SIZE to);
 // The largest size with the aspect of `size` that fits in width x height (at least 1 x 1).
 SIZE FitSize(SIZE size, int width, int height);

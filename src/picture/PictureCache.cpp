@@ -7,10 +7,6 @@
 namespace picture {
 namespace {
 
-// Enough for every picture of a few dozen categories at two sizes (about 4 KiB each at
-// 96 DPI), small next to the program's own footprint.
-constexpr std::size_t kSharedCapacity = 512;
-
 // The file's time and size on disk; nullopt when it cannot be told (missing file).
 std::optional<std::pair<unsigned long long, unsigned long long>> StampOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
@@ -35,11 +31,6 @@ std::size_t BytesOf(const std::optional<Picture>& picture) {
 
 PictureCache::PictureCache(std::size_t capacity, std::size_t boundBytes)
     : capacity_(capacity < 1 ? 1 : capacity), boundBytes_(boundBytes) {}
-
-PictureCache& PictureCache::Shared() {
-    static PictureCache cache(kSharedCapacity);
-    return cache;
-}
 
 std::size_t PictureCache::Size() const {
     std::lock_guard hold(lock_);

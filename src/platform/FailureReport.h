@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <exception>
+
 #include <cstddef>
 #include <string_view>
 
@@ -72,5 +74,22 @@ void ReportFailure(HWND window, std::wstring_view operation, const FailureCause&
 // subject is given apart so that no text is joined on the way in).
 void ReportLastError(HWND window, std::wstring_view operation, std::wstring_view subject = {}) noexcept;
 void ReportHandlerFailure(HWND window, UINT message, const FailureCause& cause) noexcept;
+
+// Runs a handler of a window message so that no exception crosses into the system: the
+// one boundary every window procedure of the program goes through (the window base's,
+// and the picture mailbox's, which lies below it). `fallback` answers the message when
+// the handler throws; the failure is reported, since all the user sees of it is that
+// nothing happened.
+template <class Handler, class Fallback>
+LRESULT Guarded(HWND window, UINT message, Handler&& handler, Fallback&& fallback) noexcept {
+    try {
+        return handler();
+    } catch (const std::exception& failure) {
+        ReportHandlerFailure(window, message, FailureCause::Exception(failure.what()));
+    } catch (...) {
+        ReportHandlerFailure(window, message, FailureCause::Exception(nullptr));
+    }
+    return fallback();
+}
 
 }  // namespace platform

@@ -12,11 +12,6 @@ BOOL CALLBACK RedrawTopLevel(HWND hwnd, LPARAM) {
 
 }  // namespace
 
-SkinEngine& SkinEngine::Instance() {
-    static SkinEngine engine;
-    return engine;
-}
-
 void SkinEngine::SelectDefaultSkin() { selected_ = core::kDefaultSkin; }
 
 bool SkinEngine::SelectSkin(int number) {

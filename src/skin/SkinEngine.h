@@ -1,5 +1,6 @@
 // The skin engine: which skin is selected, which is applied, and the brushes and fonts
-// every skinned control draws with. One engine per process; controls borrow from it.
+// every skinned control draws with. The program makes one at its start and hands it to
+// its windows (skin/SkinHost.h); controls borrow from it.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +21,9 @@ enum class SkinBrush { Window, Face, Hover, Pressed, Border, Text, Accent, Accen
 
 class SkinEngine {
 public:
-    static SkinEngine& Instance();
+    SkinEngine() = default;
+    SkinEngine(const SkinEngine&) = delete;
+    SkinEngine& operator=(const SkinEngine&) = delete;
 
     // Selecting only chooses; Apply makes the choice current.
     void SelectDefaultSkin();
@@ -34,6 +37,11 @@ public:
     // (which takes the new window colour) and repaints every window of this thread.
     void Apply();
 
+    // The menu style index the engine is designed with. Recorded as the design value; no
+    // menu of ours is drawn by the engine, so nothing looks different for it.
+    static constexpr int kDesignMenuStyle = 23;
+    int MenuStyle() const { return kDesignMenuStyle; }
+
     int SelectedSkin() const { return selected_; }   // -1 default, 0..23
     int AppliedSkin() const { return applied_; }
     const core::SkinColors& Colors() const { return core::SkinColorsFor(applied_); }
@@ -45,8 +53,6 @@ public:
     void SetOnApplied(std::function<void()> handler) { onApplied_ = std::move(handler); }
 
 private:
-    SkinEngine() = default;
-
     int selected_ = core::kDefaultSkin;
     int applied_ = core::kDefaultSkin;
     int numberedSetting_ = 0;

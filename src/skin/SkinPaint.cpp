@@ -30,14 +30,12 @@ COLORREF GreyedText(COLORREF text, COLORREF back) {
     return MixColor(text, back, 150);
 }
 
-COLORREF FieldColor() {
-    const SkinEngine& skin = SkinEngine::Instance();
+COLORREF FieldColor(const SkinEngine& skin) {
     return Brightness(skin.Color(SkinBrush::Window)) >= 128 ? RGB(255, 255, 255)
                                                             : skin.Color(SkinBrush::Face);
 }
 
-HBRUSH FieldBrush() {
-    SkinEngine& skin = SkinEngine::Instance();
+HBRUSH FieldBrush(SkinEngine& skin) {
     if (Brightness(skin.Color(SkinBrush::Window)) >= 128)
         return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     return skin.Brush(SkinBrush::Face);
@@ -116,9 +114,8 @@ int CaptionBarHeight(int dpi, int padding) {
     return MulDiv(9, dpi, 72) + 2 * ScaleForDpi(padding, dpi);
 }
 
-void DrawCaptionedPanel(HDC dc, const RECT& client, const std::wstring& caption, COLORREF body,
-                        int captionHeight, int dpi, bool enabled) {
-    const SkinEngine& skin = SkinEngine::Instance();
+void DrawCaptionedPanel(HDC dc, const SkinEngine& skin, const RECT& client, const std::wstring& caption,
+                        COLORREF body, int captionHeight, int dpi, bool enabled) {
     const int border = BorderWidth(dpi);
     const COLORREF accent = skin.Color(SkinBrush::Accent);
     FillSolid(dc, client, body);

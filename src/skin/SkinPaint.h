@@ -10,6 +10,8 @@
 
 namespace controls {
 
+class SkinEngine;
+
 // Outline thickness: one pixel, two from 192 DPI on, so lines stay whole pixels.
 inline int BorderWidth(int dpi) {
     return dpi >= 192 ? 2 : 1;
@@ -19,9 +21,9 @@ inline int BorderWidth(int dpi) {
 COLORREF GreyedText(COLORREF text, COLORREF back);
 // The background of fields the user types or picks in (text box, list box): white under
 // light skins, the skin's face under dark ones.
-COLORREF FieldColor();
+COLORREF FieldColor(const SkinEngine& skin);
 // A brush of FieldColor, borrowed from the stock objects or the skin's cache.
-HBRUSH FieldBrush();
+HBRUSH FieldBrush(SkinEngine& skin);
 
 // An outline of `thickness` pixels just inside r.
 void FrameSolid(HDC dc, const RECT& r, COLORREF color, int thickness);
@@ -41,7 +43,7 @@ void DrawFocusFrame(HDC dc, const RECT& r, COLORREF text, COLORREF back);
 int CaptionBarHeight(int dpi, int padding);
 // A panel with a caption bar in the accent colour, a 1-pixel outline and a body of
 // colour `body`. `enabled` greys the caption.
-void DrawCaptionedPanel(HDC dc, const RECT& client, const std::wstring& caption, COLORREF body,
-                        int captionHeight, int dpi, bool enabled);
+void DrawCaptionedPanel(HDC dc, const SkinEngine& skin, const RECT& client, const std::wstring& caption,
+                        COLORREF body, int captionHeight, int dpi, bool enabled);
 
 }  // namespace controls

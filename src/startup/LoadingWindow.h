@@ -9,12 +9,13 @@
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/SkinnedContainer.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 #include "mainwindow/MainWindow.h"
 
 namespace startup {
 
-class LoadingWindow : public controls::Window {
+class LoadingWindow : public controls::Window, public controls::SkinnedHost {
 public:
     // Creates the window hidden, sized to its container and centred on the screen. The
     // main window it opens takes `inputs` (with the catalogue that loadlb reads) and
@@ -36,6 +37,8 @@ public:
     controls::ProgressBar& vkBar1() { return bar1_; }
     controls::ProgressBar& vkBar2() { return bar2_; }
     controls::Label& vkLabel1() { return label1_; }
+    // The inputs' engine, which the loading window's controls draw with too.
+    controls::SkinEngine& Skin() const override { return inputs_->skins; }
 
 protected:
     bool OnCreate() override;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "skin/SkinEngine.h"
+#include "picture/PicturePipeline.h"
 #include "core/StartArgument.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
@@ -27,12 +28,18 @@ int RunProgram(const std::wstring& commandArguments) {
     // properties window) load shell extensions, which want a single-threaded apartment.
     const platform::ComApartment com;
 
+    // The program's one skin engine and picture pipeline: made here and handed on. The
+    // program ends through the exit routine, which stops the pipeline's workers, before
+    // these would go.
+    controls::SkinEngine skins;
+    picture::Pipeline pictures;
+
     mainmod::StartValues values;
     values.CommandArguments = commandArguments;
     values.programFolder = platform::ModuleFolder();
     LoadingWindow loading;
-    // The program's one settings access and skin engine are named here and handed on.
-    if (!loading.Create({std::move(values), api(), controls::SkinEngine::Instance()})) {
+    // The program's one settings access is named here and handed on too.
+    if (!loading.Create({std::move(values), api(), skins, pictures})) {
         platform::ReportLastError(nullptr, L"create the loading window");
         return 1;
     }

@@ -10,7 +10,7 @@ namespace controls {
 
 bool ButtonBase::CreateButton(HWND parent, int id, const std::wstring& caption, const RECT& r, bool visible) {
     const DWORD style = WS_CHILD | WS_TABSTOP | BS_OWNERDRAW | (visible ? WS_VISIBLE : 0u);
-    if (!Window::Create({Standard(L"BUTTON"), 0, style, caption, r, parent, id}))
+    if (!TakeSkin(parent) || !Window::Create({Standard(L"BUTTON"), 0, style, caption, r, parent, id}))
         return false;
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
     return true;

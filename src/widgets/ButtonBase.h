@@ -11,12 +11,13 @@
 #include <functional>
 #include <string>
 
+#include "skin/SkinHost.h"
 #include "window/Accessible.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class ButtonBase : public Window, public AccessibleSource {
+class ButtonBase : public Window, public AccessibleSource, public SkinnedControl {
   public:
     std::function<void()> onClick;
 

@@ -24,7 +24,7 @@ void CommandButton::SetDefault(bool isDefault) {
 }
 
 void CommandButton::DrawFace(HDC dc, const RECT& r, UINT state) {
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const int dpi = Dpi();
     const int border = BorderWidth(dpi);
     const bool disabled = (state & ODS_DISABLED) != 0;

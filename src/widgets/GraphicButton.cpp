@@ -164,7 +164,7 @@ LRESULT GraphicButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void GraphicButton::DrawFace(HDC dc, const RECT& rect, UINT state) {
     const int dpi = Dpi();
     const auto scale = [dpi](int pixels) { return ScaleForDpi(pixels, dpi); };
-    SkinEngine& skin = SkinEngine::Instance();
+    SkinEngine& skin = Skin();
     const bool disabled = (state & ODS_DISABLED) != 0;
     const bool pressed = !disabled && (state & ODS_SELECTED) != 0;
     const bool hot = !disabled && IsHot();

@@ -29,8 +29,8 @@ void DrawMagnifier(HDC dc, const RECT& client, COLORREF back, int dpi) {
 
 }  // namespace
 
-ImageBox::ImageBox()
-    : pictures_([this](std::uint64_t, const std::wstring& path, int side, std::optional<picture::Picture> picture) {
+ImageBox::ImageBox(picture::Pipeline& pictures)
+    : pictures_(pictures, [this](std::uint64_t, const std::wstring& path, int side, std::optional<picture::Picture> picture) {
           if (path != pending_ || side != pendingSide_)
               return;
           pending_.clear();

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "picture/Picture.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "window/Window.h"
 
 namespace controls {
 
 class ImageBox : public Window {
   public:
-    ImageBox();
+    // Its pictures are decoded by `pictures`, which outlives the box.
+    explicit ImageBox(picture::Pipeline& pictures);
     ~ImageBox() override;
 
     bool Create(HWND parent, int id, const RECT& r);

@@ -5,6 +5,7 @@
 #include "widgets/CommandButton.h"
 #include "platform/Handles.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinHost.h"
 #include "skin/SkinPaint.h"
 #include "widgets/TextBox.h"
 
@@ -16,13 +17,15 @@ constexpr int kAnswerId = 101;
 
 // The box itself: a dialog of the window base, so its controls' drawing, colours and
 // clicks are reflected to them as in every window of ours.
-class InputDialog : public Window {
+class InputDialog : public Window, public SkinnedHost {
   public:
     InputDialog(const std::wstring& prompt, const std::wstring& title, const std::wstring& defaultAnswer,
                 HWND owner)
-        : prompt_(prompt), title_(title), defaultAnswer_(defaultAnswer), owner_(owner) {}
+        : prompt_(prompt), title_(title), defaultAnswer_(defaultAnswer), owner_(owner), skin_(FindSkin(owner)) {}
 
     std::wstring Run();
+    // The skin of the owner's window; the default skin over a window without one.
+    SkinEngine& Skin() const override { return skin_ ? *skin_ : defaultSkin_; }
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,6 +44,8 @@ class InputDialog : public Window {
     const std::wstring& title_;
     const std::wstring& defaultAnswer_;
     HWND owner_;
+    SkinEngine* skin_;
+    mutable SkinEngine defaultSkin_;
     HWND promptLabel_ = nullptr;  // a plain static; the dialog destroys it
     TextBox answer_;
     CommandButton ok_;
@@ -158,14 +163,14 @@ LRESULT InputDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case DM_GETDEFID:
             return MAKELONG(IDOK, DC_HASDEFID);
         case WM_CTLCOLORDLG:
-            return reinterpret_cast<LRESULT>(SkinEngine::Instance().Brush(SkinBrush::Window));
+            return reinterpret_cast<LRESULT>(Skin().Brush(SkinBrush::Window));
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC: {
             // Our own controls colour themselves; the prompt takes the skin's window colours.
             if (FromHandle(reinterpret_cast<HWND>(lParam)))
                 break;
             const auto dc = reinterpret_cast<HDC>(wParam);
-            SkinEngine& skin = SkinEngine::Instance();
+            SkinEngine& skin = Skin();
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, ReadableTextColor(skin.Color(SkinBrush::Window), skin.Color(SkinBrush::Text)));
             return reinterpret_cast<LRESULT>(skin.Brush(SkinBrush::Window));

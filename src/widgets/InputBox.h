@@ -13,7 +13,8 @@ namespace controls {
 inline constexpr wchar_t kInputBoxDefaultTitle[] = L"qesh shell for windows";
 
 // Shows the box centred on owner (the owner is disabled meanwhile) and returns the typed
-// text, or the empty text when cancelled. An empty title takes the owner's caption.
+// text, or the empty text when cancelled. An empty title takes the owner's caption. The
+// box draws in the skin of the owner's window, in the default skin over one without.
 std::wstring InputBox(HWND owner, const std::wstring& prompt, const std::wstring& title,
                       const std::wstring& defaultAnswer);
 

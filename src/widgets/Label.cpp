@@ -29,7 +29,7 @@ bool Label::Create(HWND parent, int id, const std::wstring& text, const RECT& r,
     static const ClassSpec spec{L"QeshLabel"};
     growToFit_ = growToFit;
     requested_ = {r.right - r.left, r.bottom - r.top};
-    if (!Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, text, r, parent, id}))
+    if (!TakeSkin(parent) || !Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, text, r, parent, id}))
         return false;
     Refit();
     return true;
@@ -102,7 +102,7 @@ LRESULT Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Label::OnPaint(HDC dc, const RECT& client) {
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     if (back_)
         FillSolid(dc, client, *back_);
     else

@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class Label : public Window {
+class Label : public Window, public SkinnedControl {
   public:
     // growToFit: the window is made at least as large as its text, now and whenever the
     // text, the size or the DPI changes.

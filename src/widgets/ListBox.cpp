@@ -12,7 +12,7 @@ namespace controls {
 bool ListBox::Create(HWND parent, int id, const RECT& r) {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY |
                         LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-    if (!Window::Create({Standard(L"LISTBOX"), 0, style, L"", r, parent, id}))
+    if (!TakeSkin(parent) || !Window::Create({Standard(L"LISTBOX"), 0, style, L"", r, parent, id}))
         return false;
     // The list measured its items while it was created, before we could answer.
     ApplyDpi();
@@ -107,9 +107,9 @@ bool ListBox::OnReflectedMeasureItem(MEASUREITEMSTRUCT& item) {
 }
 
 HBRUSH ListBox::OnReflectedCtlColor(HDC dc) {
-    SetBkColor(dc, FieldColor());
-    SetTextColor(dc, ReadableTextColor(FieldColor(), SkinEngine::Instance().Color(SkinBrush::Text)));
-    return FieldBrush();
+    SetBkColor(dc, FieldColor(Skin()));
+    SetTextColor(dc, ReadableTextColor(FieldColor(Skin()), Skin().Color(SkinBrush::Text)));
+    return FieldBrush(Skin());
 }
 
 bool ListBox::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {
@@ -118,19 +118,19 @@ bool ListBox::OnReflectedDrawItem(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
     if (IsRectEmpty(&r))
         return true;
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const int dpi = Dpi();
     const bool disabled = !IsWindowEnabled(hwnd());
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     const bool hot = static_cast<int>(item.itemID) == hot_ && !disabled;
 
-    COLORREF back = FieldColor();
+    COLORREF back = FieldColor(Skin());
     COLORREF text = ReadableTextColor(back, skin.Color(SkinBrush::Text));
     if (selected) {
         back = skin.Color(SkinBrush::Accent);
         text = skin.Color(SkinBrush::AccentText);
         if (disabled)
-            back = MixColor(back, FieldColor(), 130);
+            back = MixColor(back, FieldColor(Skin()), 130);
     } else if (hot) {
         back = skin.Color(SkinBrush::Hover);
         text = ReadableTextColor(back, skin.Color(SkinBrush::Text));
@@ -176,7 +176,7 @@ void ListBox::PaintFrame() {
     RECT window;
     GetWindowRect(hwnd(), &window);
     OffsetRect(&window, -window.left, -window.top);
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     COLORREF outline = skin.Color(SkinBrush::Border);
     if (GetFocus() == hwnd())
         outline = MixColor(outline, skin.Color(SkinBrush::Accent), 200);

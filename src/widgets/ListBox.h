@@ -10,11 +10,12 @@
 #include <utility>
 
 #include "window/Accessible.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class ListBox : public Window, public AccessibleSource {
+class ListBox : public Window, public AccessibleSource, public SkinnedControl {
   public:
     bool Create(HWND parent, int id, const RECT& r);
     // Appends at the end; the list keeps insertion order.

@@ -74,7 +74,7 @@ LRESULT OptionButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void OptionButton::DrawFace(HDC dc, const RECT& r, UINT state) {
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const int dpi = Dpi();
     const bool disabled = (state & ODS_DISABLED) != 0;
     const bool pressed = (state & ODS_SELECTED) != 0 && !disabled;

@@ -10,13 +10,15 @@
 namespace controls {
 
 bool PictureBox::Create(HWND parent, int id, const RECT& r) {
+    if (!TakeSkin(parent))
+        return false;
     static const ClassSpec spec{L"QeshPictureBox"};
     return Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                            L"", r, parent, id});
 }
 
 COLORREF PictureBox::BackColor() const {
-    return back_ ? *back_ : SkinEngine::Instance().Color(SkinBrush::Window);
+    return back_ ? *back_ : Skin().Color(SkinBrush::Window);
 }
 
 void PictureBox::SetBackColor(COLORREF color) {
@@ -123,7 +125,7 @@ HFONT PictureBox::PrintFont() {
 HBRUSH PictureBox::BackBrush() {
     const COLORREF color = BackColor();
     if (!back_)
-        return SkinEngine::Instance().Brush(SkinBrush::Window);
+        return Skin().Brush(SkinBrush::Window);
     if (!backBrush_ || backBrushColor_ != color) {
         backBrush_.reset(CreateSolidBrush(color));
         backBrushColor_ = color;

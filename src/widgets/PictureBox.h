@@ -15,11 +15,12 @@
 #include "platform/Handles.h"
 #include "platform/KeptSurface.h"
 #include "window/Accessible.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class PictureBox : public Window, public AccessibleSource {
+class PictureBox : public Window, public AccessibleSource, public SkinnedControl {
   public:
     bool Create(HWND parent, int id, const RECT& r);
 

@@ -10,14 +10,7 @@ namespace controls {
 
 bool PlainFrame::Create(HWND parent, int id, const std::wstring& caption, const RECT& r,
                         COLORREF background) {
-    background_ = background;
-    return CreatePanel(L"QeshPlainFrame", parent, id, caption, r);
-}
-
-void PlainFrame::SetBackColor(COLORREF color) {
-    background_ = color;
-    if (hwnd())
-        InvalidateRect(hwnd(), nullptr, FALSE);
+    return CreateColoured(L"QeshPlainFrame", parent, id, caption, r, background);
 }
 
 void PlainFrame::EnableChildren(bool enabled) {
@@ -45,16 +38,17 @@ LRESULT PlainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd(), nullptr, FALSE);
             return 0;
         default:
-            return CaptionedPanel::HandleMessage(message, wParam, lParam);
+            return ColouredPanel::HandleMessage(message, wParam, lParam);
     }
 }
 
 void PlainFrame::OnPaint(HDC dc, const RECT& client) {
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const int dpi = Dpi();
     const int border = BorderWidth(dpi);
     const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-    FillSolid(dc, client, background_);
+    const COLORREF background = BackColor();
+    FillSolid(dc, client, background);
 
     const std::wstring caption = Text();
     platform::SelectRestorer font(dc, SongTiFont(dpi));
@@ -68,7 +62,7 @@ void PlainFrame::OnPaint(HDC dc, const RECT& client) {
     outline.top += metrics.tmHeight / 2;
     COLORREF line = skin.Color(SkinBrush::Border);
     if (!enabled)
-        line = MixColor(line, background_, 120);
+        line = MixColor(line, background, 120);
     FrameSolid(dc, outline, line, border);
 
     if (caption.empty())
@@ -76,10 +70,10 @@ void PlainFrame::OnPaint(HDC dc, const RECT& client) {
     const int pad = ScaleForDpi(3, dpi);
     RECT area{client.left + ScaleForDpi(8, dpi), client.top, 0, client.top + metrics.tmHeight};
     area.right = std::min<LONG>(client.right - ScaleForDpi(4, dpi), area.left + extent.cx + 2 * pad);
-    FillSolid(dc, area, background_);
-    COLORREF text = ReadableTextColor(background_, skin.Color(SkinBrush::Text));
+    FillSolid(dc, area, background);
+    COLORREF text = ReadableTextColor(background, skin.Color(SkinBrush::Text));
     if (!enabled)
-        text = GreyedText(text, background_);
+        text = GreyedText(text, background);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
     area.left += pad;

@@ -12,11 +12,9 @@
 
 namespace controls {
 
-class PlainFrame : public CaptionedPanel {
+class PlainFrame : public ColouredPanel {
   public:
     bool Create(HWND parent, int id, const std::wstring& caption, const RECT& r, COLORREF background);
-    void SetBackColor(COLORREF color);
-    COLORREF BackColor() const { return background_; }
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -25,7 +23,6 @@ class PlainFrame : public CaptionedPanel {
   private:
     void EnableChildren(bool enabled);
 
-    COLORREF background_ = RGB(255, 255, 255);
     std::vector<HWND> disabledByFrame_;
 };
 

@@ -11,7 +11,7 @@ namespace controls {
 
 bool ProgressBar::Create(HWND parent, int id, const RECT& r) {
     static const ClassSpec spec{L"QeshProgressBar"};
-    return Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, L"", r, parent, id});
+    return TakeSkin(parent) && Window::Create({spec, 0, WS_CHILD | WS_VISIBLE, L"", r, parent, id});
 }
 
 void ProgressBar::SetValue(int percent) {
@@ -45,7 +45,7 @@ LRESULT ProgressBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ProgressBar::OnPaint(HDC dc, const RECT& client) {
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const int dpi = Dpi();
     const int border = BorderWidth(dpi);
     const COLORREF accent = skin.Color(SkinBrush::Accent);

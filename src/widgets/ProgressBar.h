@@ -2,11 +2,12 @@
 // accent colour.
 #pragma once
 
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class ProgressBar : public Window {
+class ProgressBar : public Window, public SkinnedControl {
   public:
     bool Create(HWND parent, int id, const RECT& r);
     // Clamped to 0..100. Repaints at once, so progress shows even while the caller keeps

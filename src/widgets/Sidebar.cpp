@@ -11,9 +11,8 @@
 
 namespace controls {
 
-Sidebar::Sidebar()
-    : back_(SkinEngine::Instance().Color(SkinBrush::Window)),
-      pictures_([this](std::uint64_t tag, const std::wstring& path, int side, std::optional<picture::Picture> picture) {
+Sidebar::Sidebar(picture::Pipeline& pictures)
+    : pictures_(pictures, [this](std::uint64_t tag, const std::wstring& path, int side, std::optional<picture::Picture> picture) {
           PictureArrived(tag, path, side, std::move(picture));
       }) {}
 
@@ -24,6 +23,10 @@ Sidebar::~Sidebar() {
 
 bool Sidebar::Create(HWND parent, int id, const RECT& r) {
     const ClassSpec spec{L"QeshSidebar"};
+    if (!TakeSkin(parent))
+        return false;
+    if (!backSet_)
+        back_ = Skin().Color(SkinBrush::Window);
     if (!Window::Create({spec, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", r, parent, id}))
         return false;
     auto list = std::make_unique<List>(*this);
@@ -56,6 +59,7 @@ SidebarBand& Sidebar::AddBand(const std::wstring& name, const std::wstring& capt
 
 void Sidebar::SetBackColor(COLORREF color) {
     back_ = color;
+    backSet_ = true;
     backBrush_.reset();
     if (hwnd())
         RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -38,7 +38,8 @@
 #include "platform/Handles.h"
 #include "window/Accessible.h"
 #include "picture/Picture.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 #include "core/SidebarRows.h"
 
@@ -190,9 +191,10 @@ class SidebarBand : public SidebarNode {
     std::deque<SidebarChildBand> children_;
 };
 
-class Sidebar : public Window, public AccessibleSource {
+class Sidebar : public Window, public AccessibleSource, public SkinnedControl {
   public:
-    Sidebar();
+    // Its entries' pictures are decoded by `pictures`, which outlives the sidebar.
+    explicit Sidebar(picture::Pipeline& pictures);
     ~Sidebar() override;
 
     // r: pixels in the parent's client area. Bands added before Create are shown too.
@@ -270,7 +272,9 @@ class Sidebar : public Window, public AccessibleSource {
     void PictureArrived(std::uint64_t tag, const std::wstring& path, int side, std::optional<picture::Picture> picture);
 
     std::deque<SidebarBand> bands_;
-    COLORREF back_;
+    // The skin's window colour from Create on, unless a colour was set.
+    COLORREF back_ = RGB(255, 255, 255);
+    bool backSet_ = false;
     platform::UniqueBrush backBrush_;
     platform::UniqueFont boldFont_;
     int boldFontDpi_ = 0;

@@ -34,7 +34,7 @@ void Sidebar::OnPaint(HDC dc, const RECT& client) {
     FillSolid(dc, client, back_);
     const int divider = ScaleForDpi(kDividerWidth, Dpi());
     const RECT line{client.right - divider, client.top, client.right, client.bottom};
-    FillSolid(dc, line, MixColor(back_, SkinEngine::Instance().Color(SkinBrush::Border), 140));
+    FillSolid(dc, line, MixColor(back_, Skin().Color(SkinBrush::Border), 140));
 }
 
 void Sidebar::EraseBelowRows(HDC dc) {
@@ -81,7 +81,7 @@ void Sidebar::DrawRow(const DRAWITEMSTRUCT& item) {
     HDC dc = buffer.dc();
     const int dpi = Dpi();
     const auto scale = [dpi](int pixels) { return ScaleForDpi(pixels, dpi); };
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     SetBkMode(dc, TRANSPARENT);
     constexpr UINT kTextFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT;
     // The keyboard's place is framed on every kind of row, in the ink that stands out

@@ -36,7 +36,7 @@ LRESULT SkinnedContainer::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 void SkinnedContainer::OnPaint(HDC dc, const RECT& client) {
-    DrawCaptionedPanel(dc, client, Text(), SkinEngine::Instance().Color(SkinBrush::Window), CaptionHeight(),
+    DrawCaptionedPanel(dc, Skin(), client, Text(), Skin().Color(SkinBrush::Window), CaptionHeight(),
                        Dpi(), true);
 }
 

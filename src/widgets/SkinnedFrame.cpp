@@ -6,14 +6,7 @@ namespace controls {
 
 bool SkinnedFrame::Create(HWND parent, int id, const std::wstring& caption, const RECT& r,
                           COLORREF secondBackground) {
-    body_ = secondBackground;
-    return CreatePanel(L"QeshSkinnedFrame", parent, id, caption, r);
-}
-
-void SkinnedFrame::SetBackColor(COLORREF color) {
-    body_ = color;
-    if (hwnd())
-        InvalidateRect(hwnd(), nullptr, FALSE);
+    return CreateColoured(L"QeshSkinnedFrame", parent, id, caption, r, secondBackground);
 }
 
 int SkinnedFrame::CaptionHeight() const {
@@ -21,7 +14,7 @@ int SkinnedFrame::CaptionHeight() const {
 }
 
 void SkinnedFrame::OnPaint(HDC dc, const RECT& client) {
-    DrawCaptionedPanel(dc, client, Text(), body_, CaptionHeight(), Dpi(), IsWindowEnabled(hwnd()) != FALSE);
+    DrawCaptionedPanel(dc, Skin(), client, Text(), BackColor(), CaptionHeight(), Dpi(), IsWindowEnabled(hwnd()) != FALSE);
 }
 
 }  // namespace controls

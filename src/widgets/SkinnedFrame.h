@@ -10,19 +10,14 @@
 
 namespace controls {
 
-class SkinnedFrame : public CaptionedPanel {
+class SkinnedFrame : public ColouredPanel {
   public:
     bool Create(HWND parent, int id, const std::wstring& caption, const RECT& r, COLORREF secondBackground);
-    void SetBackColor(COLORREF color);
-    COLORREF BackColor() const { return body_; }
     // Height of the caption bar in pixels at the frame's DPI.
     int CaptionHeight() const;
 
   protected:
     void OnPaint(HDC dc, const RECT& client) override;
-
-  private:
-    COLORREF body_ = RGB(255, 255, 255);
 };
 
 }  // namespace controls

@@ -6,13 +6,18 @@
 
 #include "window/Effects.h"
 
+namespace picture {
+class Pipeline;
+}
+
 namespace controls {
 
-// The record with each empty member acting on the system.
-Effects SystemEffects(Effects effects = {});
+// The record with each empty member acting on the system; the end of the program stops
+// the workers of `pictures` first.
+Effects SystemEffects(Effects effects, picture::Pipeline& pictures);
 
-// Ends the process with `exitCode` once the picture decoding workers have stopped, or
-// without waiting for one still decoding past a short bound.
-[[noreturn]] void EndProgram(UINT exitCode);
+// Ends the process with `exitCode` once the picture decoding workers of `pictures` have
+// stopped, or without waiting for one still decoding past a short bound.
+[[noreturn]] void EndProgram(UINT exitCode, picture::Pipeline& pictures);
 
 }  // namespace controls

@@ -11,7 +11,7 @@
 namespace controls {
 
 bool TextBox::Create(HWND parent, int id, const RECT& r) {
-    if (!Window::Create(
+    if (!TakeSkin(parent) || !Window::Create(
             {Standard(L"EDIT"), 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, L"", r, parent, id}))
         return false;
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(SongTiFont(Dpi())), FALSE);
@@ -39,9 +39,9 @@ RECT TextBox::Insets(int windowHeight) const {
 }
 
 HBRUSH TextBox::OnReflectedCtlColor(HDC dc) {
-    SetBkColor(dc, FieldColor());
-    SetTextColor(dc, ReadableTextColor(FieldColor(), SkinEngine::Instance().Color(SkinBrush::Text)));
-    return FieldBrush();
+    SetBkColor(dc, FieldColor(Skin()));
+    SetTextColor(dc, ReadableTextColor(FieldColor(Skin()), Skin().Color(SkinBrush::Text)));
+    return FieldBrush(Skin());
 }
 
 void TextBox::PaintFrame() {
@@ -58,7 +58,7 @@ void TextBox::PaintFrame() {
     OffsetRect(&client, clientOrigin.x - window.left, clientOrigin.y - window.top);
     OffsetRect(&window, -window.left, -window.top);
 
-    const SkinEngine& skin = SkinEngine::Instance();
+    const SkinEngine& skin = Skin();
     const bool enabled = IsWindowEnabled(hwnd()) != FALSE;
     COLORREF outline = skin.Color(SkinBrush::Border);
     if (!enabled)
@@ -69,7 +69,7 @@ void TextBox::PaintFrame() {
         outline = MixColor(outline, skin.Color(SkinBrush::Accent), 140);
 
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    FillSolid(dc, window, FieldColor());
+    FillSolid(dc, window, FieldColor(Skin()));
     FrameSolid(dc, window, outline, BorderWidth(Dpi()));
 }
 

@@ -10,11 +10,12 @@
 #include <optional>
 
 #include "window/Accessible.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls {
 
-class TextBox : public Window, public AccessibleSource {
+class TextBox : public Window, public AccessibleSource, public SkinnedControl {
   public:
     bool Create(HWND parent, int id, const RECT& r);
     // Text() and SetText() come from Window: the text is the window's text.

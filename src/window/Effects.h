@@ -1,5 +1,5 @@
 // What the program does to the world outside its windows: start a process, ask with a
-// message box or the input box, read the clock, end the program. A window that has any
+// message box, the input box or a pop-up menu, read the clock, end the program. A window that has any
 // of these takes the record when it is created and hands it on to the windows it makes,
 // so a test gives one record that watches instead of acting.
 #pragma once
@@ -23,6 +23,9 @@ struct Effects {
     // The input box over `owner`: the typed text, or empty when cancelled.
     std::function<std::wstring(HWND owner, const std::wstring& prompt, const std::wstring& defaultAnswer)>
         inputBox;
+    // A pop-up menu at a point of the screen, owned by `owner`, placed by the TPM_*
+    // alignment flags `align`: the command chosen, 0 for none.
+    std::function<UINT(HWND owner, HMENU menu, POINT at, UINT align)> popupMenu;
     // The local time.
     std::function<core::ClockTime()> now;
     // Ends the program at once.

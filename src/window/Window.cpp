@@ -204,7 +204,7 @@ INT_PTR CALLBACK Window::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    return Guarded(
+    return platform::Guarded(
         hwnd_, message,
         [&] {
             if (message == WM_GETOBJECT) {

@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -21,22 +20,6 @@
 namespace controls {
 
 class AccessibleSource;
-
-// Runs a handler of a window message so that no exception crosses into the system: the
-// one boundary every window procedure of the program goes through. `fallback` answers
-// the message when the handler throws; the failure is reported (platform/FailureReport.h),
-// since all the user sees of it is that nothing happened.
-template <class Handler, class Fallback>
-LRESULT Guarded(HWND window, UINT message, Handler&& handler, Fallback&& fallback) noexcept {
-    try {
-        return handler();
-    } catch (const std::exception& failure) {
-        platform::ReportHandlerFailure(window, message, platform::FailureCause::Exception(failure.what()));
-    } catch (...) {
-        platform::ReportHandlerFailure(window, message, platform::FailureCause::Exception(nullptr));
-    }
-    return fallback();
-}
 
 // A move of a window to another DPI.
 struct DpiChange {

@@ -67,6 +67,31 @@ TEST(ListText, SplitLinesWithALimitGivesTheFirstLinesOnly) {
     EXPECT_EQ(first.back(), L"x");
 }
 
+// One splitter for lines and fields: every separator makes one more piece, empty pieces
+// kept, and a limit keeps the first pieces.
+TEST(ListText, SplitAtCutsAtEverySeparatorAndKeepsEmptyPieces) {
+    struct Case {
+        std::wstring_view text, separator;
+        std::size_t max;
+        std::vector<std::wstring_view> pieces;
+    };
+    const std::size_t all = static_cast<std::size_t>(-1);
+    const Case cases[] = {
+        {L"a|b||c", L"|", all, {L"a", L"b", L"", L"c"}},
+        {L"|", L"|", all, {L"", L""}},
+        {L"", L"|", all, {L""}},
+        {L"no bar", L"|", all, {L"no bar"}},
+        {L"a|b|c", L"|", 2, {L"a", L"b"}},
+        {L"a|b", L"|", 0, {}},
+        {L"x\r\ny\nz\r\n", L"\r\n", all, {L"x", L"y\nz", L""}},
+        {L"a\r\r\nb", L"\r\n", all, {L"a\r", L"b"}},
+        {L"abc", L"", all, {L"abc"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core::SplitAt(c.text, c.separator, c.max), c.pieces) << c.text;
+    // Lines are the pieces between CR LF pairs.
+    EXPECT_EQ(core::SplitLines(L"1\r\n2\n\r\n"), core::SplitAt(L"1\r\n2\n\r\n", L"\r\n"));
+}
+
 TEST(ListText, FieldsSplitAtBarWithMissingFieldsEmpty) {
     struct Case {
         std::wstring_view text;

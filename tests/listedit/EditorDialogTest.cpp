@@ -31,7 +31,7 @@
 #include "catalogue/SingleEditor.h"
 #include "picture/Picture.h"
 #include "picture/PictureCache.h"
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 #include "PicturePumping.h"
 #include "core/IconFile.h"
 #include "core/ListText.h"
@@ -91,10 +91,10 @@ protected:
     }
     // The window made, and the pictures it asked for decoded and drawn.
     void Open() {
-        editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+        editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
         ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
         Pump();
-        ASSERT_TRUE(testing_support::SettlePictures());
+        ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     }
     static void Pump() {
         MSG message;
@@ -140,6 +140,8 @@ protected:
     }
 
     TempDir dir_;
+    // The editor's picture pipeline, made for each test as the program makes its own.
+    picture::Pipeline pictures_;
     std::unique_ptr<EditorDialog> editor_;
     std::vector<std::wstring> prompts_;
     int answer_ = IDYES;
@@ -468,7 +470,7 @@ namespace {
 
 TEST_F(EditorDialogTest, ListsThatFailToLoadAreNeverWritten) {
     const auto before = Snapshot(dir_ / L"ini");
-    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
     editor_->SetLoader([](const std::filesystem::path&) -> listedit::LoadedCatalogue {
         throw std::runtime_error("disk gone");
     });
@@ -536,6 +538,62 @@ TEST_F(EditorDialogTest, AnEarlierVersionComesBackAsASave) {
     EXPECT_EQ(Cell(0, 1), L"记事本");
     EXPECT_FALSE(editor_->Modified());
     EXPECT_EQ(listedit::ListHistory(dir_ / L"ini").size(), 2u);
+}
+
+// The history button opens its menu through the effects record, above the button, and
+// what is chosen there (or nothing) decides the restore.
+TEST_F(EditorDialogTest, TheHistoryMenuOpensThroughTheEffectsAndItsChoiceIsRestored) {
+    struct Shown {
+        HWND owner;
+        std::vector<std::wstring> items;
+        POINT at;
+        UINT align;
+    };
+    std::vector<Shown> shown;
+    bool choose = false;
+    controls::Effects effects = Answering();
+    effects.popupMenu = [&](HWND owner, HMENU menu, POINT at, UINT align) -> UINT {
+        Shown seen{owner, {}, at, align};
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[128] = L"";
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            seen.items.emplace_back(text);
+        }
+        shown.push_back(seen);
+        return choose ? GetMenuItemID(menu, 0) : 0;
+    };
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, effects);
+    ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
+    Pump();
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    ASSERT_TRUE(editor_->Save());
+    const auto versions = listedit::ListHistory(dir_ / L"ini");
+    ASSERT_EQ(versions.size(), 1u);
+    const HWND button = GetDlgItem(Window(), IDC_HISTORY);
+    ASSERT_TRUE(IsWindowEnabled(button));
+    RECT place{};
+    GetWindowRect(button, &place);
+
+    // Dismissed: nothing asked, nothing restored.
+    SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(IDC_HISTORY, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, Window());
+    EXPECT_EQ(shown[0].items, std::vector<std::wstring>{versions[0].when + L" 保存之前的列表"});
+    EXPECT_EQ(shown[0].at.x, place.left);
+    EXPECT_EQ(shown[0].at.y, place.top);
+    EXPECT_EQ(shown[0].align, static_cast<UINT>(TPM_BOTTOMALIGN)) << "the menu opens above the button";
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_NE(dir_.Read(L"ini/run1.ini"), kRun1);
+
+    // The version chosen: asked, then restored.
+    choose = true;
+    answer_ = IDYES;
+    SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(IDC_HISTORY, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(versions[0].when), std::wstring::npos);
+    EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
+    EXPECT_EQ(Cell(0, 1), L"记事本");
 }
 
 TEST_F(EditorDialogTest, AddedFilesFillTheNextFreePlacesAndWhatDoesNotFitIsCounted) {
@@ -762,7 +820,7 @@ TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
     // The first drawing asks for the pictures; the second shows them decoded.
     const auto pictureOf = [&](int index) {
         CategoryPicture(list, index, side);
-        EXPECT_TRUE(testing_support::SettlePictures());
+        EXPECT_TRUE(testing_support::SettlePictures(pictures_));
         return CategoryPicture(list, index, side);
     };
     // Category 1 (games.ico) is not the chosen one: its background is the window's.
@@ -776,13 +834,13 @@ TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
 // most 1 s: counts the late ones and those answered while a decode was under way.
 class Watcher {
 public:
-    explicit Watcher(HWND window) : thread_([this, window] {
+    Watcher(HWND window, const picture::Pipeline& pictures) : thread_([this, window, &pictures] {
         while (WaitForSingleObject(stop_.get(), kPaceMs) == WAIT_TIMEOUT) {
-            const bool decoding = picture::DecodesUnderWay() > 0;
+            const bool decoding = pictures.DecodesUnderWay() > 0;
             DWORD_PTR result = 0;
             if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
                 ++late;
-            else if (decoding && picture::DecodesUnderWay() > 0)
+            else if (decoding && pictures.DecodesUnderWay() > 0)
                 ++answeredWhileDecoding;
         }
     }) {}
@@ -807,18 +865,18 @@ TEST_F(EditorDialogTest, ASlowPictureNeverHoldsTheWindowAndShowsWhenDecoded) {
                                dir_ / L"icon/slow.png");
     dir_.Write(L"ini/ItemList.ini", "2\r\n" + S(kTools) + "|notepad.ico\r\n" + S(kGames) + "|slow.png");
     dir_.Write(L"ini/run1.ini", "1=" + S(kNotepad) + "|slow.png||tool.exe||");
-    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
     ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
     EXPECT_TRUE(editor_->PreviewPending()) << "the window waited for the decode";
     EXPECT_FALSE(editor_->HasPreview());
 
-    Watcher watcher(Window());
+    Watcher watcher(Window(), pictures_);
     const int side = editor_->ListPictureSide();
     const HWND list = Item(IDC_CATEGORY_LIST);
     // While it is decoded, its place is empty: neither the picture nor the red cross.
     const std::vector<COLORREF> blank = Drawn(side, side, [](HDC) {});
     EXPECT_EQ(CategoryPicture(list, 1, side), blank);
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     watcher.Stop();
     EXPECT_EQ(watcher.late, 0) << "WM_NULL went unanswered for 1 s";
     EXPECT_GT(watcher.answeredWhileDecoding, 0) << "no answer came while the picture was decoded";
@@ -827,7 +885,7 @@ TEST_F(EditorDialogTest, ASlowPictureNeverHoldsTheWindowAndShowsWhenDecoded) {
     EXPECT_TRUE(editor_->HasPreview());
     const auto file = core::IconFolderFile((dir_ / L"icon").wstring(), L"slow.png");
     ASSERT_TRUE(file);
-    const auto decoded = picture::PictureCache::Shared().Find(*file, side);
+    const auto decoded = pictures_.Cache().Find(*file, side);
     ASSERT_TRUE(decoded && *decoded) << "the workers decoded it for the lists";
     const auto expected = Drawn(side, side, [&](HDC dc) { (*decoded)->Draw(dc, RECT{0, 0, side, side}); });
     EXPECT_NE(expected, blank);
@@ -892,7 +950,7 @@ TEST_F(EditorDialogTest, TheIconIsTakenFromTheEntrysProgram) {
             ASSERT_TRUE(picture) << c.what;
             EXPECT_EQ(picture->Size().cx, side) << c.what;
         }
-        ASSERT_TRUE(testing_support::SettlePictures()) << c.what;
+        ASSERT_TRUE(testing_support::SettlePictures(pictures_)) << c.what;
         EXPECT_TRUE(editor_->HasPreview()) << c.what;
     }
     Type(IDC_ENTRY_PATH, L"");
@@ -1041,7 +1099,7 @@ TEST_F(EditorDialogTest, ADpiChangeResizesTheControlsTheirFontAndTheListPictures
     RECT suggested{40, 30, 740, 530};
     SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
     Pump();
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     EXPECT_EQ(editor_->ListPictureSide(), controls::ScaleForDpi(16, to));
     EXPECT_EQ(pictureSide(), controls::ScaleForDpi(16, to));
     EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0))),

@@ -77,7 +77,7 @@ protected:
             prompts_.push_back(text);
             return IDOK;
         };
-        editor_ = std::make_unique<EditorDialog>(dir_.path(), effects);
+        editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, effects);
         editor_->SetImportSetup([this, sources](ImportDialog::Setup& setup) {
             setup.sources = sources;
             setup.watch = watch_;
@@ -174,6 +174,8 @@ protected:
     bool Finished() const { return editor_->ImportWindow() == nullptr; }
 
     TempDir dir_;
+    // The editor's picture pipeline, made for each test as the program makes its own.
+    picture::Pipeline pictures_;
     std::unique_ptr<EditorDialog> editor_;
     std::vector<std::wstring> prompts_;
     std::function<void(int, int)> watch_;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "PicturePumping.h"
-#include "SharedStateReset.h"
 #include "TempDir.h"
+#include "picture/PicturePipeline.h"
 #include "skin/SkinEngine.h"
 #include "mainmod/mainmod.h"
 #include "mainwindow/MainWindow.h"
@@ -77,8 +77,8 @@ protected:
         for (auto& text : runTexts) values_.RunText.push_back(std::move(text));
     }
     // What the main window (or the loading window) is opened with: the values below, the
-    // program's settings access and skin engine.
-    mainwindow::MainWindow::Inputs Inputs() { return {values_, api(), controls::SkinEngine::Instance()}; }
+    // program's settings access, and the test's own skin engine and picture pipeline.
+    mainwindow::MainWindow::Inputs Inputs() { return {values_, api(), skins_, pictures_}; }
 
     // Opens the main window (closing the one before) with effects that record what it
     // would do instead of doing it.
@@ -88,7 +88,7 @@ protected:
         form_ = mainwindow::MainWindow::Open(Inputs(), std::move(effects));
         EXPECT_TRUE(form_);
         // The pictures the workers still decode after the start-up's wait, drawn.
-        EXPECT_TRUE(testing_support::SettlePictures());
+        EXPECT_TRUE(testing_support::SettlePictures(pictures_));
         return *form_;
     }
     // Closes the main window without the exit routine, as its owner may.
@@ -121,6 +121,10 @@ protected:
     }
 
     TempDir dir_;
+    // Made for each test, as the start-up makes them for the program; they outlive the
+    // window.
+    controls::SkinEngine skins_;
+    picture::Pipeline pictures_;
     // The start-up's values the next window opens with: no tray, no command line, no
     // catalogue, the fixture folder as the program folder.
     mainmod::StartValues values_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "PicturePumping.h"
 #include "core/ListText.h"
 #include "core/StartArgument.h"
@@ -51,7 +51,7 @@ class FirstPaintTest : public testing_support::AppFixture {
 
 TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDecodeWould) {
     CopyDemo();
-    picture::PictureCache::Shared().Clear();
+    pictures_.Cache().Clear();
     ASSERT_TRUE(StartLikeTheProgram());
     auto& form = *form_;
 
@@ -100,7 +100,7 @@ TEST_F(FirstPaintTest, TheDemoShowsEveryPictureOnItsFirstPaintAsASynchronousDeco
     EXPECT_GT(pictured, 5) << "the demo's first category shows pictures";
 
     // Nothing was left for later: the engine picture too was in.
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     EXPECT_TRUE(enginePicture) << "the engine picture was drawn";
     EXPECT_EQ(form.DTool().Image1().HasPicture(), enginePicture);
     loading_.Unload();

@@ -14,7 +14,7 @@
 
 #include "AppFixture.h"
 #include "HotKeyHolder.h"
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "skin/SkinEngine.h"
 #include "mainwindow/HotKey.h"
 #include "platform/Handles.h"
@@ -155,9 +155,34 @@ TEST_F(KeyboardTest, TheHotKeyMovesTheFocusOnlyWhenTheWindowWasHidden) {
     EXPECT_EQ(Focused(form), 0);
 }
 
+// Away to another window and back: the focus is where the user left it, not on the frame.
+TEST_F(KeyboardTest, TheFocusComesBackToItsControlWhenTheWindowIsActivatedAgain) {
+    auto& form = Start();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500,
+                                       200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const HWND control :
+         {form.ShellA(2).hwnd(), form.DTool().vkTextBox1().hwnd(), form.BL().ListWindow(), form.ShellA(9).hwnd()}) {
+        SetForegroundWindow(form.hwnd());
+        Loop();
+        SetFocus(control);
+        Loop();
+        ASSERT_EQ(GetFocus(), control);
+        SetForegroundWindow(other);
+        Loop();
+        ASSERT_EQ(GetActiveWindow(), other);
+        EXPECT_NE(GetFocus(), control);
+        SetForegroundWindow(form.hwnd());
+        Loop();
+        ASSERT_EQ(GetActiveWindow(), form.hwnd());
+        EXPECT_EQ(GetFocus(), control) << "the focus is back on the control it left";
+    }
+    DestroyWindow(other);
+}
+
 TEST_F(KeyboardTest, TheFocusIsSeenInEverySkin) {
     auto& form = Start();
-    auto& skins = controls::SkinEngine::Instance();
+    auto& skins = skins_;
     const HWND button = form.ShellA(0).hwnd();
     const HWND list = form.BL().ListWindow();
     for (int skin = -1; skin < 24; ++skin) {

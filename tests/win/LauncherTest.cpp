@@ -85,7 +85,7 @@ protected:
     // Effects that record, with a menu that answers `choice_` and records what it offered.
     MainWindow& LoadWithMenu() {
         auto effects = Recording();
-        effects.popupMenu = [this](HWND owner, HMENU menu, POINT at) {
+        effects.popupMenu = [this](HWND owner, HMENU menu, POINT at, UINT) {
             menus_.push_back(ReadMenu(menu));
             menuOwners_.push_back(owner);
             menuPoints_.push_back(at);

@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(loading_.Create(Inputs(), Recording()));
         form_ = loading_.loadlb();
         ASSERT_TRUE(form_);
-        ASSERT_TRUE(testing_support::SettlePictures());
+        ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     }
     controls::SidebarChildBand& Categories() {
         return *form_->BL().Band(L"主边栏")->ChildBand(L"类别");

@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, LoadHandlerTakesItsSettings) {
         EXPECT_EQ(form.Panel().Opt_SSMS().Value(), !c.textOptionChosen);
         EXPECT_EQ(form.DTool().搜索引擎(), c.engine);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(form.Panel().Opt_SSYQ(i).Value(), i == c.engineOption) << i;
-        EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), c.skin);
+        EXPECT_EQ(skins_.AppliedSkin(), c.skin);
         const COLORREF window = controls::ToColorRef(core::SkinColorsFor(c.skin).window);
         EXPECT_EQ(form.BackColor(), window);
         EXPECT_EQ(form.BL().BackColor(), window);
@@ -148,11 +148,11 @@ TEST_F(MainWindowTest, TheWindowReadsWhatItIsOpenedWith) {
     other.inipro(L"qeshshell");
     Catalogue({L"a=一|||x|"});
     values_.TrayEnabled = false;
-    form_ = mainwindow::MainWindow::Open({values_, other, controls::SkinEngine::Instance()}, Recording());
+    form_ = mainwindow::MainWindow::Open({values_, other, skins_, pictures_}, Recording());
     ASSERT_TRUE(form_);
     auto& form = *form_;
     EXPECT_EQ(form.RunWindowStyle(), 6) << "the launch style from the settings it was given";
-    EXPECT_EQ(controls::SkinEngine::Instance().AppliedSkin(), 5);
+    EXPECT_EQ(skins_.AppliedSkin(), 5);
 
     // What the opener changes afterwards is not the window's.
     values_.TrayEnabled = true;
@@ -306,16 +306,16 @@ TEST_F(MainWindowTest, TheNeighbouringCategoriesPicturesAreDecodedInIdleTimeOnly
     };
     Catalogue({two(1), two(3), two(5)});
     auto& form = Load();
-    auto& cache = picture::PictureCache::Shared();
+    auto& cache = pictures_.Cache();
     // Idle time asks the workers for the neighbours' pictures; their decoding is awaited here.
-    const auto idle = [&form] {
+    const auto idle = [this, &form] {
         int steps = 0;
         while (form.IdleStep()) ++steps;
-        EXPECT_TRUE(testing_support::SettlePictures());
+        EXPECT_TRUE(testing_support::SettlePictures(pictures_));
         return steps;
     };
     form.loadlist(core::kCategoryIdBase + 1);
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     const std::size_t shown = cache.Decodes();
 
     // Hidden: nothing is decoded, and nothing is lost for later.
@@ -500,6 +500,42 @@ std::vector<std::wstring> MenuTexts(HMENU menu) {
         texts.emplace_back(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR ? L"-" : text);
     }
     return texts;
+}
+
+// A right click on the tray icon opens the program menu through the effects record, and
+// the command chosen there acts as from the menu bar; the other buttons open nothing.
+TEST_F(MainWindowTest, TheTrayMenuOpensThroughTheEffectsAndItsChoiceActs) {
+    values_.TrayEnabled = true;
+    struct Shown {
+        HWND owner;
+        std::vector<std::wstring> items;
+    };
+    std::vector<Shown> shown;
+    UINT choice = 0;
+    auto effects = Recording();
+    effects.popupMenu = [&](HWND owner, HMENU menu, POINT, UINT) {
+        shown.push_back({owner, MenuTexts(menu)});
+        return choice;
+    };
+    auto& form = Open(std::move(effects));
+    const controls::TrayIcon& tray = form.vkSysTray1();
+    const auto click = [&](UINT button) {
+        SendMessageW(tray.MessageWindow(), tray.CallbackMessage(), controls::TrayIcon::kIconId, button);
+    };
+    click(WM_LBUTTONUP);
+    click(WM_MBUTTONUP);
+    EXPECT_TRUE(shown.empty()) << "only the right button opens the menu";
+    click(WM_RBUTTONUP);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, form.hwnd());
+    EXPECT_EQ(shown[0].items, (std::vector<std::wstring>{L"显示主窗口", L"-", L"退出"}));
+    EXPECT_EQ(ended_, 0) << "dismissed: nothing happens";
+
+    choice = mainwindow::k退出菜单;
+    click(WM_RBUTTONUP);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(ended_, 1) << "the exit routine ran";
+    EXPECT_FALSE(form.vkSysTray1().Visible());
 }
 
 TEST_F(MainWindowTest, MenusAndTheirActions) {

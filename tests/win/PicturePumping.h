@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 namespace testing_support {
 
@@ -35,10 +35,10 @@ inline bool PumpUntil(const std::function<bool()>& done,
     }
 }
 
-// Handles messages until every picture this thread asked for has come (or was decoded,
-// for those only made ready ahead); false after the time-out.
-inline bool SettlePictures() {
-    return PumpUntil([] { return picture::OutstandingOnThisThread() == 0; });
+// Handles messages until every picture this thread asked of `pictures` has come (or was
+// decoded, for those only made ready ahead); false after the time-out.
+inline bool SettlePictures(const picture::Pipeline& pictures) {
+    return PumpUntil([&pictures] { return pictures.OutstandingOnThisThread() == 0; });
 }
 
 }  // namespace testing_support

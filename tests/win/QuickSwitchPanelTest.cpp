@@ -108,7 +108,7 @@ TEST_F(QuickSwitchPanelTest, HelpMessage) {
 
 TEST_F(QuickSwitchPanelTest, SkinListAppliesSavesAndRecolours) {
     auto& form = Load();
-    auto& engine = controls::SkinEngine::Instance();
+    auto& engine = skins_;
     form.Panel().ChooseSkin(1);
     EXPECT_EQ(engine.AppliedSkin(), -1);
     EXPECT_EQ(engine.NumberedSetting(), 21);

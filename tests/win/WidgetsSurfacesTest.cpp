@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/CommandButton.h"
 #include "window/DrawKit.h"
 #include "platform/Handles.h"
@@ -28,7 +28,6 @@ using controls_test::Pixels;
 using controls_test::Pump;
 using controls_test::Rect;
 using controls_test::Render;
-using controls_test::Skin;
 
 namespace {
 
@@ -153,8 +152,8 @@ TEST(PictureBox, BackColourFollowsTheSkinUntilSet) {
     ASSERT_TRUE(host.Create());
     controls::PictureBox picture;
     ASSERT_TRUE(picture.Create(host.hwnd(), 5, Rect(0, 0, 100, 40)));
-    EXPECT_EQ(picture.BackColor(), Skin(controls::SkinBrush::Window));
-    EXPECT_EQ(Render(picture.hwnd()).At(50, 20), Skin(controls::SkinBrush::Window));
+    EXPECT_EQ(picture.BackColor(), host.Skin().Color(controls::SkinBrush::Window));
+    EXPECT_EQ(Render(picture.hwnd()).At(50, 20), host.Skin().Color(controls::SkinBrush::Window));
 }
 
 TEST(PictureBox, ChildrenAreClippedAndTransparentChildrenShowTheSurface) {
@@ -263,7 +262,7 @@ TEST(Containers, PaintACaptionBarAboveTheirBody) {
     controls::SkinnedContainer container;
     ASSERT_TRUE(frame.Create(host.hwnd(), 1, L"快速切换", Rect(0, 0, 233, 177), RGB(255, 255, 254)));
     ASSERT_TRUE(container.Create(host.hwnd(), 2, L"正在加载", Rect(240, 0, 313, 169)));
-    const COLORREF accent = Skin(controls::SkinBrush::Accent);
+    const COLORREF accent = host.Skin().Color(controls::SkinBrush::Accent);
     struct Case {
         HWND hwnd;
         int captionHeight;
@@ -271,20 +270,18 @@ TEST(Containers, PaintACaptionBarAboveTheirBody) {
     };
     for (const Case& c :
          {Case{frame.hwnd(), frame.CaptionHeight(), RGB(255, 255, 254)},
-          Case{container.hwnd(), container.CaptionHeight(), Skin(controls::SkinBrush::Window)}}) {
+          Case{container.hwnd(), container.CaptionHeight(), host.Skin().Color(controls::SkinBrush::Window)}}) {
         const Pixels pixels = Render(c.hwnd);
         EXPECT_TRUE(Near(pixels.At(pixels.width - 20, c.captionHeight - 3), accent, 30));
         EXPECT_EQ(pixels.At(pixels.width / 2, pixels.height - 10), c.body);
-        EXPECT_EQ(pixels.At(0, pixels.height / 2), Skin(controls::SkinBrush::Border));
+        EXPECT_EQ(pixels.At(0, pixels.height / 2), host.Skin().Color(controls::SkinBrush::Border));
         // The caption bar leaves room for children laid out from 24 pixels down at 96 DPI.
         EXPECT_LE(c.captionHeight, controls::ScaleForDpi(24, controls::DpiOf(c.hwnd)));
     }
 }
 
-// Creates one of each control, paints and destroys them.
-void CreatePaintDestroy() {
-    Host host;
-    ASSERT_TRUE(host.Create());
+// Creates one of each control on the host, paints and destroys them.
+void CreatePaintDestroy(Host& host) {
     auto frame = std::make_unique<controls::SkinnedFrame>();
     auto plain = std::make_unique<controls::PlainFrame>();
     auto container = std::make_unique<controls::SkinnedContainer>();
@@ -320,24 +317,85 @@ void CreatePaintDestroy() {
 }
 
 // Every brush of the skin made, so the cache's size is the same at each reading.
-long SettledGdiCount() {
+long SettledGdiCount(controls::SkinEngine& skin) {
     for (int i = 0; i < static_cast<int>(controls::SkinBrush::Count); ++i)
-        controls::SkinEngine::Instance().Brush(static_cast<controls::SkinBrush>(i));
+        skin.Brush(static_cast<controls::SkinBrush>(i));
     return platform::HandleCounts::gdi.load();
 }
 
 TEST(Controls, GdiObjectCountsStayFlatAcrossCreationDestructionAndReskinning) {
-    CreatePaintDestroy();  // fills the font and brush caches
-    const long before = SettledGdiCount();
-    CreatePaintDestroy();
-    auto& skin = controls::SkinEngine::Instance();
+    Host host;
+    ASSERT_TRUE(host.Create());
+    CreatePaintDestroy(host);  // fills the font and brush caches
+    const long before = SettledGdiCount(host.Skin());
+    CreatePaintDestroy(host);
+    auto& skin = host.Skin();
     ASSERT_TRUE(skin.SelectSkin(6));
     skin.Apply();
-    CreatePaintDestroy();
+    CreatePaintDestroy(host);
     skin.SelectDefaultSkin();
     skin.Apply();
-    CreatePaintDestroy();
-    EXPECT_EQ(SettledGdiCount(), before);
+    CreatePaintDestroy(host);
+    EXPECT_EQ(SettledGdiCount(host.Skin()), before);
+}
+
+// Each control draws in the skin of the window it is made in: two hosts with engines of
+// their own, in two skins, side by side.
+TEST(Controls, DrawInTheSkinOfTheWindowTheyAreMadeIn) {
+    Host plain, dark;
+    ASSERT_TRUE(plain.Create());
+    ASSERT_TRUE(dark.Create());
+    ASSERT_TRUE(dark.Skin().SelectSkin(6));
+    dark.Skin().Apply();
+    const COLORREF plainAccent = plain.Skin().Color(controls::SkinBrush::Accent);
+    const COLORREF darkAccent = dark.Skin().Color(controls::SkinBrush::Accent);
+    ASSERT_FALSE(Near(plainAccent, darkAccent, 24)) << "the two skins tell apart";
+    for (Host* host : {&plain, &dark}) {
+        // Inside a frame too: the frame hands its skin on.
+        controls::SkinnedFrame frame;
+        ASSERT_TRUE(frame.Create(host->hwnd(), 1, L"快速切换", Rect(0, 0, 300, 100), RGB(255, 255, 255)));
+        controls::ProgressBar bar;
+        ASSERT_TRUE(bar.Create(frame.hwnd(), 2, Rect(10, 40, 200, 17)));
+        bar.SetValue(100);
+        EXPECT_EQ(&bar.Skin(), &host->Skin());
+        const COLORREF accent = host->Skin().Color(controls::SkinBrush::Accent);
+        const COLORREF other = host == &plain ? darkAccent : plainAccent;
+        const Pixels pixels = Render(bar.hwnd());
+        EXPECT_GT(pixels.Count([&](COLORREF c) { return Near(c, accent, 24); }), pixels.width);
+        EXPECT_EQ(pixels.Count([&](COLORREF c) { return Near(c, other, 8); }), 0);
+    }
+}
+
+// A window of ours without a skin hands none on: a control is not made in it.
+TEST(Controls, AreNotMadeInAWindowWithoutASkin) {
+    controls_test::BareWindow bare;
+    ASSERT_TRUE(bare.Create());
+    controls::CommandButton button;
+    EXPECT_FALSE(button.Create(bare.hwnd(), 1, L"确定", Rect(0, 0, 80, 20)));
+    EXPECT_EQ(button.hwnd(), nullptr);
+    controls::ProgressBar bar;
+    EXPECT_FALSE(bar.Create(bare.hwnd(), 2, Rect(0, 30, 80, 20)));
+}
+
+}  // namespace
+
+namespace {
+
+// The engine keeps the menu style index it is designed with, whichever skin is chosen or
+// whatever the skin list records in its numbered setting.
+TEST(SkinEngine, KeepsTheDesignMenuStyleWhateverTheSkin) {
+    controls::SkinEngine engine;
+    EXPECT_EQ(engine.MenuStyle(), 23);
+    EXPECT_EQ(engine.NumberedSetting(), 0) << "the numbered setting is another value";
+    for (const int skin : {-1, 0, 21, 23}) {
+        if (skin < 0)
+            engine.SelectDefaultSkin();
+        else
+            ASSERT_TRUE(engine.SelectSkin(skin));
+        engine.SetNumberedSetting(skin < 0 ? 21 : skin);
+        engine.Apply();
+        EXPECT_EQ(engine.MenuStyle(), 23) << "skin " << skin;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "tray/TrayIcon.h"
 
 namespace {

@@ -14,13 +14,15 @@
 
 #include "platform/Bitmaps.h"
 #include "window/DrawKit.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
-#include "SharedStateReset.h"
 
 namespace testing_support {
 
-class HostWindow : public controls::Window {
+// The controls made on it draw in its own skin engine, made with it.
+class HostWindow : public controls::Window, public controls::SkinnedHost {
   public:
+    controls::SkinEngine& Skin() const override { return skin_; }
     ~HostWindow() override {
         if (hwnd())
             DestroyWindow(hwnd());
@@ -42,6 +44,7 @@ class HostWindow : public controls::Window {
     void OnPaint(HDC dc, const RECT& client) override { controls::FillSolid(dc, client, back_); }
 
   private:
+    mutable controls::SkinEngine skin_;
     COLORREF back_ = RGB(200, 210, 220);
 };
 

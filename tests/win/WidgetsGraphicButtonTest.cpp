@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/PictureBox.h"
 #include "platform/Handles.h"

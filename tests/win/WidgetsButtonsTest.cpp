@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/CommandButton.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/OptionButton.h"
@@ -356,7 +356,7 @@ TEST(OptionButton, ChosenMarkIsPaintedInTheAccentColour) {
     ASSERT_TRUE(host.Create());
     controls::OptionButton a;
     ASSERT_TRUE(a.Create(host.hwnd(), 11, L"谷歌", Rect(10, 10, 60, 17), 2, RGB(255, 255, 255)));
-    const COLORREF accent = controls::SkinEngine::Instance().Color(controls::SkinBrush::Accent);
+    const COLORREF accent = host.Skin().Color(controls::SkinBrush::Accent);
     const auto accentPixels = [&] {
         return controls_test::Render(a.hwnd()).Count(
             [&](COLORREF c) { return controls_test::Near(c, accent, 24); });

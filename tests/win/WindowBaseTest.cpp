@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "DebugOutputMonitor.h"
 #include "window/DrawKit.h"
 #include "window/Window.h"

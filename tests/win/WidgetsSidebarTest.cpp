@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
 #include "window/DrawKit.h"
@@ -100,7 +100,8 @@ class SidebarTest : public ::testing::Test {
     int Selected() const { return static_cast<int>(SendMessageW(list(), LB_GETCURSEL, 0, 0)); }
 
     testing_support::HostWindow host;
-    Sidebar sidebar;
+    picture::Pipeline pictures;
+    Sidebar sidebar{pictures};
     std::vector<int> clicked;
 };
 
@@ -254,7 +255,8 @@ TEST_F(SidebarTest, ToolNamedTBoldHasABoldCaption) {
 TEST(SidebarBuild, BandsAddedBeforeCreateAreShown) {
     testing_support::HostWindow host;
     ASSERT_TRUE(host.Create());
-    Sidebar sidebar;
+    picture::Pipeline pictures;
+    Sidebar sidebar(pictures);
     BuildDesign(sidebar);
     EXPECT_EQ(sidebar.RowOf(sidebar.Band(L"主边栏")->ChildBand(L"设定")->Tool(0)), -1);
     ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, kSidebarRect));
@@ -266,7 +268,8 @@ TEST(SidebarBuild, BandsAddedBeforeCreateAreShown) {
 TEST(SidebarBuild, AThousandCategoriesAreQuickAndStayAddressable) {
     testing_support::HostWindow host;
     ASSERT_TRUE(host.Create());
-    Sidebar sidebar;
+    picture::Pipeline pictures;
+    Sidebar sidebar(pictures);
     ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, kSidebarRect));
     BuildDesign(sidebar);
     std::vector<std::uint32_t> pixels(48 * 48, 0xFF3366CC);
@@ -357,7 +360,8 @@ TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
     testing_support::TempDir dir;
     testing_support::HostWindow host;
     ASSERT_TRUE(host.Create());
-    Sidebar sidebar;
+    picture::Pipeline pictures;
+    Sidebar sidebar(pictures);
     ASSERT_TRUE(sidebar.Create(host.hwnd(), 10, kSidebarRect));
     BuildDesign(sidebar);
     constexpr int kCategories = 200;
@@ -367,7 +371,7 @@ TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
         const std::wstring name = L"c" + std::to_wstring(k) + L".bmp";
         tool.SetPictureFile(dir.Write(name, SolidBitmap(40, RGB(k, 255 - k, 128))).wstring());
     }
-    auto& cache = picture::PictureCache::Shared();
+    auto& cache = pictures.Cache();
     cache.Clear();
     const std::size_t before = cache.Decodes();
     sidebar.EndUpdate();
@@ -376,21 +380,21 @@ TEST(SidebarPictures, FilesAreDecodedWhenTheirRowIsFirstDrawnAtTheSizeDrawn) {
     HWND list = sidebar.ListWindow();
     UpdateWindow(list);
     // Asked for by the drawing, decoded by the workers, drawn when they come.
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures));
     const int first = CategoryRowsInView(sidebar);
     ASSERT_GT(first, 3);
     ASSERT_LT(first, 30);
     EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first)) << "one decode per entry drawn";
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);
-    EXPECT_EQ(picture::OutstandingOnThisThread(), 0u) << "drawing again asks for nothing";
-    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_EQ(pictures.OutstandingOnThisThread(), 0u) << "drawing again asks for nothing";
+    ASSERT_TRUE(testing_support::SettlePictures(pictures));
     EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first)) << "drawing again decodes nothing";
 
     // Scrolled to the end: the entries now seen are decoded, those never seen are not.
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0) - 1), 0);
     UpdateWindow(list);
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures));
     const int last = CategoryRowsInView(sidebar);
     ASSERT_GT(last, 0);
     EXPECT_EQ(cache.Decodes() - before, static_cast<std::size_t>(first + last));

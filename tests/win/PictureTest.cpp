@@ -14,7 +14,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "PicturePumping.h"
 #include "TempDir.h"
 #include "widgets/ImageBox.h"
@@ -636,7 +636,8 @@ class ImageBoxTest : public ::testing::Test {
         return ink;
     }
     testing_support::HostWindow host;
-    controls::ImageBox box;
+    picture::Pipeline pictures;
+    controls::ImageBox box{pictures};
 };
 
 TEST_F(ImageBoxTest, LoadFailureKeepsTheOldPicture) {
@@ -644,7 +645,7 @@ TEST_F(ImageBoxTest, LoadFailureKeepsTheOldPicture) {
     EXPECT_FALSE(box.HasPicture());
     ASSERT_TRUE(box.Load(Fixture(L"multi-size.ico").wstring()));
     // Decoded by the workers and drawn when it comes.
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures));
     EXPECT_TRUE(box.HasPicture());
     // A 16 x 16 box takes the icon's 16 x 16 image: red.
     EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 8, 8), RGB(255, 0, 0)));
@@ -666,7 +667,7 @@ TEST_F(ImageBoxTest, PlaceholderUntilAPictureComes) {
     EXPECT_LT(ink, 16 * 16) << "a drawn symbol inside 16 x 16, not a filled box";
     EXPECT_EQ(InkPixels(RECT{0, 0, 32, 7}, back), 0) << "centred";
     ASSERT_TRUE(box.Load(Fixture(L"red-20x10.bmp").wstring()));
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures));
     EXPECT_FALSE(box.ShowsPlaceholder());
     EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 16, 16), RGB(255, 0, 0)));
     EXPECT_TRUE(Near(Canvas::ScreenPixel(box.hwnd(), 16, 2), back, 0)) << "back colour around the picture";

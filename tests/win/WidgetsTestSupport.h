@@ -10,10 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "SharedStateReset.h"
 #include "platform/Bitmaps.h"
 #include "platform/Handles.h"
-#include "skin/SkinEngine.h"
+#include "skin/SkinHost.h"
 #include "window/Window.h"
 
 namespace controls_test {
@@ -23,10 +22,12 @@ namespace controls_test {
 // tests put their windows into this one instead of making their own.
 HWND Stage();
 
-// A window filled with one colour, on the stage, that records the commands it hears.
-class Host : public controls::Window {
+// A window filled with one colour, on the stage, that records the commands it hears. The
+// controls made on it draw in its own skin engine, made with it.
+class Host : public controls::Window, public controls::SkinnedHost {
   public:
     explicit Host(COLORREF back = RGB(12, 200, 40)) : back_(back) {}
+    controls::SkinEngine& Skin() const override { return skin_; }
     bool Create(int width = 520, int height = 380) {
         static const ClassSpec spec{L"QeshControlsTestHost"};
         return Window::Create(
@@ -53,7 +54,18 @@ class Host : public controls::Window {
     }
 
   private:
+    mutable controls::SkinEngine skin_;
     COLORREF back_;
+};
+
+// A hidden top-level window of ours with no skin, owned by nothing: nothing above it
+// hands a skin on.
+class BareWindow : public controls::Window {
+  public:
+    bool Create() {
+        static const ClassSpec spec{L"QeshControlsTestBare"};
+        return Window::Create({spec, 0, WS_POPUP | WS_CLIPCHILDREN, L"", {0, 0, 200, 100}});
+    }
 };
 
 // Handles messages for `ms` milliseconds.
@@ -173,8 +185,5 @@ inline RECT Rect(int left, int top, int width, int height) {
     return {left, top, left + width, top + height};
 }
 
-inline COLORREF Skin(controls::SkinBrush which) {
-    return controls::SkinEngine::Instance().Color(which);
-}
 
 }  // namespace controls_test

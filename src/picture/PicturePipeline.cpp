@@ -1,4 +1,4 @@
-#include "picture/PictureLoader.h"
+#include "picture/PicturePipeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +13,7 @@
 
 #include "picture/PictureCache.h"
 #include "platform/Com.h"
+#include "platform/FailureReport.h"
 
 namespace picture {
 namespace {
@@ -48,69 +49,83 @@ struct Client {
     std::vector<Done> outbox;
 };
 
-LRESULT CALLBACK MailboxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Each asking thread's message-only window, which the workers post to; destroyed with
-// the thread.
-class Mailbox {
-  public:
-    Mailbox() = default;
-    ~Mailbox() {
-        if (window_)
-            DestroyWindow(window_);
-    }
-    Mailbox(const Mailbox&) = delete;
-    Mailbox& operator=(const Mailbox&) = delete;
-
-    HWND Get() {
-        if (!window_) {
-            static const ATOM registered = [] {
-                WNDCLASSEXW wc{sizeof(wc)};
-                wc.lpfnWndProc = MailboxProc;
-                wc.hInstance = GetModuleHandleW(nullptr);
-                wc.lpszClassName = kMailboxClass;
-                return RegisterClassExW(&wc);
-            }();
-            (void)registered;
-            window_ = CreateWindowExW(0, kMailboxClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-        }
-        return window_;
-    }
-
-  private:
-    HWND window_ = nullptr;
+// A thread's message-only window that the workers post to, and how many askers of the
+// pipeline on that thread use it.
+struct Mailbox {
+    HWND window = nullptr;
+    std::size_t askers = 0;
 };
 
-Mailbox& ThreadMailbox() {
-    thread_local Mailbox mailbox;
-    return mailbox;
+LRESULT CALLBACK MailboxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+HWND CreateMailbox(PipelineState* state) {
+    static const ATOM registered = [] {
+        WNDCLASSEXW wc{sizeof(wc)};
+        wc.lpfnWndProc = MailboxProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kMailboxClass;
+        return RegisterClassExW(&wc);
+    }();
+    (void)registered;
+    const HWND window = CreateWindowExW(0, kMailboxClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    if (window)
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    return window;
 }
 
 }  // namespace
 
-class Pipeline {
+class PipelineState {
   public:
-    // Never destroyed: a worker left decoding past StopWorkers's bound may still use it
-    // until the process ends.
-    static Pipeline& Instance() {
-        static Pipeline* const pipeline = new Pipeline;
-        return *pipeline;
+    explicit PipelineState(std::size_t cacheCapacity) : cache_(cacheCapacity) {}
+    // Joins the workers, waiting for a decode under way however long it takes: a worker
+    // must not outlive what it uses.
+    ~PipelineState() {
+        Stop(std::chrono::milliseconds(0));
+        for (std::thread& worker : leftWorkers_) worker.join();
     }
 
+    PictureCache& Cache() { return cache_; }
+
     std::uint64_t Register(PictureRequests* owner, Urgency urgency) {
-        const HWND mailbox = ThreadMailbox().Get();
+        const DWORD thread = GetCurrentThreadId();
+        HWND mailbox = nullptr;
+        {
+            std::lock_guard hold(lock_);
+            if (const auto found = mailboxes_.find(thread); found != mailboxes_.end()) {
+                ++found->second.askers;
+                mailbox = found->second.window;
+            }
+        }
+        // Made outside the lock: creating a window sends it messages.
+        if (!mailbox) {
+            mailbox = CreateMailbox(this);
+            std::lock_guard hold(lock_);
+            mailboxes_[thread] = Mailbox{mailbox, 1};
+        }
         std::lock_guard hold(lock_);
         const std::uint64_t id = ++lastClient_;
-        clients_.emplace(id, Client{owner, GetCurrentThreadId(), mailbox, urgency});
+        clients_.emplace(id, Client{owner, thread, mailbox, urgency});
         return id;
     }
 
     void Unregister(std::uint64_t id) {
-        std::lock_guard hold(lock_);
-        DropQueued(id);
-        clients_.erase(id);
-        settled_.notify_all();
+        HWND emptied = nullptr;
+        {
+            std::lock_guard hold(lock_);
+            DropQueued(id);
+            clients_.erase(id);
+            const auto mailbox = mailboxes_.find(GetCurrentThreadId());
+            if (mailbox != mailboxes_.end() && --mailbox->second.askers == 0) {
+                emptied = mailbox->second.window;
+                mailboxes_.erase(mailbox);
+            }
+            settled_.notify_all();
+        }
+        // The last asker of this thread went: a result posted after is dropped with it.
+        if (emptied)
+            DestroyWindow(emptied);
     }
 
     void Enqueue(std::uint64_t id, Job job) {
@@ -209,7 +224,7 @@ class Pipeline {
             if (ended)
                 worker.join();
             else
-                worker.detach();
+                leftWorkers_.push_back(std::move(worker));  // joined when the pipeline goes
         }
         return ended;
     }
@@ -239,8 +254,6 @@ class Pipeline {
     }
 
   private:
-    Pipeline() = default;
-
     // Under the lock.
     void StartWorkers() {
         if (!workers_.empty())
@@ -283,7 +296,8 @@ class Pipeline {
 
     // Runs until StopWorkers: a worker of an earlier generation ends when it looks next.
     void Work(std::uint64_t generation) {
-        // The imaging component's objects made here stay on this thread's own apartment.
+        // Every decoding thread enters COM where it starts; the imaging component's objects
+        // made here stay in this thread's own apartment.
         const platform::ComApartment apartment(COINIT_MULTITHREADED);
         std::unique_lock hold(lock_);
         for (;;) {
@@ -295,7 +309,7 @@ class Pipeline {
             queue.pop_front();
             ++underWay_;
             hold.unlock();
-            std::optional<Picture> picture = PictureCache::Shared().Load(job.path, job.side);
+            std::optional<Picture> picture = cache_.Load(job.path, job.side);
             hold.lock();
             --underWay_;
             ++decodes_;
@@ -321,8 +335,11 @@ class Pipeline {
         settled_.notify_all();
     }
 
+    PictureCache cache_;
     mutable std::mutex lock_;
     std::condition_variable work_, settled_;
+    std::unordered_map<DWORD, Mailbox> mailboxes_;  // by asking thread
+    std::vector<std::thread> leftWorkers_;          // still decoding when they were stopped
     std::deque<Job> shown_, ahead_;
     std::unordered_map<std::uint64_t, Client> clients_;
     std::vector<std::thread> workers_;
@@ -336,72 +353,88 @@ class Pipeline {
 
 namespace {
 
-LRESULT CALLBACK MailboxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWmPicturesReady) {
-        Pipeline::Instance().Deliver();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+// Every delivery, and the askers' callbacks it runs, inside the one boundary: what throws
+// is reported and the mailbox goes on.
+LRESULT CALLBACK MailboxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return platform::Guarded(
+        window, message,
+        [&]() -> LRESULT {
+            if (message == kWmPicturesReady) {
+                if (auto* state = reinterpret_cast<PipelineState*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+                    state->Deliver();
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
+        },
+        [] { return LRESULT{0}; });
 }
 
 }  // namespace
 
-PictureRequests::PictureRequests(Arrived arrived, Urgency urgency)
-    : id_(Pipeline::Instance().Register(this, urgency)), arrived_(std::move(arrived)) {}
+Pipeline::Pipeline(std::size_t cacheCapacity) : state_(std::make_unique<PipelineState>(cacheCapacity)) {}
+
+Pipeline::~Pipeline() = default;
+
+PictureCache& Pipeline::Cache() {
+    return state_->Cache();
+}
+
+bool Pipeline::SettleShown(std::chrono::steady_clock::time_point deadline) {
+    return state_->Settle(deadline);
+}
+
+void Pipeline::DeliverReady() {
+    state_->Deliver();
+}
+
+bool Pipeline::StopWorkers(std::chrono::milliseconds bound) {
+    return state_->Stop(bound);
+}
+
+std::size_t Pipeline::DecodesUnderWay() const {
+    return state_->UnderWay();
+}
+
+std::size_t Pipeline::OutstandingOnThisThread() const {
+    return state_->OutstandingOn(GetCurrentThreadId());
+}
+
+std::size_t Pipeline::WorkerDecodes() const {
+    return state_->Decodes();
+}
+
+std::size_t Pipeline::WorkerThreads() const {
+    return state_->Threads();
+}
+
+PictureRequests::PictureRequests(Pipeline& pipeline, Arrived arrived, Urgency urgency)
+    : state_(*pipeline.state_), id_(state_.Register(this, urgency)), arrived_(std::move(arrived)) {}
 
 PictureRequests::~PictureRequests() {
-    Pipeline::Instance().Unregister(id_);
+    state_.Unregister(id_);
 }
 
 Lookup PictureRequests::Request(std::uint64_t tag, const std::wstring& path, int side) {
     if (path.empty() || side < 1)
         return Lookup{true, std::nullopt};
-    if (auto held = PictureCache::Shared().Find(path, side))
+    if (auto held = state_.Cache().Find(path, side))
         return Lookup{true, std::move(*held)};
-    Pipeline::Instance().Enqueue(id_, Job{id_, tag, path, side, true});
+    state_.Enqueue(id_, Job{id_, tag, path, side, true});
     return Lookup{};
 }
 
 void PictureRequests::Prepare(const std::wstring& path, int side) {
-    if (path.empty() || side < 1 || PictureCache::Shared().Find(path, side))
+    if (path.empty() || side < 1 || state_.Cache().Find(path, side))
         return;
-    Pipeline::Instance().Enqueue(id_, Job{id_, 0, path, side, false});
+    state_.Enqueue(id_, Job{id_, 0, path, side, false});
 }
 
 void PictureRequests::DropWaiting() {
-    Pipeline::Instance().DropWaiting(id_);
+    state_.DropWaiting(id_);
 }
 
 std::size_t PictureRequests::Outstanding() const {
-    return Pipeline::Instance().Outstanding(id_);
-}
-
-bool SettleShown(std::chrono::steady_clock::time_point deadline) {
-    return Pipeline::Instance().Settle(deadline);
-}
-
-void DeliverReady() {
-    Pipeline::Instance().Deliver();
-}
-
-bool StopWorkers(std::chrono::milliseconds bound) {
-    return Pipeline::Instance().Stop(bound);
-}
-
-std::size_t DecodesUnderWay() {
-    return Pipeline::Instance().UnderWay();
-}
-
-std::size_t OutstandingOnThisThread() {
-    return Pipeline::Instance().OutstandingOn(GetCurrentThreadId());
-}
-
-std::size_t WorkerDecodes() {
-    return Pipeline::Instance().Decodes();
-}
-
-std::size_t WorkerThreads() {
-    return Pipeline::Instance().Threads();
+    return state_.Outstanding(id_);
 }
 
 }  // namespace picture

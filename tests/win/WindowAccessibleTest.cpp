@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AccessibleTestSupport.h"
-#include "ControlsTestSupport.h"
+#include "WindowTestSupport.h"
 #include "window/Accessible.h"
 #include "widgets/Sidebar.h"
 
@@ -182,7 +182,8 @@ class SidebarAccessibleTest : public ::testing::Test {
     }
 
     testing_support::HostWindow host;
-    Sidebar sidebar;
+    picture::Pipeline pictures;
+    Sidebar sidebar{pictures};
 };
 
 TEST_F(SidebarAccessibleTest, RowsAreHeardByCaptionWithTheBandsAsGroupings) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/Label.h"
 #include "widgets/ListBox.h"
 #include "widgets/ProgressBar.h"
@@ -19,7 +19,6 @@ using controls_test::Near;
 using controls_test::Pump;
 using controls_test::Rect;
 using controls_test::Render;
-using controls_test::Skin;
 
 namespace {
 
@@ -106,7 +105,7 @@ TEST_F(ListFixture, ItemsFitTheFontAndTheSelectionTakesTheAccentColours) {
     SendMessageW(list.hwnd(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
     SendMessageW(list.hwnd(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
     const auto pixels = Render(list.hwnd());
-    const COLORREF accent = Skin(controls::SkinBrush::Accent);
+    const COLORREF accent = host.Skin().Color(controls::SkinBrush::Accent);
     const int area = (third.right - third.left) * (third.bottom - third.top);
     EXPECT_GT(pixels.Count(third, [&](COLORREF c) { return c == accent; }), area / 2);
     EXPECT_EQ(pixels.Count(second, [&](COLORREF c) { return c == accent; }), 0);
@@ -195,7 +194,7 @@ TEST(ProgressBar, FillCoversTheValueShareOfTheBar) {
     ASSERT_TRUE(host.Create());
     controls::ProgressBar bar;
     ASSERT_TRUE(bar.Create(host.hwnd(), 3, Rect(10, 10, 200, 17)));
-    const COLORREF accent = Skin(controls::SkinBrush::Accent);
+    const COLORREF accent = host.Skin().Color(controls::SkinBrush::Accent);
     const auto accentColumns = [&] {
         const auto pixels = Render(bar.hwnd());
         int columns = 0;

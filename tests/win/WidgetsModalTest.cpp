@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "ControlsBasicTestSupport.h"
+#include "WidgetsTestSupport.h"
 #include "widgets/InputBox.h"
 #include "window/Timer.h"
 
