@@ -232,9 +232,12 @@ void Phase(const char* name, HANDLE process) {
 void IdlePhases(HWND window, HANDLE process, int seconds, RunResult& result) {
     RECT frame{};
     GetWindowRect(window, &frame);
-    // The pointer away from the window first (the screen's far corner), then resting on
-    // its middle, where hover tracking and tooltips may keep a program busy.
-    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    // The pointer away from the window first, then resting on its middle, where hover
+    // tracking and tooltips may keep a program busy. Away is beside the window on the
+    // empty desktop, level with its top: a screen's corner can be a taskbar's.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int besideRight = static_cast<int>(frame.right) + 40, besideLeft = static_cast<int>(frame.left) - 40;
+    SetCursorPos(besideRight < screenWidth ? besideRight : std::max(besideLeft, 0), std::max(static_cast<int>(frame.top) + 40, 0));
     Sleep(3000);
     Phase("shown", process);
     Sleep(static_cast<DWORD>(seconds) * 1000);

@@ -12,11 +12,12 @@
 # of all the Wine process's threads as /proc/PID/task/*/status counts them, each a
 # return from waiting; memory is the private KiB of /proc/PID/smaps_rollup and the peak
 # working set as Wine reports it. Then STARTS (default 7) start-ups of the shell and the
-# same-screen floor, to painted. Prints lines for bench/RESULTS.md:
+# same-screen floor, to painted (none when STARTS is 0). Prints lines for bench/RESULTS.md:
 #   idle NAME ROUND STATE WAKEUPS_PER_MINUTE PRIVATE_KIB_START PRIVATE_KIB_END PEAK_KIB
 # (STATE shown, pointed or hidden; PEAK_KIB the peak working set at the state's end)
 #   thread NAME ROUND STATE TID WAKEUPS_PER_MINUTE     (each thread with any wake-up)
 # followed by startup_bench's own lines.
+#   QESH_IDLE_PROGRAMS  the programs to watch, of those above (default all five)
 #   QESH_BUILD_DIR    build folder (default build/win64, configured with its preset)
 #   QESH_RIG_DIR, QESH_BENCH_CACHE as for scripts/bench.sh
 set -uo pipefail
@@ -44,7 +45,7 @@ startup "$counts" 1 "${demoArgs[@]}" "${bigArgs[@]}" || exit 1
 mapfile -t screenArgs < <(floorArgs floor_screen demo demo) && [ ${#screenArgs[@]} = 5 ] || exit 1
 mapfile -t screenBigArgs < <(floorArgs floor_screen_1000 categories_1000 big) && [ ${#screenBigArgs[@]} = 5 ] || exit 1
 idleArgs=(floor_idle "$(winpath "$work/floor/floor_idle.exe")" "$(winpath "$work/floor")" QeshFloorIdle -)
-programs=(demo categories_1000 floor_idle floor_screen floor_screen_1000)
+read -r -a programs <<<"${QESH_IDLE_PROGRAMS:-demo categories_1000 floor_idle floor_screen floor_screen_1000}"
 
 # idleRun NAME ROUND: one start through the idle phases, observed from outside.
 idleRun() {
@@ -87,5 +88,6 @@ for round in $(seq 1 "$rounds"); do
     done
 done
 
+[ "$starts" -gt 0 ] || exit 0
 startup "$work/startup.txt" "$starts" "${demoArgs[@]}" "${bigArgs[@]}" "${screenArgs[@]}" "${screenBigArgs[@]}" || exit 1
 cat "$work/startup.txt"

@@ -28,10 +28,10 @@ cp "$build/bench/soak_bench.exe" "$work/"
 raw="$work/soak.raw"
 QESH_SOAK_MINUTES=$minutes wine_exec "$work/soak_bench.exe" </dev/null >"$raw" 2>"$raw.err" &
 runner=$!
-# The Linux process: its command line starts with its Windows path.
+# The Linux process: its command line starts with the path wine_exec was given.
 pid=""
 for _ in $(seq 1 600); do
-    pid=$(observe_pid "$(winpath "$work/soak_bench.exe")")
+    pid=$(observe_pid "$work/soak_bench.exe")
     [ -n "$pid" ] && grep -q '^\[soak\] start' "$raw" 2>/dev/null && break
     sleep 0.1
 done
