@@ -7,6 +7,7 @@
 
 #include "platform/FailureReport.h"
 #include "platform/Files.h"
+#include "platform/SameText.h"
 
 namespace platform {
 
@@ -45,11 +46,6 @@ std::optional<std::wstring> RelativeBelow(const std::filesystem::path& root, con
     }
     if (joined.empty()) return std::nullopt;
     return joined;
-}
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
 }
 
 // Whether the open `handle` is the plain object at `path` below `root`.

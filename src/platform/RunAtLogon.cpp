@@ -1,4 +1,5 @@
 #include "platform/RunAtLogon.h"
+#include "platform/SameText.h"
 
 #include <windows.h>
 
@@ -29,11 +30,6 @@ public:
 private:
     HKEY key_ = nullptr;
 };
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
 
 }  // namespace
 
