@@ -80,6 +80,9 @@ std::wstring ImportSummary(const ImportCounts& counts) {
     if (counts.already > 0) text += L"，" + std::to_wstring(counts.already) + L" 项已在列表中";
     if (counts.notFitting > 0) text += L"，" + std::to_wstring(counts.notFitting) + L" 项放不下";
     if (counts.rejected > 0) text += L"，" + std::to_wstring(counts.rejected) + L" 项无法加入";
+    if (counts.leftOut > 0)
+        text += L"，另有 " + std::to_wstring(counts.leftOut) + L" 个文件超出一次导入 " + std::to_wstring(counts.bound) +
+                L" 个文件的上限，没有导入";
     return text + L"。";
 }
 

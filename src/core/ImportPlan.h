@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ struct ImportCounts {
     int already = 0;
     int notFitting = 0;
     int rejected = 0;
+    std::size_t leftOut = 0;  // past the bound of one scan
+    std::size_t bound = 0;    // that bound
 };
 std::wstring ImportSummary(const ImportCounts& counts);
 

@@ -95,6 +95,7 @@ bool EditorDialog::Create(HINSTANCE instance) {
 }
 
 void EditorDialog::OnDestroy() {
+    RefuseWaitingRequests();
     preview_.Reset();
     for (PictureSource* source : {&categoryPictures_, &entryPictures_, &previewPictures_}) source->DropWaiting();
     if (quitWhenClosed_) PostQuitMessage(0);
@@ -144,24 +145,8 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 ChooseEntry(choose->category - 1, choose->entry - 1);
                 return 1;
             }
-            if (const auto importRequest = UnpackImportRequest(copied)) {
-                const bool hadChanges = model_.Modified();
-                const ExitCode imported =
-                    ImportFolder(importRequest->folder, importRequest->category - 1, false).code;
-                const ExitCode code = core::FinishRequest(core::RequestKind::kImport, imported, importRequest->save,
-                                                          hadChanges, model_.Modified(), [this] { return Save(); });
-                return static_cast<LRESULT>(code) + 1;
-            }
-            // A second start of the editor on this catalogue hands over its /add.
-            const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-            if (!request) break;
-            if (asking_ > 0) {
-                // Sent while a question box waits (its loop delivers it): what asked goes on
-                // when the box closes, so the request waits its turn, never to be lost.
-                queued_.push_back(*request);
-                return static_cast<LRESULT>(kExitNotSaved) + 1;
-            }
-            return OnAddRequest(*request);
+            if (const auto reply = OnHandedRequest(copied, reinterpret_cast<HWND>(wParam))) return *reply;
+            break;
         }
         case kRunQueuedRequests:
             RunQueued();
@@ -835,7 +820,11 @@ void EditorDialog::PickPicture(WORD editId) {
     choice.filters = {{L"图片 (*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg)", L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg"},
                       {L"所有文件 (*.*)", L"*.*"}};
     choice.folder = iconFolder_.wstring();
-    const auto file = pickFile_(hwnd(), choice);
+    std::optional<std::wstring> file;
+    {
+        const HoldRequests picking(*this);
+        file = pickFile_(hwnd(), choice);
+    }
     if (!file) return;
     const auto name = AdoptPicture(*file, iconFolder_);
     if (!name) {
@@ -879,7 +868,11 @@ void EditorDialog::BrowsePath() {
     choice.filters = {{L"程序 (*.exe;*.com;*.bat;*.cmd)", L"*.exe;*.com;*.bat;*.cmd"}, {L"所有文件 (*.*)", L"*.*"}};
     choice.current = ItemText(IDC_ENTRY_PATH);
     choice.linksAsFiles = true;
-    const auto file = pickFile_(hwnd(), choice);
+    std::optional<std::wstring> file;
+    {
+        const HoldRequests picking(*this);
+        file = pickFile_(hwnd(), choice);
+    }
     if (!file) return;
     const std::wstring& path = *file;
     if (!core::IsStorableRunField(path)) {
@@ -952,6 +945,8 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
 }
 
 void EditorDialog::ChooseVersion() {
+    // The menu and the question after it wait for the user: requests wait with them.
+    const HoldRequests choosing(*this);
     const std::vector<HistoryVersion> versions = ListHistory(iniFolder_);
     if (versions.empty()) {
         Ask(L"还没有早先的版本。每次保存之前，原有的列表会留在 ini\\backup 文件夹中（最近 " +
@@ -1082,23 +1077,6 @@ int EditorDialog::Ask(const std::wstring& text, UINT flags) {
 void EditorDialog::DoneAsking() {
     // Posted: handled once whatever asked has finished.
     if (--asking_ == 0 && !queued_.empty()) PostMessageW(hwnd(), kRunQueuedRequests, 0, 0);
-}
-
-LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {
-    const bool hadChanges = model_.Modified();
-    const ExitCode added = AddFiles({request.path}, request.category - 1, false).code;
-    const ExitCode code = core::FinishRequest(core::RequestKind::kAdd, added, request.save, hadChanges,
-                                              model_.Modified(), [this] { return Save(); });
-    return static_cast<LRESULT>(code) + 1;
-}
-
-void EditorDialog::RunQueued() {
-    // A box opened meanwhile: its closing posts this again.
-    while (asking_ == 0 && !queued_.empty()) {
-        const AddRequest request = queued_.front();
-        queued_.erase(queued_.begin());
-        OnAddRequest(request);
-    }
 }
 
 }  // namespace listedit

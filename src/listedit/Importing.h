@@ -29,12 +29,25 @@ inline constexpr std::size_t kMaxImportFiles = 5000;
 // are not followed, so a loop cannot make the scan endless.
 std::vector<ImportFolder> ScanImportFolder(const std::filesystem::path& root);
 
+// A scan that can be stopped, and that counts what the bound left out.
+struct ScanControl {
+    std::function<bool()> cancelled;  // asked before each folder and each file
+    std::size_t maxFiles = kMaxImportFiles;
+};
+struct ScanResult {
+    std::vector<ImportFolder> folders;
+    std::size_t leftOut = 0;  // importable files past the bound
+    bool cancelled = false;
+};
+ScanResult ScanImportFolder(const std::filesystem::path& root, const ScanControl& control);
+
 struct ImportOutcome {
     int added = 0;
     int already = 0;     // the same program (target and arguments) was in the catalogue or came twice
     int notFitting = 0;  // the category's places were all taken
     int rejected = 0;    // what the file starts could not be had or stored
     bool cancelled = false;
+    std::size_t leftOut = 0;  // files the scan's bound left out
     std::vector<std::wstring> icons;  // icon files written into the icon folder
     int lastCategory = -1;            // where the last entry went, for the window to show it
     int lastSlot = -1;

@@ -111,6 +111,8 @@ TEST(ImportPlan, TheSummarySaysWhatWasAddedAndWhatWasNot) {
         {{3, 2, 0, 0}, L"导入了 3 项，2 项已在列表中。"},
         {{20, 0, 4, 0}, L"导入了 20 项，4 项放不下。"},
         {{1, 2, 3, 4}, L"导入了 1 项，2 项已在列表中，3 项放不下，4 项无法加入。"},
+        {{5000, 0, 0, 0, 17, 5000}, L"导入了 5000 项，另有 17 个文件超出一次导入 5000 个文件的上限，没有导入。"},
+        {{2, 1, 0, 0, 0, 5000}, L"导入了 2 项，1 项已在列表中。"},
     };
     for (const auto& c : cases) EXPECT_EQ(core::ImportSummary(c.counts), c.text);
 }
