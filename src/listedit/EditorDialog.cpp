@@ -894,15 +894,8 @@ bool EditorDialog::Save() {
     }
     if (!plan.Empty() && !CommitPlan(plan)) return false;
     Reload(model_.Category(), model_.Slot());
-    ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");
-    // The shell reads the lists only at its start: offer to restart the one running here.
-    if (!plan.Empty()) {
-        if (const HWND shell = RunningShellOf(programFolder_);
-            shell && Ask(L"已保存。要现在重新启动 qesh shell，让改动立即显示吗？", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            PostMessageW(shell, RegisterWindowMessageW(core::kShellRestartMessage), 0, 0);
-            ShowStatus(L"已保存，qesh shell 正在重新启动。");
-        }
-    }
+    // A running shell follows the lists on disk and shows the saved ones by itself.
+    ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。qesh shell 会立即显示这些改动。");
     return true;
 }
 

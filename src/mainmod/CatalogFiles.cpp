@@ -45,6 +45,7 @@ Read ReadOnce(const std::filesystem::path& ini, const std::optional<std::string>
         const platform::WholeFile file = platform::ReadWholeFile((ini / relative).wstring(), core::kMaxListFileBytes);
         // Renamed or deleted between the look and the read: the save moved on.
         if (file.outcome == platform::ReadOutcome::kMissing) moved = true;
+        if (file.outcome == platform::ReadOutcome::kUnreadable) texts.unreadable = true;
         if (!file.read()) return true;
         if (file.bytes.size() > core::kMaxCatalogueBytes - total) return false;
         total += file.bytes.size();

@@ -230,6 +230,7 @@ void MainWindow::RefreshFind() {
     if (!findIndex_)
         findIndex_.emplace(core::CatalogueEntries(values_.ItemListText, values_.RunText));
     const auto hits = findIndex_->Find(text);
+    BeginFill();
     platform::DriveKinds drives;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];

@@ -336,6 +336,26 @@ TEST_F(KeyboardTest, TypingFindsAcrossCategories) {
     EXPECT_FALSE(form.Finding());
 }
 
+TEST_F(KeyboardTest, AFindResultNeverShowsAPictureAskedForByTheFillingBefore) {
+    // Category 2's first launcher has a picture the workers still decode when the find
+    // fills the grid; the result in that place (记事本, of category 1) has none.
+    dir_.Write(L"icon\\late.ico", DemoFileBytes("icon/notepad.ico"));
+    const std::wstring exe = (dir_ / L"present.exe").wstring();
+    WriteAnsi(L"ini\\run2.ini", L"a=记账本|late.ico||" + exe + L"||");
+    auto& form = Start();
+    form.loadlist(core::kCategoryIdBase + 2);
+    ASSERT_GT(form.PicturesOutstanding(), 0u) << "the picture must still be on its way";
+    form.OpenFind(L"jsb");
+    ASSERT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"记事本"});
+    EXPECT_FALSE(form.ShellA(0).HasPicture());
+    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_FALSE(form.ShellA(0).HasPicture()) << "the category's picture landed on a find result";
+    // The category's own picture still shows once the find is closed.
+    form.CloseFind();
+    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_TRUE(form.ShellA(0).HasPicture());
+}
+
 TEST_F(KeyboardTest, ScreenReadersHearNameDescriptionRoleAndState) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     auto& form = Start();
