@@ -14,7 +14,10 @@ namespace mainwindow {
 
 void MainWindow::FollowCatalogue() {
     if (!hwnd() || watch_.Watching()) return;
-    watch_.Start(mainmod::ItemListPath(values_.programFolder).parent_path(), hwnd(), kCatalogueChanged);
+    if (!watch_.Start(mainmod::ItemListPath(values_.programFolder).parent_path(), hwnd(), kCatalogueChanged)) return;
+    // A change between the start's read and the watch is not missed: the lists are looked
+    // at once more (shown only when they differ).
+    OnCatalogueChanged();
 }
 
 void MainWindow::OnCatalogueChanged() {
@@ -48,7 +51,9 @@ void MainWindow::OnCatalogueRead(std::unique_ptr<ListsRead> read) {
     switch (read->kind) {
         case ListsRead::Kind::kRead:
             outcome = core::CatalogueFollow::Outcome::kShown;
-            TakeCatalogue(std::move(read->texts.itemList), std::move(read->texts.runs));
+            // Lists written again with the same text change nothing on screen.
+            if (read->texts.itemList != values_.ItemListText || read->texts.runs != values_.RunText)
+                TakeCatalogue(std::move(read->texts.itemList), std::move(read->texts.runs));
             break;
         case ListsRead::Kind::kNotSettled:
             outcome = core::CatalogueFollow::Outcome::kNotSettled;
@@ -91,12 +96,9 @@ void MainWindow::TakeCatalogue(std::wstring itemList, std::vector<std::wstring> 
 
     // The category shown stays by its position, or the last one when it went away.
     if (shownBefore > 0 && count > 0) shownCategoryId_ = core::kCategoryIdBase + std::min(shownBefore, count);
-    if (categories) {
-        const std::optional<int> shown = core::CategoryOfId(shownCategoryId_, count);
-        bl_.Select(shown && static_cast<std::size_t>(*shown) <= categories->ToolCount()
-                       ? &categories->Tool(static_cast<std::size_t>(*shown) - 1)
-                       : nullptr);
-    }
+    if (const std::optional<int> shown = core::CategoryOfId(shownCategoryId_, count);
+        categories && shown && static_cast<std::size_t>(*shown) <= categories->ToolCount())
+        bl_.Select(&categories->Tool(static_cast<std::size_t>(*shown) - 1));
     // The find box keeps its text and shows its results from the new lists.
     if (Finding())
         RefreshFind();

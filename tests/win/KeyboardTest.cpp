@@ -356,6 +356,37 @@ TEST_F(KeyboardTest, AFindResultNeverShowsAPictureAskedForByTheFillingBefore) {
     EXPECT_TRUE(form.ShellA(0).HasPicture());
 }
 
+TEST_F(KeyboardTest, ListsReadAgainShowInPlaceKeepingTheCategoryTheFocusAndTheFindText) {
+    const std::wstring exe = (dir_ / L"present.exe").wstring();
+    auto& form = Start();
+    form.SwitchToCategory(2);
+    ASSERT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记账本", L"极速浏览器"}));
+    form.FocusFirst();
+    ASSERT_EQ(Focused(form), 0);
+    // Category 2 gets a launcher in front, category 3 goes.
+    form.TakeCatalogue(L"2\r\n系统工具|\r\n办公室|",
+                       {L"", L"a=记事本|||" + exe + L"||", L"a=新的|||" + exe + L"||\r\nb=记账本|||" + exe + L"||"});
+    EXPECT_EQ(form.ShownCategoryId(), core::kCategoryIdBase + 2);
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"新的", L"记账本"}));
+    EXPECT_EQ(Focused(form), 0) << "the focus stays on its place in the grid";
+    const auto tools = form.CategoryTools();
+    ASSERT_EQ(tools.size(), 2u);
+    EXPECT_EQ(tools[1]->Caption(), L"办公室");
+    EXPECT_EQ(form.BL().SelectedTool(), tools[1]);
+
+    // The category shown goes away: the last one shows. A find keeps its text and finds
+    // in the new lists.
+    form.OpenFind(L"j");
+    form.TakeCatalogue(L"1\r\n系统工具|", {L"", L"a=记事本|||" + exe + L"||\r\nb=计算器|||" + exe + L"||"});
+    EXPECT_EQ(form.ShownCategoryId(), core::kCategoryIdBase + 1);
+    EXPECT_EQ(form.CategoryTools().size(), 1u);
+    EXPECT_EQ(form.Finder().Text(), L"j");
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记事本", L"计算器"}));
+    form.CloseFind();
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记事本", L"计算器"}));
+    EXPECT_EQ(form.CatalogueShows(), 2);
+}
+
 TEST_F(KeyboardTest, ScreenReadersHearNameDescriptionRoleAndState) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     auto& form = Start();
