@@ -30,14 +30,25 @@ bool NamesAList(const std::array<DWORD, 2048>& buffer, DWORD bytes) {
     }
 }
 
-// A list file that some program has open for writing: still being written.
+// Files written longer ago than this are not looked at for a writer: a tool writing a file
+// in pieces writes it again and again, and a thousand lists need not be opened each time.
+constexpr ULONGLONG kRecentWrite100ns = 60ULL * 10'000'000ULL;
+
+ULONGLONG Ticks(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// A list file written lately that some program has open for writing: still being written.
 bool AnyListOpenForWriting(const std::filesystem::path& iniFolder) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
     WIN32_FIND_DATAW found{};
     const platform::UniqueFind search(FindFirstFileW((iniFolder / L"*").c_str(), &found));
     if (!search) return false;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !core::IsCatalogueListName(found.cFileName))
             continue;
+        if (Ticks(found.ftLastWriteTime) + kRecentWrite100ns < Ticks(now)) continue;
         // Shared for reading only: refused while a writer has it open.
         const platform::UniqueFile probe(CreateFileW((iniFolder / found.cFileName).c_str(), GENERIC_READ,
                                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
