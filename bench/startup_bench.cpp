@@ -24,6 +24,14 @@
 // kHotKeysPerStart per start, the programs taking turns. Prints per program:
 //   NAME hotkey median q1 q3 min max run1 ...      ms from the keys sent to painted
 //
+//   startup_bench --follow RUNS NAME EXE WORKDIR CLASS ARGS [...]
+// A save's commit to the grid repainted: each program is started, and once its window is
+// painted, RUNS times: a save's journal is written into WORKDIR\ini, run1.ini is written
+// with its first launcher renamed, and the journal is removed (the commit); the time runs
+// from that removal until the launcher with the new caption shows and the window has
+// nothing left to paint. Prints per program:
+//   NAME follow median q1 q3 min max run1 ...      ms from the commit to painted
+//
 //   startup_bench --idle SECONDS NAME EXE WORKDIR CLASS ARGS
 // Idle phases for an outside observer: starts the program, waits for its window painted,
 // moves the pointer away from it and waits 3 s more, then prints (and flushes) "phase
@@ -66,7 +74,7 @@ struct Program {
 
 struct RunResult {
     double shownMs = -1, paintedMs = -1, peakKib = 0;
-    std::vector<double> hotKeyMs;
+    std::vector<double> hotKeyMs, followMs;
     int children = 0, visibleChildren = 0;
     std::map<std::wstring, WindowCount> others;
     std::wstring failure;
@@ -228,6 +236,89 @@ void Phase(const char* name, HANDLE process) {
     std::fflush(stdout);
 }
 
+std::wstring FromAnsiBytes(const std::string& bytes) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+    return text;
+}
+
+std::string ToAnsiBytes(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+bool ReadBytes(const std::wstring& path, std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bytes.assign(static_cast<std::size_t>(GetFileSize(file, nullptr)), '\0');
+    DWORD read = 0;
+    const bool ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// A shown button of the window with this caption.
+bool ShowsButton(HWND window, const std::wstring& caption) {
+    bool found = false;
+    ForEachDescendant(window, [&](HWND child) {
+        wchar_t text[128] = L"";
+        GetWindowTextW(child, text, 128);
+        found = caption == text && IsWindowVisible(child) && ClassOf(child) == L"Button";
+        return !found;
+    });
+    return found;
+}
+
+// Commit to repainted (see the top of the file), `times` times.
+void TimeFollow(HWND window, const std::wstring& workDir, int times, RunResult& result) {
+    const std::wstring ini = workDir + L"\\ini\\";
+    std::string original;
+    if (!ReadBytes(ini + L"run1.ini", original)) {
+        result.failure = L"cannot read ini\\run1.ini";
+        return;
+    }
+    const std::wstring text = FromAnsiBytes(original);
+    const std::size_t equals = text.find(L'=');
+    const std::size_t bar = text.find(L'|', equals);
+    if (equals == std::wstring::npos || bar == std::wstring::npos) {
+        result.failure = L"run1.ini has no launcher to rename";
+        return;
+    }
+    for (int i = 0; i < times; ++i) {
+        const std::wstring caption = L"跟随" + std::to_wstring(i + 1);
+        const std::string changed = ToAnsiBytes(text.substr(0, equals + 1) + caption + text.substr(bar));
+        if (!WriteBytes(ini + L"listedit.journal", "qesh-bench\r\n") || !WriteBytes(ini + L"run1.ini", changed)) {
+            result.failure = L"cannot write the lists";
+            break;
+        }
+        Sleep(20);  // a save's steps take a moment; the journal is still there meanwhile
+        const double commit = Now();
+        DeleteFileW((ini + L"listedit.journal").c_str());
+        if (!WaitUntil([&] { return ShowsButton(window, caption) && Painted(window); }, kGiveUpMs)) {
+            result.failure = L"the new caption never showed";
+            break;
+        }
+        result.followMs.push_back(Now() - commit);
+        Sleep(300);
+    }
+    WriteBytes(ini + L"run1.ini", original);
+}
+
 // The idle phases (see the top of the file).
 void IdlePhases(HWND window, HANDLE process, int seconds, RunResult& result) {
     RECT frame{};
@@ -261,7 +352,7 @@ void IdlePhases(HWND window, HANDLE process, int seconds, RunResult& result) {
 
 // Starts the program, waits for its window painted; hotKeys > 0 then times the hot key,
 // idleSeconds > 0 goes through the idle phases.
-RunResult RunOnce(const Program& program, int hotKeys = 0, int idleSeconds = 0) {
+RunResult RunOnce(const Program& program, int hotKeys = 0, int idleSeconds = 0, int follows = 0) {
     RunResult result;
     std::wstring commandLine = L"\"" + program.exe + L"\"";
     if (program.arguments != L"-")
@@ -323,6 +414,8 @@ RunResult RunOnce(const Program& program, int hotKeys = 0, int idleSeconds = 0) 
             TimeHotKey(window, hotKeys, result);
         if (idleSeconds > 0)
             IdlePhases(window, info.hProcess, idleSeconds, result);
+        if (follows > 0)
+            TimeFollow(window, program.workDir, follows, result);
     }
     TerminateProcess(info.hProcess, 0);
     WaitForSingleObject(info.hProcess, 10000);
@@ -372,15 +465,29 @@ int HotKeyMain(int runs, std::vector<Program>& programs) {
     return 0;
 }
 
+int FollowMain(int runs, std::vector<Program>& programs) {
+    for (Program& program : programs) {
+        RunResult result = RunOnce(program, 0, 0, runs);
+        if (!result.failure.empty()) {
+            std::fwprintf(stderr, L"%ls: %ls\n", program.name.c_str(), result.failure.c_str());
+            return 1;
+        }
+        std::printf("%ls follow", program.name.c_str());
+        PrintTimes(result.followMs);
+    }
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     const bool hotKey = argc > 1 && std::wstring(argv[1]) == L"--hotkey";
     const bool idle = argc > 1 && std::wstring(argv[1]) == L"--idle";
-    if (hotKey || idle) {
+    const bool follow = argc > 1 && std::wstring(argv[1]) == L"--follow";
+    if (hotKey || idle || follow) {
         --argc;
         ++argv;
     }
     if (argc < 7 || (argc - 2) % 5 != 0 || _wtoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: startup_bench [--hotkey | --idle] RUNS NAME EXE WORKDIR CLASS ARGS [...]\n");
+        std::fprintf(stderr, "usage: startup_bench [--hotkey | --idle | --follow] RUNS NAME EXE WORKDIR CLASS ARGS [...]\n");
         return 2;
     }
     const int runs = _wtoi(argv[1]);
@@ -389,6 +496,8 @@ int wmain(int argc, wchar_t** argv) {
         programs.push_back({argv[i], argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4], {}, {}, {}, {}, 0, 0, {}});
     if (hotKey)
         return HotKeyMain(runs, programs);
+    if (follow)
+        return FollowMain(runs, programs);
     if (idle) {
         const RunResult result = RunOnce(programs.front(), 0, runs);
         if (!result.failure.empty())

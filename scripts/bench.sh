@@ -141,6 +141,12 @@ hotkey="$work/hotkey.txt"
 startup "$hotkey" --hotkey 20 "${demoArgs[@]}" "${screenArgs[@]}" || exit 1
 cat "$hotkey"
 
+# A save's commit (its journal removed) to the running shell's grid repainted with the new
+# lists: the shell's quiet time is part of it.
+follow="$work/follow.txt"
+startup "$follow" --follow 15 "${demoArgs[@]}" "${bigArgs[@]}" || exit 1
+cat "$follow"
+
 # Idle: the program on the demo, painted, then a minute shown and a minute hidden (closed
 # to the tray). Wake-ups are the context switches of all the Wine process's threads (each
 # is a return from waiting), memory its private bytes as the kernel counts them.
@@ -316,6 +322,18 @@ cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
     echo "|---|---|---|---|---|---|"
     keyedRow demo hotkey "$hotkey"
     keyedRow floor_screen hotkey "$hotkey"
+    echo
+    echo "## A save on disk to the running shell's grid repainted (ms)"
+    echo
+    echo "A save's journal written into ini, run1.ini written with its first launcher renamed, the"
+    echo "journal removed (the commit): from that removal until the launcher with the new caption shows"
+    echo "and the window has nothing left to paint. The shell's quiet time (150 ms) is part of it. Goal"
+    echo "on the demo: 300 ms."
+    echo
+    echo "| program | median | quartiles | min | max | runs |"
+    echo "|---|---|---|---|---|---|"
+    keyedRow demo follow "$follow"
+    keyedRow categories_1000 follow "$follow"
     echo
     echo "## Idle"
     echo

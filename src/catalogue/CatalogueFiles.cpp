@@ -139,6 +139,7 @@ CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept {
                 return std::wstring();
             }
         };
+        texts.unreadable = !lists.unreadable.empty();
         texts.itemList = text(lists.files.front());
         texts.runs.assign(1, std::wstring());
         for (std::size_t k = 1; k < lists.files.size(); ++k) {

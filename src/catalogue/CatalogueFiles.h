@@ -52,6 +52,7 @@ struct CatalogueTexts {
     std::vector<std::wstring> runs;  // runs[k] is category k's (1-based); runs[0] is empty
     int count = 0;                   // categories loaded: runs.size() - 1
     bool cut = false;                // categories were left out to stay within the budget
+    bool unreadable = false;         // a list file that is there could not be read (refused, in use)
 };
 CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept;
 

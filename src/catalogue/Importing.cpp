@@ -16,10 +16,22 @@
 namespace catalogue {
 namespace {
 
-void ScanInto(const std::filesystem::path& folder, std::vector<ImportFolder>& found, std::size_t& files) {
+struct Scan {
+    const ScanControl& control;
+    ScanResult& result;
+    std::size_t files = 0;
+    bool Stopped() {
+        if (!result.cancelled && control.cancelled && control.cancelled()) result.cancelled = true;
+        return result.cancelled;
+    }
+};
+
+void ScanInto(const std::filesystem::path& folder, Scan& scan) {
+    if (scan.Stopped()) return;
     std::vector<std::filesystem::path> items, subfolders;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (scan.Stopped()) return;
         const auto& entry = *it;
         std::error_code ignored;
         // A junction or symbolic link may lead back up the tree: never followed.
@@ -32,34 +44,42 @@ void ScanInto(const std::filesystem::path& folder, std::vector<ImportFolder>& fo
             items.push_back(entry.path());
         }
     }
-    const auto byName = [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        return core::NameLess(a.filename().wstring(), b.filename().wstring());
-    };
-    std::sort(items.begin(), items.end(), byName);
-    std::sort(subfolders.begin(), subfolders.end(), byName);
-    if (!items.empty() && files < kMaxImportFiles) {
-        if (items.size() > kMaxImportFiles - files) items.resize(kMaxImportFiles - files);
-        files += items.size();
-        found.push_back({folder.filename().wstring(), folder, std::move(items)});
+    const std::size_t bound = scan.control.maxFiles;
+    if (scan.files >= bound) {
+        // Past the bound only counted, so the user hears how many were left out.
+        scan.result.leftOut += items.size();
+    } else {
+        const auto byName = [](const std::filesystem::path& a, const std::filesystem::path& b) {
+            return core::NameLess(a.filename().wstring(), b.filename().wstring());
+        };
+        std::sort(items.begin(), items.end(), byName);
+        std::sort(subfolders.begin(), subfolders.end(), byName);
+        if (items.size() > bound - scan.files) {
+            scan.result.leftOut += items.size() - (bound - scan.files);
+            items.resize(bound - scan.files);
+        }
+        scan.files += items.size();
+        if (!items.empty()) scan.result.folders.push_back({folder.filename().wstring(), folder, std::move(items)});
     }
-    for (const auto& sub : subfolders) {
-        if (files >= kMaxImportFiles) break;
-        ScanInto(sub, found, files);
-    }
+    for (const auto& sub : subfolders) ScanInto(sub, scan);
 }
 
 }  // namespace
 
 std::vector<ImportFolder> ScanImportFolder(const std::filesystem::path& root) {
-    std::vector<ImportFolder> found;
-    std::size_t files = 0;
+    return ScanImportFolder(root, ScanControl{}).folders;
+}
+
+ScanResult ScanImportFolder(const std::filesystem::path& root, const ScanControl& control) {
+    ScanResult result;
+    Scan scan{control, result};
     // "C:\Tools\" names the folder "Tools"; a drive's root has no name of its own and is
     // named as written.
     const std::filesystem::path folder = root.has_filename() ? root : root.parent_path();
-    ScanInto(folder, found, files);
-    for (auto& item : found)
+    ScanInto(folder, scan);
+    for (auto& item : result.folders)
         if (item.name.empty()) item.name = item.folder.wstring();
-    return found;
+    return result;
 }
 
 namespace {

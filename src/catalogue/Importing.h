@@ -30,6 +30,18 @@ inline constexpr std::size_t kMaxImportFiles = 5000;
 // are not followed, so a loop cannot make the scan endless.
 std::vector<ImportFolder> ScanImportFolder(const std::filesystem::path& root);
 
+// A scan that can be stopped, and that counts what the bound left out.
+struct ScanControl {
+    std::function<bool()> cancelled;  // asked before each folder and each file
+    std::size_t maxFiles = kMaxImportFiles;
+};
+struct ScanResult {
+    std::vector<ImportFolder> folders;
+    std::size_t leftOut = 0;  // importable files past the bound
+    bool cancelled = false;
+};
+ScanResult ScanImportFolder(const std::filesystem::path& root, const ScanControl& control);
+
 // How an import's pictures reach the icon folder.
 enum class ImportPictures {
     // Written as each entry is placed: the window's import, whose caller takes them away
@@ -57,6 +69,7 @@ struct ImportOutcome {
     // tooltips of the entries added, and the names of the categories made from folders.
     int renamed = 0;
     bool cancelled = false;
+    std::size_t leftOut = 0;  // files the scan's bound left out
     std::vector<std::wstring> icons;  // kWritten: icon files written into the icon folder
     std::vector<PendingPicture> pictures;  // kBySave: icon files the save is to write
     int lastCategory = -1;            // where the last entry went, for the window to show it

@@ -82,6 +82,9 @@ std::wstring ImportSummary(const ImportCounts& counts) {
     if (counts.rejected > 0) text += L"，" + std::to_wstring(counts.rejected) + L" 项无法加入";
     if (counts.renamed > 0)
         text += L"，" + std::to_wstring(counts.renamed) + L" 个名称含有系统代码页无法保存的字，已改写";
+    if (counts.leftOut > 0)
+        text += L"，另有 " + std::to_wstring(counts.leftOut) + L" 个文件超出一次导入 " + std::to_wstring(counts.bound) +
+                L" 个文件的上限，没有导入";
     return text + L"。";
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ struct ImportCounts {
     int notFitting = 0;
     int rejected = 0;
     int renamed = 0;  // names changed because the list files' code page cannot hold them
+    std::size_t leftOut = 0;  // past the bound of one scan
+    std::size_t bound = 0;    // that bound
 };
 std::wstring ImportSummary(const ImportCounts& counts);
 

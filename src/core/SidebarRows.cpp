@@ -73,6 +73,14 @@ int SidebarRows::AddEntry(std::size_t band, std::size_t childBand) {
     return RowOfEntry(band, childBand, entries.size() - 1);
 }
 
+int SidebarRows::RemoveLastEntry(std::size_t band, std::size_t childBand) {
+    auto& entries = bands_.at(band).at(childBand);
+    if (entries.empty()) throw std::out_of_range("no entry to remove");
+    const int row = RowOfEntry(band, childBand, entries.size() - 1);
+    entries.pop_back();
+    return row;
+}
+
 void SidebarRows::SetExtraHeight(std::size_t band, std::size_t childBand, std::size_t entry, int member24) {
     bands_.at(band).at(childBand).at(entry) = member24;
 }

@@ -38,7 +38,8 @@ struct SidebarRow {
 };
 
 // The tree's shape and the entries' extra heights, grown the way the sidebar grows:
-// bands, child bands and entries are only ever appended to their parent.
+// bands, child bands and entries are only ever appended to their parent (and entries taken
+// away from its end, when a catalogue read again has fewer categories).
 class SidebarRows {
   public:
     // Each returns the row the new one takes; the rows below it move down by one.
@@ -47,6 +48,9 @@ class SidebarRows {
     // for positions that do not exist.
     int AddChildBand(std::size_t band);
     int AddEntry(std::size_t band, std::size_t childBand);
+    // Takes away the last entry of a child band (one must be there): the row it had; the
+    // rows below it move up by one.
+    int RemoveLastEntry(std::size_t band, std::size_t childBand);
     // Member 24 of an entry (pixels at 96 DPI; see EntryExtraHeight).
     void SetExtraHeight(std::size_t band, std::size_t childBand, std::size_t entry, int member24);
 

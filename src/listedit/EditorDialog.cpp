@@ -94,6 +94,7 @@ bool EditorDialog::Create(HINSTANCE instance) {
 }
 
 void EditorDialog::OnDestroy() {
+    RefuseWaitingRequests();
     preview_.Reset();
     for (PictureSource* source : {&categoryPictures_, &entryPictures_, &previewPictures_}) source->DropWaiting();
     if (quitWhenClosed_) PostQuitMessage(0);
@@ -143,24 +144,8 @@ LRESULT EditorDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 ChooseEntry(choose->category - 1, choose->entry - 1);
                 return 1;
             }
-            if (const auto importRequest = UnpackImportRequest(copied)) {
-                const bool hadChanges = model_.Modified();
-                const ExitCode imported =
-                    ImportFolder(importRequest->folder, importRequest->category - 1, false).code;
-                const ExitCode code = core::FinishRequest(core::RequestKind::kImport, imported, importRequest->save,
-                                                          hadChanges, model_.Modified(), [this] { return Save(); });
-                return static_cast<LRESULT>(code) + 1;
-            }
-            // A second start of the editor on this catalogue hands over its /add.
-            const auto request = UnpackAddRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-            if (!request) break;
-            if (asking_ > 0) {
-                // Sent while a question box waits (its loop delivers it): what asked goes on
-                // when the box closes, so the request waits its turn, never to be lost.
-                queued_.push_back(*request);
-                return static_cast<LRESULT>(kExitNotSaved) + 1;
-            }
-            return OnAddRequest(*request);
+            if (const auto reply = OnHandedRequest(copied, reinterpret_cast<HWND>(wParam))) return *reply;
+            break;
         }
         case kRunQueuedRequests:
             RunQueued();
@@ -834,7 +819,11 @@ void EditorDialog::PickPicture(WORD editId) {
     choice.filters = {{L"图片 (*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg)", L"*.ico;*.png;*.bmp;*.gif;*.jpg;*.jpeg"},
                       {L"所有文件 (*.*)", L"*.*"}};
     choice.folder = iconFolder_.wstring();
-    const auto file = pickFile_(hwnd(), choice);
+    std::optional<std::wstring> file;
+    {
+        const HoldRequests picking(*this);
+        file = pickFile_(hwnd(), choice);
+    }
     if (!file) return;
     const auto name = AdoptPicture(*file, iconFolder_);
     if (!name) {
@@ -878,7 +867,11 @@ void EditorDialog::BrowsePath() {
     choice.filters = {{L"程序 (*.exe;*.com;*.bat;*.cmd)", L"*.exe;*.com;*.bat;*.cmd"}, {L"所有文件 (*.*)", L"*.*"}};
     choice.current = ItemText(IDC_ENTRY_PATH);
     choice.linksAsFiles = true;
-    const auto file = pickFile_(hwnd(), choice);
+    std::optional<std::wstring> file;
+    {
+        const HoldRequests picking(*this);
+        file = pickFile_(hwnd(), choice);
+    }
     if (!file) return;
     const std::wstring& path = *file;
     if (!core::IsStorableRunField(path)) {
@@ -900,15 +893,8 @@ bool EditorDialog::Save() {
     }
     if (!plan.Empty() && !CommitPlan(plan)) return false;
     Reload(model_.Category(), model_.Slot());
-    ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。列表在列表程序下次启动时生效。");
-    // The shell reads the lists only at its start: offer to restart the one running here.
-    if (!plan.Empty()) {
-        if (const HWND shell = RunningShellOf(programFolder_);
-            shell && Ask(L"已保存。要现在重新启动 qesh shell，让改动立即显示吗？", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            PostMessageW(shell, RegisterWindowMessageW(core::kShellRestartMessage), 0, 0);
-            ShowStatus(L"已保存，qesh shell 正在重新启动。");
-        }
-    }
+    // A running shell follows the lists on disk and shows the saved ones by itself.
+    ShowStatus(plan.Empty() ? L"没有需要保存的改动。" : L"已保存。qesh shell 会立即显示这些改动。");
     return true;
 }
 
@@ -960,6 +946,8 @@ bool EditorDialog::CommitPlan(SavePlan plan) {
 }
 
 void EditorDialog::ChooseVersion() {
+    // The menu and the question after it wait for the user: requests wait with them.
+    const HoldRequests choosing(*this);
     const std::vector<HistoryVersion> versions = ListHistory(iniFolder_);
     if (versions.empty()) {
         Ask(L"还没有早先的版本。每次保存之前，原有的列表会留在 ini\\backup 文件夹中（最近 " +
@@ -1089,23 +1077,6 @@ int EditorDialog::Ask(const std::wstring& text, UINT flags) {
 void EditorDialog::DoneAsking() {
     // Posted: handled once whatever asked has finished.
     if (--asking_ == 0 && !queued_.empty()) PostMessageW(hwnd(), kRunQueuedRequests, 0, 0);
-}
-
-LRESULT EditorDialog::OnAddRequest(const AddRequest& request) {
-    const bool hadChanges = model_.Modified();
-    const ExitCode added = AddFiles({request.path}, request.category - 1, false).code;
-    const ExitCode code = core::FinishRequest(core::RequestKind::kAdd, added, request.save, hadChanges,
-                                              model_.Modified(), [this] { return Save(); });
-    return static_cast<LRESULT>(code) + 1;
-}
-
-void EditorDialog::RunQueued() {
-    // A box opened meanwhile: its closing posts this again.
-    while (asking_ == 0 && !queued_.empty()) {
-        const AddRequest request = queued_.front();
-        queued_.erase(queued_.begin());
-        OnAddRequest(request);
-    }
 }
 
 }  // namespace listedit

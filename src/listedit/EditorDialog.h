@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "CatalogueNames.h"
@@ -61,6 +62,8 @@ public:
         int notFitting = 0;  // the category's places were all taken
         std::vector<std::wstring> rejected;  // missing, or a path the lists cannot hold
         ExitCode code = kExitOk;
+        bool started = false;    // an import under way on its worker: `done` tells how it ended
+        bool cancelled = false;  // an import the user cancelled: nothing was added
     };
     // Entries for these files on the next free places of category `category` (0-based;
     // -1: the one shown), in order. With `tell`, what was not added is said in a message
@@ -72,8 +75,11 @@ public:
     void Close();
     // Imports the shortcuts, programs and internet shortcuts of `folder` and its
     // sub-folders (Importing.h) into the free places of `category` (0-based), or into one
-    // new category per folder for `category` < 0; unsaved, in one change.
-    AddOutcome ImportFolder(const std::wstring& folder, int category, bool tell);
+    // new category per folder for `category` < 0; unsaved, in one change. The import runs
+    // on the import window's worker, with its progress and its cancel button: what is
+    // returned is a refusal, or `started`, and `done` hears the outcome when it ends.
+    using ImportDone = std::function<void(const AddOutcome& outcome)>;
+    AddOutcome ImportFolder(const std::wstring& folder, int category, bool tell, ImportDone done = {});
     // Takes a finished import made on a copy of the catalogue: the copy becomes the
     // window's, or, when it was cancelled, the icons it wrote are removed.
     AddOutcome TakeImport(core::Catalogue changed, const ImportOutcome& imported, bool tell);
@@ -200,13 +206,43 @@ private:
     FilePicker pickFile_ = PickFile;
     Loader loader_ = [](const std::filesystem::path& iniFolder) { return LoadCatalogue(iniFolder); };
     std::wstring notWriter_;  // why another editor writes the catalogue; empty when this one does
-    // Question boxes open now: a request handed over meanwhile waits in `queued_` until the
-    // last one closes and whatever asked has finished (a reload would drop it otherwise).
+    // Question boxes, the file picker, the history menu and the import window open now
+    // (and imports under way): a request handed over meanwhile waits in `queued_` until
+    // the last one closes and whatever asked has finished (a reload would drop it, and a
+    // question would be answered about what the request changed).
     int asking_ = 0;
-    std::vector<AddRequest> queued_;
+    // Counts what holds the requests for as long as it lives.
+    class HoldRequests {
+    public:
+        explicit HoldRequests(EditorDialog& editor) : editor_(editor) { ++editor_.asking_; }
+        ~HoldRequests() { editor_.DoneAsking(); }
+        HoldRequests(const HoldRequests&) = delete;
+        HoldRequests& operator=(const HoldRequests&) = delete;
+
+    private:
+        EditorDialog& editor_;
+    };
+    struct HandedRequest {
+        std::variant<AddRequest, ImportRequest> what;
+        HWND replyTo = nullptr;  // a RequestReplyWindow of the sender
+    };
+    std::vector<HandedRequest> queued_;
+    // The sender of the handed-over import under way, told when it ends (or the window goes).
+    HWND importReplyTo_ = nullptr;
     ImportSetupHook importSetup_;
     std::unique_ptr<ImportDialog> importDialog_;
+    // Import windows that closed while their worker still ran: kept until it has ended.
+    std::vector<std::unique_ptr<ImportDialog>> retiredImports_;
+    // Opens the import window with `setup` (its `finished` and `closed` are the window's).
+    bool OpenImportWindow(ImportDialog::Setup setup, std::function<void(core::Catalogue, const ImportOutcome&)> finished);
+    // WM_COPYDATA with an /add or /import from a second start; nothing for other data.
+    std::optional<LRESULT> OnHandedRequest(const COPYDATASTRUCT& data, HWND replyTo);
+    // Runs a handed-over request: its reply (an ExitCode plus one), or kRequestPending
+    // when an import was started and `replyTo` hears its outcome later.
+    LRESULT RunRequest(const HandedRequest& request);
     void RunQueued();
+    // Requests still waiting when the window goes: nothing was done, and their senders hear it.
+    void RefuseWaitingRequests();
     LRESULT OnAddRequest(const AddRequest& request);
 };
 

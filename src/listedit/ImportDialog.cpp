@@ -1,6 +1,7 @@
 #include "ImportDialog.h"
 
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "CatalogueNames.h"
@@ -56,8 +57,10 @@ LPARAM DataOf(HWND tree, HTREEITEM node) {
 }  // namespace
 
 ImportDialog::~ImportDialog() {
-    // OnDestroy stops the worker, which uses the members.
     Destroy();
+    // The worker uses the members: it was told to stop when the window went.
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
 }
 
 bool ImportDialog::Create(HINSTANCE instance, HWND owner, Setup setup) {
@@ -133,17 +136,22 @@ void ImportDialog::OnInit() {
     EnableWindow(GetDlgItem(hwnd(), IDOK), FALSE);
     SetDlgItemTextW(hwnd(), IDC_IMPORT_STATUS, L"正在查找快捷方式和程序……");
 
+    if (!setup_.folder.empty()) {
+        StartImport({}, setup_.into);
+        return;
+    }
     // Reading hundreds of shortcuts takes a while: on the worker, the window answering.
     phase_ = Phase::kListing;
-    const HWND window = hwnd();
-    worker_ = std::thread([this, window] {
+    worker_ = std::thread([this, window = hwnd()] {
         // The apartment is left before the window hears that the work is done.
         {
             const platform::ComApartment com;
             try {
+                if (setup_.listing) setup_.listing();
                 // Every item's key first: the same program listed twice starts checked once.
                 std::vector<std::wstring> keys;
                 for (const ImportSource& source : setup_.sources) {
+                    if (cancel_) break;
                     listing_.emplace_back(source.label, ListImportSource(source));
                     for (const ListedFolder& listed : listing_.back().second) {
                         for (const auto& file : listed.folder.files) {
@@ -161,8 +169,23 @@ void ImportDialog::OnInit() {
                 checks_.clear();
             }
         }
-        PostMessageW(window, kListed, 0, 0);
+        EndWork(window, kListed);
     });
+}
+
+void ImportDialog::EndWork(HWND window, UINT notice) {
+    {
+        const std::lock_guard<std::mutex> lock(ending_);
+        if (abandoned_) {
+            // Nobody takes this import: the pictures it wrote go with it.
+            for (const std::wstring& name : outcome_.icons)
+                platform::DeleteConfined(setup_.programFolder, setup_.programFolder / L"icon" / name);
+            outcome_.icons.clear();
+        } else {
+            endPosted_ = PostMessageW(window, notice, 0, 0) != FALSE;
+        }
+    }
+    workerEnded_ = true;
 }
 
 std::size_t ImportDialog::ListedCount() const {
@@ -272,7 +295,10 @@ void ImportDialog::OnImport() {
     const auto placement = IsDlgButtonChecked(hwnd(), IDC_IMPORT_INTO_SHOWN) == BST_CHECKED
                                ? core::ImportPlacement::kIntoShownCategory
                                : core::ImportPlacement::kCategoryPerFolder;
-    const int into = core::ImportTargetCategory(placement, setup_.shownCategory);
+    StartImport(std::move(chosen), core::ImportTargetCategory(placement, setup_.shownCategory));
+}
+
+void ImportDialog::StartImport(std::vector<ImportFolder> chosen, int into) {
     phase_ = Phase::kImporting;
     for (const int id : {IDC_IMPORT_TREE, IDC_IMPORT_INTO_SHOWN, IDC_IMPORT_PER_FOLDER, IDOK})
         EnableWindow(GetDlgItem(hwnd(), id), FALSE);
@@ -281,7 +307,7 @@ void ImportDialog::OnImport() {
     const HWND window = hwnd();
     // The worker alone touches the copy of the catalogue and the outcome until it posts
     // kImportDone; the window's thread joins it before reading them.
-    worker_ = std::thread([this, window, into, chosen = std::move(chosen)] {
+    worker_ = std::thread([this, window, into, chosen = std::move(chosen)]() mutable {
         {
             const platform::ComApartment com;
             try {
@@ -293,13 +319,29 @@ void ImportDialog::OnImport() {
                     if (!progressPosted_.exchange(true)) PostMessageW(window, kImportProgress, 0, 0);
                     return !cancel_.load();
                 };
-                outcome_ = ImportFolders(setup_.catalogue, chosen, into, setup_.programFolder, progress);
+                bool cancelled = false;
+                if (!setup_.folder.empty()) {
+                    if (setup_.listing) setup_.listing();
+                    ScanControl control;
+                    control.cancelled = [this] { return cancel_.load(); };
+                    ScanResult scanned = ScanImportFolder(setup_.folder, control);
+                    chosen = std::move(scanned.folders);
+                    cancelled = scanned.cancelled;
+                    outcome_.leftOut = scanned.leftOut;
+                }
+                if (cancelled) {
+                    outcome_.cancelled = true;
+                } else {
+                    const std::size_t leftOut = outcome_.leftOut;
+                    outcome_ = ImportFolders(setup_.catalogue, chosen, into, setup_.programFolder, progress);
+                    outcome_.leftOut = leftOut;
+                }
             } catch (const std::exception&) {
                 // Out of memory halfway: nothing of it is taken.
                 outcome_.cancelled = true;
             }
         }
-        PostMessageW(window, kImportDone, 0, 0);
+        EndWork(window, kImportDone);
     });
 }
 
@@ -333,19 +375,19 @@ void ImportDialog::OnDone() {
     if (finished) finished(std::move(changed), outcome);
 }
 
-void ImportDialog::StopWorker() {
-    if (!worker_.joinable()) return;
-    cancel_ = true;
-    worker_.join();
-}
-
 void ImportDialog::OnDestroy() {
-    StopWorker();
-    if (!delivered_) {
-        // An import that never reached the editor: the pictures it wrote go with it.
-        for (const std::wstring& name : outcome_.icons)
-            platform::DeleteConfined(setup_.programFolder, setup_.programFolder / L"icon" / name);
-        outcome_.icons.clear();
+    // The window goes at once: a worker still listing or importing is told to stop and
+    // left to end by itself (the object waits for it when it goes).
+    cancel_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(ending_);
+        abandoned_ = true;
+        // Ended, with its notice still on the way: its outcome is here to drop.
+        if (endPosted_ && !delivered_) {
+            for (const std::wstring& name : outcome_.icons)
+                platform::DeleteConfined(setup_.programFolder, setup_.programFolder / L"icon" / name);
+            outcome_.icons.clear();
+        }
     }
     if (!closedTold_ && setup_.closed) {
         closedTold_ = true;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -38,10 +39,21 @@ public:
         // Called on the worker after each step of the import, before it looks whether to
         // go on; tests hold the import there.
         std::function<void(int done, int total)> watch;
+        // Called on the worker before it lists the sources (or scans `folder`); tests hold
+        // the listing there.
+        std::function<void()> listing;
+        // Set: no choosing; the window scans this folder and its sub-folders and imports
+        // what it finds into category `into` (0-based; -1: one category per folder) at once.
+        std::filesystem::path folder;
+        int into = -1;
     };
 
     ImportDialog() = default;
+    // Waits for a worker the window left running when it closed.
     ~ImportDialog() override;
+
+    // The worker has ended (or never ran): the object can go without a wait.
+    bool WorkerEnded() const { return !worker_.joinable() || workerEnded_.load(); }
 
     // Shows the window over `owner` and starts listing the sources on the worker.
     bool Create(HINSTANCE instance, HWND owner, Setup setup);
@@ -71,10 +83,15 @@ private:
     // The boxes after a click or a key: a folder the user changed takes its items along.
     void FollowFolderChecks();
     void OnImport();
+    // Shows the import under way and starts it on the worker: the chosen folders, or,
+    // when none are given, what a scan of the set-up's folder finds.
+    void StartImport(std::vector<ImportFolder> chosen, int into);
+    // The worker's last act: tells the window, unless the window is gone; then what it
+    // wrote is removed, as nothing will take it.
+    void EndWork(HWND window, UINT notice);
     void OnCancel();
     void OnProgress();
     void OnDone();
-    void StopWorker();
     std::vector<ImportFolder> ChosenFolders() const;
 
     Setup setup_;
@@ -94,6 +111,10 @@ private:
     // Written by the listing worker, read once it is joined.
     std::vector<std::pair<std::wstring, std::vector<ListedFolder>>> listing_;
     std::vector<bool> checks_;
+    std::atomic<bool> workerEnded_{false};
+    std::mutex ending_;       // between the worker's end and the window's
+    bool abandoned_ = false;  // the window is gone: the worker delivers nothing
+    bool endPosted_ = false;  // the worker told the window it ended
     bool delivered_ = false;   // the import's outcome went to `finished`
     bool closedTold_ = false;  // `closed` was called
 };

@@ -47,25 +47,38 @@ std::vector<std::wstring> Arguments() {
     return arguments;
 }
 
-// How long a second start waits for the open editor to take its request; an import of a
-// large folder tree takes longer.
+// How long a second start waits for the open editor to take its request (an import is
+// taken at once and runs on the editor's worker; its outcome follows when it ends).
 constexpr UINT kRequestWaitMs = 60000;
-constexpr UINT kImportWaitMs = 600000;
-
-// Hands the request's bytes to the open editor; its reply, or nothing when it did not answer.
-std::optional<DWORD_PTR> SendRequest(HWND other, ULONG_PTR tag, std::string bytes, UINT waitMs) {
-    COPYDATASTRUCT data{tag, static_cast<DWORD>(bytes.size()), bytes.data()};
-    DWORD_PTR reply = 0;
-    if (!SendMessageTimeoutW(other, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, waitMs,
-                             &reply))
-        return std::nullopt;
-    return reply;
-}
 
 // The exit code an editor replied with (its ExitCode plus one; 0: not handled).
 int ExitCodeOf(std::optional<DWORD_PTR> reply) {
     return reply && *reply != 0 ? static_cast<int>(*reply - 1) : listedit::kExitFailed;
 }
+
+// Hands the request's bytes to the open editor; its reply, or nothing when it did not answer.
+std::optional<DWORD_PTR> SendRequest(HWND other, ULONG_PTR tag, std::string bytes, UINT waitMs,
+                                     HWND replyTo = nullptr) {
+    COPYDATASTRUCT data{tag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    DWORD_PTR reply = 0;
+    if (!SendMessageTimeoutW(other, WM_COPYDATA, reinterpret_cast<WPARAM>(replyTo), reinterpret_cast<LPARAM>(&data),
+                             SMTO_ABORTIFHUNG, waitMs, &reply))
+        return std::nullopt;
+    return reply;
+}
+
+// An /add or /import handed to the open editor: its reply, or, when the request waits its
+// turn there, the outcome it has once it has run (as long as that editor lives).
+int SendWaitingRequest(HWND other, ULONG_PTR tag, std::string bytes, UINT waitMs) {
+    listedit::RequestReplyWindow replies;
+    const auto reply = SendRequest(other, tag, std::move(bytes), waitMs, replies.hwnd());
+    if (!reply || *reply != static_cast<DWORD_PTR>(listedit::kRequestPending)) return ExitCodeOf(reply);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(other, &processId);
+    const platform::UniqueKernelHandle editor(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return replies.Wait(editor.get()).value_or(listedit::kExitFailed);
+}
+
 
 // Another editor has this catalogue: bring it forward and hand it the request.
 int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& command) {
@@ -86,9 +99,9 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::absolute(command.path, error);
         if (error) return kExitBadPath;
-        return ExitCodeOf(SendRequest(other, kImportRequestTag,
-                                      PackImportRequest({folder.wstring(), command.category, command.save}),
-                                      kImportWaitMs));
+        return SendWaitingRequest(other, kImportRequestTag,
+                                  PackImportRequest({folder.wstring(), command.category, command.save}),
+                                  kRequestWaitMs);
     }
     if (command.mode != StartCommand::Mode::kAdd) return kExitOk;
     AddRequest request{command.path, command.category, command.save};
@@ -96,7 +109,7 @@ int HandOver(const listedit::EditorLock& lock, const listedit::StartCommand& com
     wchar_t full[MAX_PATH * 4];
     const DWORD length = GetFullPathNameW(request.path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
     if (length > 0 && length < std::size(full)) request.path.assign(full, length);
-    return ExitCodeOf(SendRequest(other, kAddRequestTag, PackAddRequest(request), kRequestWaitMs));
+    return SendWaitingRequest(other, kAddRequestTag, PackAddRequest(request), kRequestWaitMs);
 }
 
 int Run(HINSTANCE instance, picture::Pipeline& pictures) {

@@ -173,6 +173,12 @@ MainWindow::MainWindow(Inputs inputs, Effects effects)
 
 MainWindow::~MainWindow() {
     SaveUsageNow();
+    // Nothing of the catalogue's watch or read outlives the window.
+    watch_.Stop();
+    if (catalogueReader_.joinable()) catalogueReader_.join();
+    MSG read{};
+    while (hwnd() && PeekMessageW(&read, hwnd(), kCatalogueRead, kCatalogueRead, PM_REMOVE))
+        delete reinterpret_cast<ListsRead*>(read.lParam);
     if (OldWndProc && hwnd())
         RemoveHotKey(hwnd());
     OldWndProc = nullptr;
@@ -372,19 +378,7 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     // One read serves every entry: the settings file does not change meanwhile.
     const int lbcps = settings_.loadinia(L"lbcps");
     bl_.BeginUpdate();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        core::CategoryLine category = core::ParseCategoryLine(lines[i]);
-        controls::SidebarTool& tool = categories->AddTool(1, L"tBold");
-        tool.SetId(core::kCategoryIdBase + static_cast<int>(i) + 1);
-        tool.SetCaption(std::move(category.caption));
-        tool.SetMember30(0);
-        // Decoded when the entry is first drawn: most of a long list is never seen.
-        if (const auto file = catalogue::IconPath(values_.programFolder, category.picture))
-            tool.SetPictureFile(file->wstring());
-        tool.SetMember22(3);
-        tool.SetMember24(lbcps);
-        tool.SetMember74(L"6");
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i) SetCategoryTool(categories->AddTool(1, L"tBold"), i, lines[i], lbcps);
     bl_.EndUpdate();
     // The first paint comes once the start-up is done: it may wait for the pictures of the
     // category shown and of the sidebar rows in view, within the budget, so a usual
@@ -396,16 +390,28 @@ void MainWindow::AddCategories(const std::vector<std::wstring_view>& lines) {
     }
 }
 
+void MainWindow::SetCategoryTool(controls::SidebarTool& tool, std::size_t index, std::wstring_view line, int lbcps) {
+    core::CategoryLine category = core::ParseCategoryLine(line);
+    tool.SetId(core::kCategoryIdBase + static_cast<int>(index) + 1);
+    if (tool.Caption() != category.caption) tool.SetCaption(std::move(category.caption));
+    tool.SetMember30(0);
+    // Decoded when the entry is first drawn: most of a long list is never seen.
+    const auto file = catalogue::IconPath(values_.programFolder, category.picture);
+    const std::wstring path = file ? file->wstring() : std::wstring();
+    if (tool.PictureFile() != path) tool.SetPictureFile(path);
+    tool.SetMember22(3);
+    tool.SetMember24(lbcps);
+    tool.SetMember74(L"6");
+}
+
 void MainWindow::loadlist(int starts) {
     // The identifier can come from the command line, anywhere in the int range.
     const std::optional<int> category = core::CategoryOfId(starts, values_.CategoryCount());
     const auto entries = category ? core::LaunchEntries(values_.RunText[static_cast<std::size_t>(*category)])
                                   : std::vector<std::optional<core::LaunchEntry>>(core::kButtonCount);
     shownCategoryId_ = starts;
-    // Pictures of the category no longer shown that no worker started are not decoded;
-    // other neighbours now: planned again when idle time comes.
-    ++fillNumber_;
-    gridPictures_.DropWaiting();
+    BeginFill();
+    // Other neighbours now: planned again when idle time comes.
     aheadPictures_.DropWaiting();
     idlePlanned_ = false;
     platform::DriveKinds drives;
@@ -427,6 +433,14 @@ void MainWindow::loadlist(int starts) {
 bool MainWindow::IdleWorkLeft() const {
     // Visibility and the minimised state are kept in the process: no system call.
     return !idlePlanned_ && hwnd() && IsWindowVisible(hwnd()) && !IsIconic(hwnd());
+}
+
+void MainWindow::BeginFill() {
+    // A picture asked for by an earlier filling (a category, or the results of an earlier
+    // find) is never drawn on a button of this one, and those no worker started are not
+    // decoded.
+    ++fillNumber_;
+    gridPictures_.DropWaiting();
 }
 
 bool MainWindow::IdleStep() {
@@ -663,6 +677,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CONTEXTMENU:
             if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
             return Window::HandleMessage(message, wParam, lParam);
+        case kCatalogueChanged:
+            OnCatalogueChanged();
+            return 0;
+        case kCatalogueRead:
+            OnCatalogueRead(std::unique_ptr<ListsRead>(reinterpret_cast<ListsRead*>(lParam)));
+            return 0;
+        case WM_TIMER:
+            if (wParam != kCatalogueQuietTimer) return Window::HandleMessage(message, wParam, lParam);
+            KillTimer(hwnd(), kCatalogueQuietTimer);
+            OnCatalogueQuiet();
+            return 0;
         case WM_DPICHANGED:
             // A DPI Windows never uses is ignored; a usable one reaches OnDpiChanged.
             if (!controls::ReadDpiChange(wParam, lParam)) return 0;

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bottombar/QuickSwitchPanel.h"
@@ -26,10 +27,12 @@
 #include "tray/TrayIcon.h"
 #include "window/Window.h"
 #include "core/Find.h"
+#include "core/CatalogueFollow.h"
 #include "core/GridNavigation.h"
 #include "core/ListText.h"
 #include "core/MonitorPlacement.h"
 #include "mainmod/mainmod.h"
+#include "mainwindow/CatalogueWatch.h"
 #include "mainwindow/FindBox.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/OptionsWindow.h"
@@ -116,6 +119,19 @@ public:
     void loadlist(int starts);
     // Shows the window (and brings it forward).
     void ShowMain();
+    // Follows the catalogue on disk from now on: when the lists in the program folder's
+    // ini folder change, they are read again once settled and shown in place. Nothing of
+    // the start runs again.
+    void FollowCatalogue();
+    bool FollowingCatalogue() const { return watch_.Watching(); }
+    // Shows these lists in place of those shown: the sidebar's categories and the grid
+    // change; the category shown stays (by its position, or the last one when it went
+    // away), as do the focus and the find box's text. Pictures whose files did not change
+    // come from the cache.
+    void TakeCatalogue(std::wstring itemList, std::vector<std::wstring> runs);
+    // How many times lists read again were shown, and read without being shown (unreadable).
+    int CatalogueShows() const { return catalogueShows_; }
+    int CatalogueRefusals() const { return catalogueRefusals_; }
     // Restores the window procedure, releases the hot key, removes the tray icon and
     // ends the program.
     void ExitRoutine();
@@ -226,6 +242,16 @@ private:
     void Load();
     void Layout(int dpi);
     void ShowMessage(const std::wstring& text, UINT flags);
+    // A new filling of the grid: pictures asked for by the one before are dropped.
+    void BeginFill();
+    // The catalogue's watch said a list changed; the quiet time's timer ran out; a read ended.
+    void OnCatalogueChanged();
+    void OnCatalogueQuiet();
+    void OnCatalogueRead(std::unique_ptr<ListsRead> read);
+    // Sets the timer for the quiet time left, or starts the read when it has passed.
+    void FollowCatalogueOn();
+    // A category's sidebar entry as its line of ItemList.ini says (category `index`, 0-based).
+    void SetCategoryTool(controls::SidebarTool& tool, std::size_t index, std::wstring_view line, int lbcps);
     void PlanIdleDecoding();
     void GridPictureArrived(std::uint64_t tag, std::optional<picture::Picture> picture);
     // `drives` answers for the whole fill: the kinds of the drives the launchers name.
@@ -312,6 +338,12 @@ private:
     bottombar::QuickSwitchPanel panel_;
     FindBox find_;
     controls::TrayIcon tray_;
+    // Following the catalogue on disk: the watch, when to read, and the read under way.
+    CatalogueWatch watch_;
+    core::CatalogueFollow follow_;
+    std::thread catalogueReader_;
+    int catalogueShows_ = 0;
+    int catalogueRefusals_ = 0;
     HICON icon_ = nullptr;       // shared: the system frees it with the program
     HICON smallIcon_ = nullptr;
 };

@@ -246,6 +246,7 @@ void MainWindow::RefreshFind() {
     } else {
         for (const core::FindHit& hit : findIndex_->Find(text, FindScores())) hits.push_back(hit.entry);
     }
+    BeginFill();
     platform::DriveKinds drives;
     for (int i = 0; i < core::kButtonCount; ++i) {
         auto& button = shellA_[static_cast<std::size_t>(i)];

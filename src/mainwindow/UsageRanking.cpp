@@ -1,7 +1,7 @@
 // What the user starts most comes first in the find box; the grid's places never change.
 #include "core/ImportPlan.h"
 #include "core/LaunchCounts.h"
-#include "mainmod/CatalogFiles.h"
+#include "catalogue/CatalogueFiles.h"
 #include "mainwindow/MainWindow.h"
 
 namespace mainwindow {
@@ -32,7 +32,7 @@ void MainWindow::EnsureFindIndex() {
     findKeys_.reserve(findIndex_->Entries().size());
     // Keyed as a start records them: the entry resolved and expanded as it is started.
     for (const core::CatalogueEntry& e : findIndex_->Entries()) {
-        const core::LaunchEntry resolved = mainmod::ResolvedEntry(values_.programFolder, e.entry);
+        const core::LaunchEntry resolved = catalogue::ResolvedEntry(values_.programFolder, e.entry);
         findKeys_.push_back(core::LaunchKey(resolved.path, resolved.arguments));
     }
     scoresMade_ = false;

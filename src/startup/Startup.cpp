@@ -52,6 +52,8 @@ int RunProgram(const std::wstring& commandArguments) {
     api().Wait(10);
     const auto form = loading.loadlb();
     loading.Unload();
+    // From here on the lists on disk are followed: a change shows without a new start.
+    if (form) form->FollowCatalogue();
 
     MSG msg{};
     for (;;) {

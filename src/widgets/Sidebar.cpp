@@ -157,6 +157,20 @@ void Sidebar::ToolAdded(SidebarTool& tool) {
     InsertRow(rows_.AddEntry(tool.band_.band_.position_, tool.band_.position_), tool, tool.caption_);
 }
 
+void Sidebar::ToolRemoving(SidebarTool& tool) {
+    HWND list = ListWindow();
+    if (list) {
+        if (list_)
+            list_->ForgetPointer();
+        const int row = rows_.RemoveLastEntry(tool.band_.band_.position_, tool.band_.position_);
+        SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    }
+    if (tool.rowKey_ > 0 && static_cast<std::size_t>(tool.rowKey_) <= keyed_.size())
+        keyed_[static_cast<std::size_t>(tool.rowKey_) - 1] = nullptr;
+    if (tool.pictureTag_ > 0 && tool.pictureTag_ <= pictureAskers_.size())
+        pictureAskers_[static_cast<std::size_t>(tool.pictureTag_) - 1] = nullptr;
+}
+
 void Sidebar::ToolCaptionChanged(SidebarTool& tool) {
     HWND list = ListWindow();
     const int row = RowOf(tool);

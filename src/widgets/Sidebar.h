@@ -116,6 +116,7 @@ class SidebarTool : public SidebarNode {
     // files when a dozen are seen. Until it comes the entry shows no picture. An empty
     // path means no picture.
     void SetPictureFile(std::wstring path);
+    const std::wstring& PictureFile() const { return pictureFile_; }
     bool HasPicture() const { return GetPicture().has_value(); }
     const std::optional<picture::Picture>& GetPicture() const;
     // True while the picture file was asked for and has not come yet.
@@ -151,6 +152,9 @@ class SidebarChildBand : public SidebarNode {
 
     // Appends a tool (see the header comment for number and name).
     SidebarTool& AddTool(int number, const std::wstring& name);
+    // Takes away the tools from position `count` on, with their rows: the band keeps its
+    // first `count` tools.
+    void KeepTools(std::size_t count);
     std::size_t ToolCount() const { return tools_.size(); }
     // i < ToolCount(); throws std::out_of_range otherwise.
     SidebarTool& Tool(std::size_t i) { return tools_.at(i); }
@@ -253,6 +257,8 @@ class Sidebar : public Window, public AccessibleSource, public SkinnedControl {
     void BandAdded(SidebarBand& band);
     void ChildBandAdded(SidebarChildBand& child);
     void ToolAdded(SidebarTool& tool);
+    // The tool is about to go: its row, its key and its picture requests go first.
+    void ToolRemoving(SidebarTool& tool);
     void ToolCaptionChanged(SidebarTool& tool);
     void ToolHeightChanged(SidebarTool& tool);
     void ToolLookChanged(SidebarTool& tool);
@@ -283,9 +289,9 @@ class Sidebar : public Window, public AccessibleSource, public SkinnedControl {
     core::SidebarRows rows_;
     // The row being inserted: WM_MEASUREITEM comes before the row has its item data.
     int measuringRow_ = -1;
-    // Nodes by row key (key k at k - 1); nodes live as long as the sidebar.
+    // Nodes by row key (key k at k - 1); null for a tool taken away.
     std::vector<const SidebarNode*> keyed_;
-    // Tools that asked for a picture, by tag (tag t at t - 1); they live as long as the sidebar.
+    // Tools that asked for a picture, by tag (tag t at t - 1); null for a tool taken away.
     std::vector<const SidebarTool*> pictureAskers_;
     picture::PictureRequests pictures_;
     std::unique_ptr<List> list_;

@@ -55,7 +55,7 @@ const std::optional<picture::Picture>& SidebarTool::GetPicture() const {
 
 void Sidebar::PictureArrived(std::uint64_t tag, const std::wstring& path, int side,
                              std::optional<picture::Picture> picture) {
-    if (tag == 0 || tag > pictureAskers_.size())
+    if (tag == 0 || tag > pictureAskers_.size() || !pictureAskers_[static_cast<std::size_t>(tag) - 1])
         return;
     const SidebarTool& tool = *pictureAskers_[static_cast<std::size_t>(tag) - 1];
     // Only what the tool still waits for: its file or the size may have changed since.

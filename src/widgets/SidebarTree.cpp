@@ -53,6 +53,13 @@ SidebarTool& SidebarChildBand::AddTool(int number, const std::wstring& name) {
     return tool;
 }
 
+void SidebarChildBand::KeepTools(std::size_t count) {
+    while (tools_.size() > count) {
+        band_.Owner().ToolRemoving(tools_.back());
+        tools_.pop_back();
+    }
+}
+
 SidebarBand::SidebarBand(SidebarKey, Sidebar& owner, std::size_t position, std::wstring name,
                          std::wstring caption)
     : SidebarNode(Kind::Band),

@@ -82,6 +82,21 @@ TEST(SidebarRows, AnAdditionTakesTheRowBelowItsSiblings) {
     EXPECT_EQ(SidebarRows().AddBand(), 0);
 }
 
+TEST(SidebarRows, TheLastEntryOfAChildBandCanBeTakenAway) {
+    SidebarRows rows = MainShape();
+    // The first child band's third entry (row 4) goes; what was below moves up by one.
+    EXPECT_EQ(rows.RemoveLastEntry(0, 0), 4);
+    EXPECT_EQ(rows.EntryCount(0, 0), 2u);
+    EXPECT_EQ(rows.RowOfChildBand(0, 1), 4);
+    EXPECT_EQ(rows.RowCount(), 11);
+    EXPECT_EQ(rows.RemoveLastEntry(0, 0), 3);
+    EXPECT_EQ(rows.RemoveLastEntry(0, 0), 2);
+    EXPECT_THROW(rows.RemoveLastEntry(0, 0), std::out_of_range) << "nothing left to take";
+    EXPECT_EQ(rows.RowCount(), 9);
+    // Added again below the band's header.
+    EXPECT_EQ(rows.AddEntry(0, 0), 2);
+}
+
 TEST(SidebarRows, PositionsThatDoNotExistAreRefused) {
     SidebarRows rows = MainShape();
     EXPECT_THROW(rows.AddChildBand(2), std::out_of_range);

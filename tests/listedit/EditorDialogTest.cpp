@@ -38,7 +38,9 @@
 #include "resource.h"
 #include "window/DrawKit.h"
 #include "window/Window.h"
+#include "EditorRequests.h"
 #include "FilePicker.h"
+#include "platform/CodePage.h"
 #include "ImageLists.h"
 #include "platform/Handles.h"
 
@@ -102,6 +104,17 @@ protected:
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+    }
+    // Delivers messages until `done` holds; false when it does not within the hang guard.
+    template <typename Done>
+    static bool PumpUntil(Done done) {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > 60000) return false;  // hang guard only
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            Pump();
+        }
+        return true;
     }
     HWND Window() const { return editor_->hwnd(); }
     HWND Item(int id) const { return GetDlgItem(Window(), id); }
@@ -652,24 +665,164 @@ TEST_F(EditorDialogTest, ARequestHandedOverWhileAQuestionWaitsIsQueuedAndSurvive
     ASSERT_EQ(versions.size(), 1u);
     Type(IDC_ENTRY_TOOLTIP, L"unsaved");
     const std::wstring tool = (dir_ / L"tool.exe").wstring();
-    int reply = -1;
+    LRESULT reply = -1;
+    listedit::RequestReplyWindow replies;
     // The request comes while "discard the changes?" waits; the restore then reloads.
     whileAsking_ = [&] {
         std::string bytes = listedit::PackAddRequest({tool, 2, true});
         COPYDATASTRUCT data{listedit::kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
-        reply = static_cast<int>(SendMessageW(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data))) - 1;
+        reply = SendMessageW(Window(), WM_COPYDATA, reinterpret_cast<WPARAM>(replies.hwnd()),
+                             reinterpret_cast<LPARAM>(&data));
     };
     answer_ = IDYES;
     ASSERT_TRUE(editor_->RestoreVersion(versions[0].folder));
-    EXPECT_EQ(reply, listedit::kExitNotSaved);  // taken, not yet done
+    EXPECT_EQ(reply, listedit::kRequestPending);  // taken, not yet done
     EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
-    Pump();
-    // After the restore's reload, the request is carried out, and saved: nothing unsaved.
+    ASSERT_TRUE(PumpUntil([&] { return replies.Outcome().has_value(); }));
+    // After the restore's reload, the request is carried out, and saved: nothing unsaved;
+    // its sender hears just that.
+    EXPECT_EQ(replies.Outcome(), listedit::kExitOk);
     const auto entries = SavedEntries(2);
     ASSERT_TRUE(entries[1]);
     EXPECT_EQ(entries[1]->caption, L"tool");
     EXPECT_EQ(dir_.Read(L"ini/run1.ini"), kRun1);
     EXPECT_FALSE(editor_->Modified());
+}
+
+TEST_F(EditorDialogTest, AHandedOverRequestWithNowhereToHearItsOutcomeIsRefusedWhileTheWindowWaits) {
+    Open();
+    const std::wstring tool = (dir_ / L"tool.exe").wstring();
+    const std::string run2 = dir_.Read(L"ini/run2.ini");
+    int addReply = -1;
+    int importReply = -1;
+    whileAsking_ = [&] {
+        std::string bytes = listedit::PackAddRequest({tool, 2, true});
+        COPYDATASTRUCT data{listedit::kAddRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+        addReply = static_cast<int>(SendMessageW(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data))) - 1;
+        std::string folder = listedit::PackImportRequest({(dir_ / L"icon").wstring(), 1, true});
+        COPYDATASTRUCT importData{listedit::kImportRequestTag, static_cast<DWORD>(folder.size()), folder.data()};
+        importReply =
+            static_cast<int>(SendMessageW(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&importData))) - 1;
+    };
+    answer_ = IDNO;
+    ChooseCategory(0);
+    Click(IDC_CATEGORY_REMOVE);
+    Pump();
+    EXPECT_EQ(addReply, listedit::kExitFailed);
+    EXPECT_EQ(importReply, listedit::kExitFailed);
+    EXPECT_EQ(dir_.Read(L"ini/run2.ini"), run2);
+    EXPECT_FALSE(editor_->Modified());
+}
+
+// A handed-over /import arriving while each kind of box waits: it waits its turn, runs
+// when the box is done (on the import window's worker), and its sender hears what it did.
+TEST_F(EditorDialogTest, AHandedOverImportWaitsForEachBoxAndItsSenderHearsWhatHappened) {
+    struct Box {
+        const char* name;
+        int answer;
+        std::function<void()> open;       // opens the box; the request comes while it waits
+        std::vector<std::wstring> after;  // the categories at the end
+        int outcome;
+        bool windowStays;
+    };
+    const std::wstring tools = platform::FromAnsi(std::string(kTools));
+    const std::wstring games = platform::FromAnsi(std::string(kGames));
+    const Box boxes[] = {
+        // "remove category 工具?": the Yes removes the category asked about, not the new one.
+        {"remove category", IDYES, [&] { ChooseCategory(0); Click(IDC_CATEGORY_REMOVE); }, {games, L"imp"},
+         listedit::kExitOk, true},
+        {"remove entry", IDNO, [&] { ChooseCategory(0); ChooseSlot(0); Click(IDC_ENTRY_REMOVE); },
+         {tools, games, L"imp"}, listedit::kExitOk, true},
+        {"discard changes, cancelled", IDCANCEL, [&] { Type(IDC_ENTRY_TOOLTIP, L"x"); editor_->Close(); },
+         {tools, games, L"imp"}, listedit::kExitOk, true},
+        // The window goes without the changes: nothing is imported, and the sender hears it.
+        {"discard changes, dropped", IDNO, [&] { Type(IDC_ENTRY_TOOLTIP, L"x"); editor_->Close(); }, {},
+         listedit::kExitFailed, false},
+        {"file picker", IDOK, [&] { Click(IDC_ENTRY_PATH_BROWSE); }, {tools, games, L"imp"}, listedit::kExitOk, true},
+        {"earlier versions", IDOK, [&] { Click(IDC_HISTORY); }, {tools, games, L"imp"}, listedit::kExitOk, true},
+        {"restore a version", IDNO,
+         [&] {
+             Type(IDC_ENTRY_CAPTION, L"改名");
+             ASSERT_TRUE(editor_->Save());
+             const auto versions = listedit::ListHistory(dir_ / L"ini");
+             ASSERT_FALSE(versions.empty());
+             // "discard the unsaved changes to restore?": No.
+             Type(IDC_ENTRY_TOOLTIP, L"x");
+             editor_->RestoreVersion(versions[0].folder);
+         },
+         {tools, games, L"imp"}, listedit::kExitOk, true},
+    };
+    dir_.Write(L"imp\\a.exe", "MZ");
+    dir_.Write(L"imp\\b.exe", "MZ");
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        editor_.reset();
+        Pump();
+        dir_.Write(L"ini/ItemList.ini", kItemList);
+        dir_.Write(L"ini/run1.ini", kRun1);
+        dir_.Write(L"ini/run2.ini", kRun2);
+        Open();
+        editor_->SetFilePicker([&](HWND, const listedit::FileChoice&) -> std::optional<std::wstring> {
+            if (whileAsking_) std::exchange(whileAsking_, nullptr)();
+            return std::nullopt;
+        });
+        listedit::RequestReplyWindow replies;
+        LRESULT reply = -1;
+        int countWhileWaiting = -1;
+        whileAsking_ = [&] {
+            std::string bytes = listedit::PackImportRequest({(dir_ / L"imp").wstring(), 0, false});
+            COPYDATASTRUCT data{listedit::kImportRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+            reply = SendMessageW(Window(), WM_COPYDATA, reinterpret_cast<WPARAM>(replies.hwnd()),
+                                 reinterpret_cast<LPARAM>(&data));
+            countWhileWaiting = editor_->catalogue().Count();
+        };
+        answer_ = box.answer;
+        const int countBefore = editor_->catalogue().Count();
+        box.open();
+        EXPECT_EQ(whileAsking_, nullptr) << "the box was not opened";
+        EXPECT_EQ(reply, listedit::kRequestPending);
+        EXPECT_EQ(countWhileWaiting, countBefore);  // nothing imported while the box waited
+        ASSERT_TRUE(PumpUntil([&] { return replies.Outcome().has_value(); }));
+        EXPECT_EQ(replies.Outcome(), box.outcome);
+        EXPECT_EQ(IsWindow(Window()) != FALSE, box.windowStays);
+        if (!box.windowStays) continue;
+        std::vector<std::wstring> categories;
+        for (int c = 0; c < editor_->catalogue().Count(); ++c)
+            categories.push_back(editor_->catalogue().Category(c).caption);
+        EXPECT_EQ(categories, box.after);
+        EXPECT_EQ(editor_->ImportWindow(), nullptr);
+    }
+}
+
+TEST_F(EditorDialogTest, AHandedOverImportWaitsForTheImportWindow) {
+    dir_.Write(L"imp\\a.exe", "MZ");
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    editor_->SetImportSetup([this](listedit::ImportDialog::Setup& setup) {
+        setup.sources = {{L"src", {dir_ / L"imp"}}};
+    });
+    ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
+    Pump();
+    Click(IDC_ENTRY_IMPORT);
+    listedit::ImportDialog* dialog = editor_->ImportWindow();
+    ASSERT_NE(dialog, nullptr);
+    const HWND window = dialog->hwnd();
+    listedit::RequestReplyWindow replies;
+    std::string bytes = listedit::PackImportRequest({(dir_ / L"imp").wstring(), 0, true});
+    COPYDATASTRUCT data{listedit::kImportRequestTag, static_cast<DWORD>(bytes.size()), bytes.data()};
+    EXPECT_EQ(SendMessageW(Window(), WM_COPYDATA, reinterpret_cast<WPARAM>(replies.hwnd()),
+                           reinterpret_cast<LPARAM>(&data)),
+              listedit::kRequestPending);
+    Pump();
+    EXPECT_EQ(editor_->ImportWindow(), dialog);  // the user's window stays the one open
+    EXPECT_FALSE(replies.Outcome());
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return replies.Outcome().has_value(); }));
+    // Imported and saved: nothing else was unsaved.
+    EXPECT_EQ(replies.Outcome(), listedit::kExitOk);
+    EXPECT_FALSE(editor_->Modified());
+    const auto saved = listedit::LoadCatalogue(dir_ / L"ini");
+    ASSERT_EQ(saved.catalogue.Count(), 3);
+    EXPECT_EQ(saved.catalogue.Category(2).caption, L"imp");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +83,7 @@ protected:
         editor_->SetImportSetup([this, sources](ImportDialog::Setup& setup) {
             setup.sources = sources;
             setup.watch = watch_;
+            setup.listing = listing_;
         });
         ASSERT_TRUE(editor_->Create(GetModuleHandleW(nullptr)));
         Pump();
@@ -179,6 +182,7 @@ protected:
     std::unique_ptr<EditorDialog> editor_;
     std::vector<std::wstring> prompts_;
     std::function<void(int, int)> watch_;
+    std::function<void()> listing_;
 };
 
 TEST_F(ImportDialogTest, ListsTheFoldersAsATreeWithWhatIsInTheCatalogueUnchecked) {
@@ -351,6 +355,102 @@ TEST_F(ImportDialogTest, TheEditorGoingTakesTheImportWindowAndItsWorkerAlong) {
     EXPECT_FALSE(IsWindow(dialog));
     // Nothing was saved.
     EXPECT_EQ(listedit_test::ListFiles(dir_ / L"ini"), before);
+}
+
+TEST_F(ImportDialogTest, ClosingTheWindowWhileTheListingIsHeldAnswersAtOnce) {
+    const HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(held && release);
+    std::atomic<bool> listingReleased{false};
+    listing_ = [&] {
+        SetEvent(held);
+        WaitForSingleObject(release, 60000);  // hang guard only
+        listingReleased = true;
+    };
+    Open(StartMenuAndDesktop());
+    SendMessageW(editor_->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_ENTRY_IMPORT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(editor_->hwnd(), IDC_ENTRY_IMPORT)));
+    ImportDialog* dialog = editor_->ImportWindow();
+    ASSERT_NE(dialog, nullptr);
+    const HWND window = dialog->hwnd();
+    ASSERT_EQ(WaitForSingleObject(held, 60000), WAIT_OBJECT_0);
+    // Should the close wait for the worker, the worker would be let go by this thread only
+    // after a long while: the close must come back while the listing is still held.
+    std::thread watchdog([&] {
+        if (WaitForSingleObject(release, 30000) == WAIT_TIMEOUT) SetEvent(release);
+    });
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    const bool answeredWhileHeld = !listingReleased.load();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(editor_->ImportWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(editor_->hwnd()));
+    SetEvent(release);
+    watchdog.join();
+    EXPECT_TRUE(answeredWhileHeld);
+    // The listing ends by itself and delivers nothing; the editor opens a new window later.
+    Pump();
+    EXPECT_EQ(editor_->catalogue().Count(), 2);
+    EXPECT_FALSE(editor_->Modified());
+    listing_ = nullptr;
+    EXPECT_NE(OpenImport(), nullptr);
+    CloseHandle(held);
+    CloseHandle(release);
+}
+
+TEST_F(ImportDialogTest, AFolderImportRunsOnTheWorkerWithProgressAndCancel) {
+    const HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(reached && go);
+    watch_ = [&](int done, int) {
+        if (done != 1) return;
+        SetEvent(reached);
+        WaitForSingleObject(go, 60000);  // hang guard only
+    };
+    Open(StartMenuAndDesktop());
+    const auto before = listedit_test::ListFiles(dir_ / L"ini");
+    // Called as a handed-over /import is: the window answers while the worker holds.
+    bool told = false;
+    const auto started = editor_->ImportFolder((dir_ / L"src\\user").wstring(), -1, false,
+                                               [&](const EditorDialog::AddOutcome&) { told = true; });
+    EXPECT_TRUE(started.started);
+    ImportDialog* dialog = editor_->ImportWindow();
+    ASSERT_NE(dialog, nullptr);
+    const HWND window = dialog->hwnd();
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, IDC_IMPORT_PROGRESS)));
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(reached, 0) == WAIT_OBJECT_0; }));
+    Click(window, IDCANCEL);
+    SetEvent(go);
+    EXPECT_TRUE(PumpUntil([&] { return Finished(); }));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(editor_->catalogue().Count(), 2);
+    EXPECT_EQ(listedit_test::ListFiles(dir_ / L"ini"), before);
+    CloseHandle(reached);
+    CloseHandle(go);
+}
+
+TEST_F(ImportDialogTest, TheBoundOfAScanSaysHowManyFilesItLeftOut) {
+    struct Case {
+        std::size_t bound;
+        std::size_t taken;
+        std::size_t leftOut;
+    };
+    // src\user holds root.exe, Tools\Alpha.url and Tools\zeta.exe: three importable files.
+    const Case cases[] = {{10, 3, 0}, {3, 3, 0}, {2, 2, 1}, {1, 1, 2}};
+    for (const Case& c : cases) {
+        listedit::ScanControl control;
+        control.maxFiles = c.bound;
+        const listedit::ScanResult result = listedit::ScanImportFolder(dir_ / L"src\\user", control);
+        std::size_t taken = 0;
+        for (const auto& folder : result.folders) taken += folder.files.size();
+        EXPECT_EQ(taken, c.taken) << c.bound;
+        EXPECT_EQ(result.leftOut, c.leftOut) << c.bound;
+        EXPECT_FALSE(result.cancelled);
+    }
+    listedit::ScanControl stop;
+    stop.cancelled = [] { return true; };
+    const listedit::ScanResult stopped = listedit::ScanImportFolder(dir_ / L"src\\user", stop);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.folders.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The whole road of a list edit: the shell starts the editor from its sidebar entry
-// "列表编辑", a button is added and saved there, and the shell shows it after a restart.
+// "列表编辑", a button is added and saved there, and the running shell shows it.
 #include <gtest/gtest.h>
 
 #include "RemoteInput.h"
@@ -82,9 +82,8 @@ bool FindSidebarEntry(HWND main, const std::wstring& entry, HWND& list, int& ind
     return list != nullptr;
 }
 
-// The shell, started in a job: the editor it starts and the fresh copy after the restart
-// land in the job too, are found there rather than anywhere on the desktop, and all end
-// with the test.
+// The shell, started in a job: the editor it starts lands in the job too, is found
+// there rather than anywhere on the desktop, and both end with the test.
 class Program {
 public:
     ~Program() {
@@ -99,7 +98,7 @@ public:
         CloseHandle(process_.hThread);
         return true;
     }
-    bool WaitForExit() const { return WaitForSingleObject(process_.hProcess, kPatienceMs) == WAIT_OBJECT_0; }
+    bool WaitForExit(DWORD ms = kPatienceMs) const { return WaitForSingleObject(process_.hProcess, ms) == WAIT_OBJECT_0; }
     // A shown top-level window of a class and title in the job (any title when null).
     HWND FindTopWindow(const wchar_t* className, const wchar_t* title) const {
         for (DWORD id : job_.ProcessIds()) {
@@ -126,7 +125,7 @@ HWND WaitForTopWindow(const Program& program, const wchar_t* className, const wc
     return window;
 }
 
-TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
+TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheRunningShell) {
     TempDir stage;
     listedit_test::CopyDemo(stage);
     stage.Write(L"ini/main.ini", "[qeshshell]\r\nstray=0\r\n");  // closing the window ends the shell
@@ -161,32 +160,27 @@ TEST(ListEditScenario, AnEntryAddedInTheEditorShowsInTheShellAfterARestart) {
     type(IDC_ENTRY_IMAGE, L"tools.ico");
     type(IDC_ENTRY_PATH, (stage / L"new-tool.exe").wstring());
     type(IDC_ENTRY_TOOLTIP, L"新加的按钮");
-    // Saved while the shell runs: the editor offers to restart it (the shell reads the
-    // lists only at its start), and yes brings a fresh copy with the new button.
+    // Saved while the shell runs: the shell follows the lists and shows the new button in
+    // the window it has, with no new start and no question in the editor.
     PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDC_SAVE, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(editor, IDC_SAVE)));
-    HWND question = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w;
-             w = FindWindowExW(nullptr, w, L"#32770", nullptr))
-            if (w != editor && GetWindow(w, GW_OWNER) == editor && IsWindowVisible(w)) question = w;
-        return question != nullptr;
-    })) << "the editor does not offer to restart the shell";
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (button = FindChild(main, L"Button", L"新工具")) != nullptr; }))
+        << "the running shell does not show the new button";
     const auto saved = core::LaunchEntries(listedit_test::ShellDecode(stage.Read(L"ini/run1.ini")));
     ASSERT_TRUE(saved[6]);
     EXPECT_EQ(saved[6]->caption, L"新工具");
-    PostMessageW(question, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(shell.WaitForExit()) << "the running shell ends";
-
-    HWND button = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        main = shell.FindTopWindow(nullptr, kShellTitle);
-        button = main ? FindChild(main, L"Button", L"新工具") : nullptr;
-        return button != nullptr;
-    })) << "the fresh shell does not show the new button";
+    EXPECT_EQ(shell.FindTopWindow(nullptr, kShellTitle), main) << "the same shell window";
+    EXPECT_FALSE(shell.WaitForExit(1000)) << "the shell keeps running";
+    wchar_t status[128] = {};
+    GetDlgItemTextW(editor, IDC_STATUS, status, 128);
+    EXPECT_EQ(std::wstring(status), L"已保存。qesh shell 会立即显示这些改动。");
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+        EXPECT_FALSE(w != editor && GetWindow(w, GW_OWNER) == editor && IsWindowVisible(w)) << "a question was asked";
     EXPECT_TRUE(IsWindowEnabled(button));
     PostMessageW(main, WM_CLOSE, 0, 0);  // stray=0: closing ends it
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(main); })) << "the fresh shell does not end on close";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(main); })) << "the shell does not end on close";
     PostMessageW(editor, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); })) << "the saved editor closes without asking";
 }

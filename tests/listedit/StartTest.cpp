@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CatalogueStore.h"
 #include "ListFixtures.h"
 #include "core/ListText.h"
 
@@ -171,6 +172,88 @@ TEST_F(ListEditCommandLine, ASecondStartHandsItsAddToTheOpenEditor) {
     // With the first one gone, the next start is the editor itself.
     EXPECT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 3 /save"), 0u);
     EXPECT_NE(dir_.Read(L"ini\\run3.ini"), run3);
+}
+
+// The message box an editor's window shows (owned by it), or null.
+HWND QuestionOf(HWND editor) {
+    struct Search {
+        HWND owner;
+        HWND box;
+    } search{editor, nullptr};
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(editor, &process);
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* found = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (GetWindow(window, GW_OWNER) != found->owner || std::wstring(name) != L"#32770") return TRUE;
+            found->box = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.box;
+}
+
+TEST_F(ListEditCommandLine, ASecondStartsImportWaitsForTheOpenEditorsQuestionAndEndsWithItsOutcome) {
+    dir_.Write(L"导入\\a.exe", "MZ");
+    dir_.Write(L"导入\\b.exe", "MZ");
+    HANDLE first = nullptr;
+    ASSERT_EQ(RunEditor(dir_, L"", &first), STILL_ACTIVE);
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {  // hang guard only
+        window = TopWindowOf(GetProcessId(first));
+        if (!window) Sleep(100);
+    }
+    ASSERT_NE(window, nullptr);
+    const auto before = listedit::LoadCatalogue(dir_ / L"ini").catalogue.Count();
+    // An unsaved change, then "discard the changes?" waiting in the open editor.
+    EXPECT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 3"), 0u);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = nullptr;
+    for (int i = 0; i < 300 && !box; ++i) {  // hang guard only
+        box = QuestionOf(window);
+        if (!box) Sleep(100);
+    }
+    ASSERT_NE(box, nullptr);
+
+    HANDLE second = nullptr;
+    ASSERT_EQ(RunEditor(dir_, L"/import \"" + (dir_ / L"导入").wstring() + L"\" /save", &second), STILL_ACTIVE);
+    // The request waits its turn: the second start has no answer while the box is open.
+    EXPECT_EQ(WaitForSingleObject(second, 3000), WAIT_TIMEOUT);
+    EXPECT_EQ(listedit::LoadCatalogue(dir_ / L"ini").catalogue.Count(), before);
+    // "Cancel": the editor stays; the import runs and is added, but not saved, as the
+    // window holds the user's unsaved change, and the second start ends saying so.
+    SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_EQ(WaitForSingleObject(second, 120000), WAIT_OBJECT_0);  // hang guard only
+    DWORD code = 0;
+    GetExitCodeProcess(second, &code);
+    EXPECT_EQ(code, 8u);
+    CloseHandle(second);
+    EXPECT_EQ(listedit::LoadCatalogue(dir_ / L"ini").catalogue.Count(), before);
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_EQ(std::wstring(title), L"列表编辑器 *");
+
+    // The editor going with a request still waiting: its sender hears that nothing was done.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    box = nullptr;
+    for (int i = 0; i < 300 && !box; ++i) {  // hang guard only
+        box = QuestionOf(window);
+        if (!box) Sleep(100);
+    }
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(RunEditor(dir_, L"/add \"" + tool_ + L"\" /category 3 /save", &second), STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(second, 3000), WAIT_TIMEOUT);
+    SendMessageW(box, WM_COMMAND, IDNO, 0);
+    ASSERT_EQ(WaitForSingleObject(second, 120000), WAIT_OBJECT_0);  // hang guard only
+    GetExitCodeProcess(second, &code);
+    EXPECT_EQ(code, 1u);
+    CloseHandle(second);
+    WaitForSingleObject(first, 30000);
+    CloseHandle(first);
+    EXPECT_EQ(listedit::LoadCatalogue(dir_ / L"ini").catalogue.Count(), before);
 }
 
 }  // namespace

@@ -362,6 +362,57 @@ TEST_F(KeyboardTest, TypingFindsAcrossCategories) {
     EXPECT_FALSE(form.Finding());
 }
 
+TEST_F(KeyboardTest, AFindResultNeverShowsAPictureAskedForByTheFillingBefore) {
+    // Category 2's first launcher has a picture the workers still decode when the find
+    // fills the grid; the result in that place (记事本, of category 1) has none.
+    dir_.Write(L"icon\\late.ico", DemoFileBytes("icon/notepad.ico"));
+    const std::wstring exe = (dir_ / L"present.exe").wstring();
+    WriteAnsi(L"ini\\run2.ini", L"a=记账本|late.ico||" + exe + L"||");
+    auto& form = Start();
+    form.loadlist(core::kCategoryIdBase + 2);
+    ASSERT_GT(form.PicturesOutstanding(), 0u) << "the picture must still be on its way";
+    form.OpenFind(L"jsb");
+    ASSERT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"记事本"});
+    EXPECT_FALSE(form.ShellA(0).HasPicture());
+    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_FALSE(form.ShellA(0).HasPicture()) << "the category's picture landed on a find result";
+    // The category's own picture still shows once the find is closed.
+    form.CloseFind();
+    ASSERT_TRUE(testing_support::SettlePictures());
+    EXPECT_TRUE(form.ShellA(0).HasPicture());
+}
+
+TEST_F(KeyboardTest, ListsReadAgainShowInPlaceKeepingTheCategoryTheFocusAndTheFindText) {
+    const std::wstring exe = (dir_ / L"present.exe").wstring();
+    auto& form = Start();
+    form.SwitchToCategory(2);
+    ASSERT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记账本", L"极速浏览器"}));
+    form.FocusFirst();
+    ASSERT_EQ(Focused(form), 0);
+    // Category 2 gets a launcher in front, category 3 goes.
+    form.TakeCatalogue(L"2\r\n系统工具|\r\n办公室|",
+                       {L"", L"a=记事本|||" + exe + L"||", L"a=新的|||" + exe + L"||\r\nb=记账本|||" + exe + L"||"});
+    EXPECT_EQ(form.ShownCategoryId(), core::kCategoryIdBase + 2);
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"新的", L"记账本"}));
+    EXPECT_EQ(Focused(form), 0) << "the focus stays on its place in the grid";
+    const auto tools = form.CategoryTools();
+    ASSERT_EQ(tools.size(), 2u);
+    EXPECT_EQ(tools[1]->Caption(), L"办公室");
+    EXPECT_EQ(form.BL().SelectedTool(), tools[1]);
+
+    // The category shown goes away: the last one shows. A find keeps its text and finds
+    // in the new lists.
+    form.OpenFind(L"j");
+    form.TakeCatalogue(L"1\r\n系统工具|", {L"", L"a=记事本|||" + exe + L"||\r\nb=计算器|||" + exe + L"||"});
+    EXPECT_EQ(form.ShownCategoryId(), core::kCategoryIdBase + 1);
+    EXPECT_EQ(form.CategoryTools().size(), 1u);
+    EXPECT_EQ(form.Finder().Text(), L"j");
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记事本", L"计算器"}));
+    form.CloseFind();
+    EXPECT_EQ(ShownCaptions(form), (std::vector<std::wstring>{L"记事本", L"计算器"}));
+    EXPECT_EQ(form.CatalogueShows(), 2);
+}
+
 TEST_F(KeyboardTest, ScreenReadersHearNameDescriptionRoleAndState) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     auto& form = Start();
