@@ -87,7 +87,8 @@ TEST(ListText, SplitAtCutsAtEverySeparatorAndKeepsEmptyPieces) {
         {L"a\r\r\nb", L"\r\n", all, {L"a\r", L"b"}},
         {L"abc", L"", all, {L"abc"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::SplitAt(c.text, c.separator, c.max), c.pieces) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(core::SplitAt(c.text, c.separator, c.max), c.pieces) << "case " << (&c - cases);
     // Lines are the pieces between CR LF pairs.
     EXPECT_EQ(core::SplitLines(L"1\r\n2\n\r\n"), core::SplitAt(L"1\r\n2\n\r\n", L"\r\n"));
 }

@@ -21,7 +21,7 @@ TEST(Premultiplied, EachColourTimesAlphaRoundedToTheNearest) {
         {0x80FF0000, 0x80800000},  // 255 * 128 / 255
         {0x80010101, 0x80010101},  // 1 * 128 / 255 = 0.502: rounds up
         {0x7F010101, 0x7F000000},  // 1 * 127 / 255 = 0.498: rounds down
-        {0x40C08040, 0x40301008},  // each channel on its own
+        {0x40C08040, 0x40302010},  // each channel on its own
     };
     for (const Case& c : cases) EXPECT_EQ(core::Premultiplied(c.straight), c.premultiplied) << std::hex << c.straight;
 }

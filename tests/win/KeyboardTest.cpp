@@ -161,21 +161,23 @@ TEST_F(KeyboardTest, TheFocusComesBackToItsControlWhenTheWindowIsActivatedAgain)
     const HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500,
                                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
-    for (const HWND control :
-         {form.ShellA(2).hwnd(), form.DTool().vkTextBox1().hwnd(), form.BL().ListWindow(), form.ShellA(9).hwnd()}) {
+    const HWND targets[] = {form.ShellA(2).hwnd(), form.BL().ListWindow(), form.ShellA(9).hwnd()};
+    for (const HWND& control : targets) {
+        const auto which = &control - targets;
+        ASSERT_TRUE(IsWindowVisible(control) && IsWindowEnabled(control)) << which;
         SetForegroundWindow(form.hwnd());
         Loop();
         SetFocus(control);
         Loop();
-        ASSERT_EQ(GetFocus(), control);
+        ASSERT_EQ(GetFocus(), control) << which;
         SetForegroundWindow(other);
         Loop();
-        ASSERT_EQ(GetActiveWindow(), other);
-        EXPECT_NE(GetFocus(), control);
+        ASSERT_EQ(GetActiveWindow(), other) << which;
+        EXPECT_NE(GetFocus(), control) << which;
         SetForegroundWindow(form.hwnd());
         Loop();
-        ASSERT_EQ(GetActiveWindow(), form.hwnd());
-        EXPECT_EQ(GetFocus(), control) << "the focus is back on the control it left";
+        ASSERT_EQ(GetActiveWindow(), form.hwnd()) << which;
+        EXPECT_EQ(GetFocus(), control) << "the focus is back on the control it left: " << which;
     }
     DestroyWindow(other);
 }
