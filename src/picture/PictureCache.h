@@ -2,8 +2,9 @@
 // the grid, a thousand categories sharing a few icons) is not read and decoded again.
 // A file is read again when its time or size on disk has changed; the oldest entries
 // give way once the cache holds its number of entries or its bound in bytes of pixels
-// (a picture larger than the bound alone is handed out but not kept). It is shared by the window's thread and the decoding
-// workers: every member takes its lock, and no decode happens while it is held.
+// (a picture larger than the bound alone is handed out but not kept). It is shared by
+// the window's thread and the decoding workers: every member takes its lock, and no
+// decode happens while it is held.
 #pragma once
 
 #include <cstddef>
