@@ -47,7 +47,9 @@ while kill -0 "$runner" 2>/dev/null; do
         observe_threads "$pid" >"$work/after"
         line=$(grep '^\[soak\] minute' "$raw" | sed -n "${seen}p" | tr -d '\r')
         set -- $line
-        echo "minute $3 wakeups $(observe_rate "$work/before" "$work/after" 60) private_kib $(observe_private "$pid")" \
+        # The last minute's line can come as the program ends: "-" for what is gone.
+        private=$(observe_private "$pid" 2>/dev/null)
+        echo "minute $3 wakeups $(observe_rate "$work/before" "$work/after" 60) private_kib ${private:--}" \
             "gdi $5 user $7 commit_kib $9 heap_bytes ${11}" | tee -a "$result"
         mv "$work/after" "$work/before"
     fi
@@ -64,10 +66,12 @@ span=10
 [ "$span" -ge 1 ] || span=1
 awk -v span="$span" -v total="$seen" '
     { m = $2; w[m] = $4; p[m] = $6; g[m] = $8; u[m] = $10; h[m] = $14 }
-    function report(name, from, to,   i, s) {
+    function report(name, from, to,   i, s, at) {
         for (i = from; i <= to; ++i) s += w[i]
-        printf "soak %s %d-%d wakeups_per_minute %d private_kib %d gdi %d user %d heap_bytes %d\n",
-            name, from, to, s / (to - from + 1), p[to], g[to], u[to], h[to]
+        at = to
+        while (at > from && p[at] == "-") --at  # the memory of the last minute read
+        printf "soak %s %d-%d wakeups_per_minute %d private_kib %s (minute %d) gdi %d user %d heap_bytes %d\n",
+            name, from, to, s / (to - from + 1), p[at], at, g[to], u[to], h[to]
     }
     END { if (total >= 2) { report("first", 1, span); report("last", total - span + 1, total) } }
 ' "$result" | tee -a "$result"
