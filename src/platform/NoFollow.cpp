@@ -32,24 +32,54 @@ std::wstring FinalPath(HANDLE handle) {
     }
 }
 
-// The names below `root` that lead to `path`, joined by "\"; nothing when `path` is not
-// below `root` (or is `root` itself).
-std::optional<std::wstring> RelativeBelow(const std::filesystem::path& root, const std::filesystem::path& path) {
-    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
-    std::wstring joined;
-    for (const std::filesystem::path& name : relative) {
-        const std::wstring part = name.wstring();
-        if (part.empty() || part == L"." || part == L".." || part.find(L':') != std::wstring::npos) return std::nullopt;
-        if (!joined.empty()) joined += L'\\';
-        joined += part;
+// The names of a path, "." left out and ".." taking away the name before it. Split by
+// hand: the library's lexical rules take a name with a colon (as Wine's Unix spellings of
+// a drive have, "...\dosdevices\c:\...") for a drive.
+std::vector<std::wstring> Names(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    std::wstring name;
+    const auto take = [&] {
+        if (name == L"..") {
+            if (!names.empty() && names.back() != L"..") {
+                names.pop_back();
+            } else {
+                names.push_back(name);
+            }
+        } else if (!name.empty() && name != L".") {
+            names.push_back(name);
+        }
+        name.clear();
+    };
+    for (const wchar_t c : path) {
+        if (c == L'\\' || c == L'/') {
+            take();
+        } else {
+            name += c;
+        }
     }
-    if (joined.empty()) return std::nullopt;
-    return joined;
+    take();
+    return names;
 }
 
 bool SameText(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
+}
+
+std::optional<std::wstring> RelativeBelow(const std::filesystem::path& root, const std::filesystem::path& path) {
+    const std::vector<std::wstring> base = Names(root.native());
+    const std::vector<std::wstring> names = Names(path.native());
+    if (base.empty() || names.size() <= base.size()) return std::nullopt;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        if (!SameText(base[i], names[i])) return std::nullopt;
+    }
+    std::wstring joined;
+    for (std::size_t i = base.size(); i < names.size(); ++i) {
+        if (names[i] == L".." || names[i].find(L':') != std::wstring::npos) return std::nullopt;
+        if (!joined.empty()) joined += L'\\';
+        joined += names[i];
+    }
+    return joined;
 }
 
 // Whether the open `handle` is the plain object at `path` below `root`.
@@ -182,6 +212,10 @@ void DeleteAfterFailure(UniqueFile& handle) noexcept {
 }  // namespace
 
 void ReportRefusedLink(const std::filesystem::path& path) noexcept { ReportRefusedHere(path); }
+
+std::optional<std::wstring> PathBelow(const std::filesystem::path& root, const std::filesystem::path& path) {
+    return RelativeBelow(root, path);
+}
 
 Confinement CheckConfined(const std::filesystem::path& root, const std::filesystem::path& path) noexcept {
     try {
