@@ -106,6 +106,18 @@ void ReportRefusedHere(const std::filesystem::path& path) noexcept {
     SetLastError(kLinkRefusedError);
 }
 
+// A full path as the rename information takes it without a folder handle: in the system's
+// own form ("\??\C:\...", "\??\UNC\host\share\..."), which needs no conversion on the way.
+std::wstring NtName(const std::wstring& given) {
+    std::wstring path(given.size() + MAX_PATH, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length == 0 || length >= path.size()) return given;
+    path.resize(length);
+    if (path.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + path.substr(4);
+    if (path.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + path.substr(2);
+    return L"\\??\\" + path;
+}
+
 bool IsMissingError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // Opens an existing object without following a link and checks it. `state` says how it went.
@@ -320,7 +332,7 @@ bool MoveConfined(const std::filesystem::path& root, const std::filesystem::path
             SetLastError(ERROR_ALREADY_EXISTS);
             return false;
         }
-        const std::wstring& name = to.native();
+        const std::wstring name = NtName(to.native());
         std::vector<BYTE> bytes(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
         auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
         info->ReplaceIfExists = replace ? TRUE : FALSE;
