@@ -128,15 +128,13 @@ std::filesystem::path CatalogueRootOf(const std::filesystem::path& path) {
 
 std::wstring LinkOnTheWay(const std::filesystem::path& path) {
     const std::filesystem::path root = CatalogueRootOf(path);
-    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
-    std::filesystem::path at = root;
-    std::wstring shown;
-    for (const std::filesystem::path& name : relative) {
-        at /= name;
-        shown += (shown.empty() ? L"" : L"\\") + name.wstring();
-        if (platform::CheckConfined(root, at) == platform::Confinement::kLink) return shown;
+    const std::wstring relative = platform::PathBelow(root, path).value_or(path.filename().wstring());
+    // Each folder on the way, then the object itself.
+    for (std::size_t end = relative.find(L'\\'); end != std::wstring::npos; end = relative.find(L'\\', end + 1)) {
+        const std::wstring shown = relative.substr(0, end);
+        if (platform::CheckConfined(root, root / shown) == platform::Confinement::kLink) return shown;
     }
-    return shown;
+    return relative;
 }
 
 std::wstring LinkInCatalogue(const std::filesystem::path& iniFolder) {

@@ -33,18 +33,48 @@ std::wstring FinalPath(HANDLE handle) {
     }
 }
 
-// The names below `root` that lead to `path`, joined by "\"; nothing when `path` is not
-// below `root` (or is `root` itself).
-std::optional<std::wstring> RelativeBelow(const std::filesystem::path& root, const std::filesystem::path& path) {
-    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
-    std::wstring joined;
-    for (const std::filesystem::path& name : relative) {
-        const std::wstring part = name.wstring();
-        if (part.empty() || part == L"." || part == L".." || part.find(L':') != std::wstring::npos) return std::nullopt;
-        if (!joined.empty()) joined += L'\\';
-        joined += part;
+// The names of a path, "." left out and ".." taking away the name before it. Split by
+// hand: the library's lexical rules take a name with a colon (as Wine's Unix spellings of
+// a drive have, "...\dosdevices\c:\...") for a drive.
+std::vector<std::wstring> Names(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    std::wstring name;
+    const auto take = [&] {
+        if (name == L"..") {
+            if (!names.empty() && names.back() != L"..") {
+                names.pop_back();
+            } else {
+                names.push_back(name);
+            }
+        } else if (!name.empty() && name != L".") {
+            names.push_back(name);
+        }
+        name.clear();
+    };
+    for (const wchar_t c : path) {
+        if (c == L'\\' || c == L'/') {
+            take();
+        } else {
+            name += c;
+        }
     }
-    if (joined.empty()) return std::nullopt;
+    take();
+    return names;
+}
+
+std::optional<std::wstring> RelativeBelow(const std::filesystem::path& root, const std::filesystem::path& path) {
+    const std::vector<std::wstring> base = Names(root.native());
+    const std::vector<std::wstring> names = Names(path.native());
+    if (base.empty() || names.size() <= base.size()) return std::nullopt;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        if (!SameText(base[i], names[i])) return std::nullopt;
+    }
+    std::wstring joined;
+    for (std::size_t i = base.size(); i < names.size(); ++i) {
+        if (names[i] == L".." || names[i].find(L':') != std::wstring::npos) return std::nullopt;
+        if (!joined.empty()) joined += L'\\';
+        joined += names[i];
+    }
     return joined;
 }
 
@@ -70,6 +100,18 @@ void ReportRefusedHere(const std::filesystem::path& path) noexcept {
     ReportFailure(nullptr, L"write or delete through a link (refused)", path.native(),
                   FailureCause::Win32(kLinkRefusedError));
     SetLastError(kLinkRefusedError);
+}
+
+// A full path as the rename information takes it without a folder handle: in the system's
+// own form ("\??\C:\...", "\??\UNC\host\share\..."), which needs no conversion on the way.
+std::wstring NtName(const std::wstring& given) {
+    std::wstring path(given.size() + MAX_PATH, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length == 0 || length >= path.size()) return given;
+    path.resize(length);
+    if (path.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + path.substr(4);
+    if (path.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + path.substr(2);
+    return L"\\??\\" + path;
 }
 
 bool IsMissingError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -179,6 +221,10 @@ void DeleteAfterFailure(UniqueFile& handle) noexcept {
 
 void ReportRefusedLink(const std::filesystem::path& path) noexcept { ReportRefusedHere(path); }
 
+std::optional<std::wstring> PathBelow(const std::filesystem::path& root, const std::filesystem::path& path) {
+    return RelativeBelow(root, path);
+}
+
 Confinement CheckConfined(const std::filesystem::path& root, const std::filesystem::path& path) noexcept {
     try {
         Confinement state = Confinement::kFailed;
@@ -282,7 +328,7 @@ bool MoveConfined(const std::filesystem::path& root, const std::filesystem::path
             SetLastError(ERROR_ALREADY_EXISTS);
             return false;
         }
-        const std::wstring& name = to.native();
+        const std::wstring name = NtName(to.native());
         std::vector<BYTE> bytes(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
         auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
         info->ReplaceIfExists = replace ? TRUE : FALSE;

@@ -19,6 +19,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/Handles.h"
@@ -77,6 +79,11 @@ bool DeleteConfined(const std::filesystem::path& root, const std::filesystem::pa
 // anything in it that is one, is left alone (and the folder with it). Folders inside are
 // not entered.
 bool RemoveFolderConfined(const std::filesystem::path& root, const std::filesystem::path& folder) noexcept;
+
+// The names below `root` that lead to `path` ("ini\\backup"), compared without regard to
+// case; nothing when `path` is `root` itself or does not lie below it as written (".."
+// that leaves it included).
+std::optional<std::wstring> PathBelow(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // The one failure-report line of a refusal, for a caller that found the link itself
 // (CheckConfined); leaves GetLastError at kLinkRefusedError.

@@ -23,6 +23,7 @@
 #include "platform/Bitmaps.h"
 #include "platform/System.h"
 #include "platform/Handles.h"
+#include "platform/NoFollow.h"
 #include "DebugOutputMonitor.h"
 #include "DropFiles.h"
 #include "FaultyWriter.h"
@@ -391,6 +392,50 @@ TEST_F(EditorDialogTest, ASaveWhoseUndoFailsLeavesTheWindowReadOnly) {
     const auto journal = listedit::ParseJournal(journalBytes);
     ASSERT_TRUE(journal);
     EXPECT_EQ(journal->state, core::JournalState::kRollback);
+}
+
+// The real writer, but a new list file meets a link where it is to be written.
+class LinkMeetingWriter final : public listedit::FileWriter {
+public:
+    bool EnsureFolder(const std::filesystem::path& folder) override { return real_.EnsureFolder(folder); }
+    bool Write(const std::filesystem::path& file, std::string_view bytes) override {
+        if (file.filename() == L"run1.ini.new") {
+            SetLastError(platform::kLinkRefusedError);
+            return false;
+        }
+        return real_.Write(file, bytes);
+    }
+    bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override { return real_.Copy(from, to); }
+    bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return real_.Replace(from, to);
+    }
+    bool Remove(const std::filesystem::path& file) override { return real_.Remove(file); }
+    bool Exists(const std::filesystem::path& file) override { return real_.Exists(file); }
+
+private:
+    listedit::FileWriter& real_ = listedit::SystemFileWriter();
+};
+
+TEST_F(EditorDialogTest, ASaveStoppedByALinkNamesItAndLeavesTheWindowReadOnly) {
+    const auto before = Snapshot(dir_ / L"ini");
+    LinkMeetingWriter writer;
+    Open();
+    editor_->SetFileWriter(writer);
+    Type(IDC_ENTRY_CAPTION, L"改名");
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"“ini\\run1.ini.new”是一个链接"), std::wstring::npos) << prompts_[0];
+    EXPECT_NE(prompts_[0].find(L"原有的列表文件没有改变"), std::wstring::npos);
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before) << "the lists as they were, nothing left beside them";
+    // Read-only until it is gone: no second try from this window.
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_ENTRY_ADD)));
+    EXPECT_TRUE(GetWindowLongPtrW(Item(IDC_ENTRY_CAPTION), GWL_STYLE) & ES_READONLY);
+    prompts_.clear();
+    EXPECT_FALSE(editor_->Save());
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_NE(prompts_[0].find(L"是一个链接"), std::wstring::npos);
+    EXPECT_NE(prompts_[0].find(L"只读"), std::wstring::npos);
+    EXPECT_EQ(Snapshot(dir_ / L"ini"), before);
 }
 
 TEST_F(EditorDialogTest, ASaveOverAnotherEditorsSaveAsksFirst) {

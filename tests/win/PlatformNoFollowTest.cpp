@@ -97,3 +97,37 @@ TEST(NoFollow, NothingOutsideTheRootIsWrittenOrDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NoFollow, PathBelowComparesNameByName) {
+    struct Case {
+        const wchar_t* root;
+        const wchar_t* path;
+        const wchar_t* below;  // null: not below
+    };
+    const Case cases[] = {
+        {L"C:\\Tools", L"C:\\Tools\\ini\\run1.ini", L"ini\\run1.ini"},
+        {L"C:\\Tools\\", L"c:/tools/INI/./backup", L"INI\\backup"},
+        {L"C:\\Tools", L"C:\\Tools", nullptr},
+        {L"C:\\Tools", L"C:\\Tools\\ini\\..\\..\\Desktop\\a.txt", nullptr},
+        {L"C:\\Tools", L"C:\\Toolsx\\ini", nullptr},
+        {L"C:\\Tools", L"D:\\Tools\\ini", nullptr},
+        // Wine's Unix spelling of a drive holds a name with a colon.
+        {L"Z:\\prefix\\dosdevices\\c:\\Tools", L"Z:\\prefix\\dosdevices\\c:\\Tools\\ini\\listedit.lock",
+         L"ini\\listedit.lock"},
+        {L"\\\\host\\share\\Tools", L"\\\\host\\share\\Tools\\icon\\a.ico", L"icon\\a.ico"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.root) + L" | " + c.path);
+        const auto below = platform::PathBelow(c.root, c.path);
+        if (c.below) {
+            ASSERT_TRUE(below.has_value());
+            EXPECT_EQ(*below, c.below);
+        } else {
+            EXPECT_FALSE(below.has_value());
+        }
+    }
+}
+
+}  // namespace
