@@ -290,7 +290,9 @@ TEST_F(ShellUi, TheHotKeyChosenInTheOptionsFileShowsTheWindow) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X')) << "Ctrl+Shift+X is left free";
     UnregisterHotKey(nullptr, 7);
-    EXPECT_FALSE(RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, 'Q')) << "Ctrl+Alt+Q is the shell's";
+    const bool ours = !RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, 'Q');
+    if (!ours) UnregisterHotKey(nullptr, 8);
+    EXPECT_TRUE(ours) << "Ctrl+Alt+Q is the shell's";
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
 
