@@ -86,7 +86,8 @@ void FindIndex::AddKeys(const LaunchEntry& e) {
     text_ += U'\0';
     text_ += Folded(FileNamePart(e.path));
     keys.textLength = static_cast<std::uint32_t>(text_.size() - keys.textStart);
-    for (std::size_t i = keys.textStart; i < text_.size(); ++i) keys.mask |= MaskBit(text_[i]);
+    for (std::size_t i = keys.textStart; i < text_.size(); ++i) keys.textMask |= MaskBit(text_[i]);
+    keys.mask = keys.textMask;
     keys.unitStart = static_cast<std::uint32_t>(units_.size());
 
     const std::u32string points = CodePoints(e.caption);
@@ -241,7 +242,7 @@ std::vector<FindHit> FindIndex::Find(std::wstring_view query, std::span<const do
                 continue;
             }
         }
-        if (HoldsText(k, q)) hits.push_back({i, FindRank::Substring});
+        if ((queryMask & ~k.textMask) == 0 && HoldsText(k, q)) hits.push_back({i, FindRank::Substring});
     }
     // Only the first few are shown: they are picked, not the whole list sorted. The entry
     // breaks the last ties, so the order is the catalogue's.

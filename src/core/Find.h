@@ -78,11 +78,11 @@ private:
     };
     // An entry's keys, in storage shared by all entries (one pass over 24,000 entries
     // reads memory in order): its folded caption, tooltip and file name one after another
-    // (apart by a null, which no query holds), its units, and a mask of what it could
-    // match: bit c % 64 for every code point of its texts and every letter its units can
-    // spell. A query with a code point outside the mask cannot match it.
+    // (apart by a null), its units, and masks of what it could match: bit c % 64 for
+    // every code point of its texts, and for those and every letter its units can spell.
+    // A query with a code point outside a mask cannot match that way.
     struct Keys {
-        std::uint64_t mask;
+        std::uint64_t textMask, mask;
         std::uint32_t textStart, captionLength, tooltipLength, textLength;
         std::uint32_t unitStart, unitCount;
     };
