@@ -66,11 +66,30 @@ char32_t FoldForFind(char32_t c) {
 
 FindIndex::FindIndex(std::vector<CatalogueEntry> entries) : entries_(std::move(entries)) {
     keys_.reserve(entries_.size());
-    for (const CatalogueEntry& e : entries_) keys_.push_back(KeysOf(e.entry));
+    for (const CatalogueEntry& e : entries_) AddKeys(e.entry);
 }
 
-FindIndex::Keys FindIndex::KeysOf(const LaunchEntry& e) {
-    Keys keys{Folded(e.caption), Folded(e.tooltip), Folded(FileNamePart(e.path)), {}};
+namespace {
+
+std::uint64_t MaskBit(char32_t c) { return std::uint64_t{1} << (c & 63); }
+
+}  // namespace
+
+void FindIndex::AddKeys(const LaunchEntry& e) {
+    Keys keys{};
+    keys.textStart = static_cast<std::uint32_t>(text_.size());
+    text_ += Folded(e.caption);
+    keys.captionLength = static_cast<std::uint32_t>(text_.size() - keys.textStart);
+    text_ += U'\0';
+    text_ += Folded(e.tooltip);
+    keys.tooltipLength = static_cast<std::uint32_t>(text_.size() - keys.textStart - keys.captionLength - 1);
+    text_ += U'\0';
+    text_ += Folded(FileNamePart(e.path));
+    keys.textLength = static_cast<std::uint32_t>(text_.size() - keys.textStart);
+    for (std::size_t i = keys.textStart; i < text_.size(); ++i) keys.textMask |= MaskBit(text_[i]);
+    keys.mask = keys.textMask;
+    keys.unitStart = static_cast<std::uint32_t>(units_.size());
+
     const std::u32string points = CodePoints(e.caption);
     bool inWord = false;
     char32_t previous = 0;
@@ -78,18 +97,21 @@ FindIndex::Keys FindIndex::KeysOf(const LaunchEntry& e) {
         const char32_t c = points[i];
         if (IsCjk(c)) {
             const auto readings = PinyinReadings(c);
-            keys.units.push_back({PinyinInitialSet(c), c, readings.data(),
-                                  static_cast<std::uint16_t>(readings.size()), 0, 0});
+            units_.push_back({PinyinInitialSet(c), c, readings.data(), static_cast<std::uint16_t>(readings.size()), 0, 0});
+            for (const std::uint16_t r : readings)
+                for (const char letter : PinyinSyllable(r)) keys.mask |= MaskBit(static_cast<char32_t>(letter));
+            for (char32_t letter = U'a'; letter <= U'z'; ++letter)
+                if (units_.back().letters & (std::uint32_t{1} << (letter - U'a'))) keys.mask |= MaskBit(letter);
             inWord = false;
         } else if (IsWordChar(c)) {
             // A capital after a small letter starts a word too: "PowerPoint" is "pp".
             const bool camel = inWord && IsUpperCase(c) && !IsUpperCase(previous) && !IsDigit(FoldForFind(previous));
             if (!inWord || camel) {
                 const char32_t f = FoldForFind(c);
-                keys.units.push_back({IsAsciiLower(f) ? std::uint32_t{1} << (f - U'a') : 0, f, nullptr, 0, 0,
-                                      static_cast<std::uint32_t>(i)});
+                units_.push_back({IsAsciiLower(f) ? std::uint32_t{1} << (f - U'a') : 0, f, nullptr, 0, 0,
+                                  static_cast<std::uint32_t>(keys.textStart + i)});
             }
-            Unit& word = keys.units.back();
+            Unit& word = units_.back();
             if (word.wordLength < 0xFFFF) ++word.wordLength;
             inWord = true;
         } else {
@@ -97,7 +119,8 @@ FindIndex::Keys FindIndex::KeysOf(const LaunchEntry& e) {
         }
         previous = c;
     }
-    return keys;
+    keys.unitCount = static_cast<std::uint32_t>(units_.size() - keys.unitStart);
+    keys_.push_back(keys);
 }
 
 namespace {
@@ -125,14 +148,14 @@ bool IsTwoLetterInitial(std::string_view syllable) {
 
 }  // namespace
 
-bool FindIndex::SpellsFrom(const Keys& keys, std::size_t start, std::u32string_view query) {
+bool FindIndex::SpellsFrom(const Keys& keys, std::size_t start, std::u32string_view query) const {
     if (query.empty() || query.size() > kMaxSpelledQuery) return false;
     const std::size_t length = query.size();
     // Bit p: the units so far can consume exactly the first p code points of the query.
     // Every way of consuming is kept at once, so no case needs to be tried twice.
     std::uint64_t reach = 1;
-    for (std::size_t u = start; u < keys.units.size() && reach != 0; ++u) {
-        const Unit& unit = keys.units[u];
+    for (std::size_t u = start; u < keys.unitCount && reach != 0; ++u) {
+        const Unit& unit = units_[keys.unitStart + u];
         std::uint64_t next = 0;
         for (std::size_t pos = 0; pos < length; ++pos) {
             if ((reach & (std::uint64_t{1} << pos)) == 0) continue;
@@ -156,8 +179,7 @@ bool FindIndex::SpellsFrom(const Keys& keys, std::size_t start, std::u32string_v
                     if (common >= 2 && IsTwoLetterInitial(syllable)) consume(2);
                 }
             } else if (unit.wordLength > 0) {
-                const std::u32string_view word =
-                    std::u32string_view(keys.caption).substr(unit.wordStart, unit.wordLength);
+                const std::u32string_view word = std::u32string_view(text_).substr(unit.wordStart, unit.wordLength);
                 const std::size_t common = CommonLength(word, rest);
                 if (common == rest.size()) ends = true;
                 else if (common == word.size()) consume(common);
@@ -167,6 +189,16 @@ bool FindIndex::SpellsFrom(const Keys& keys, std::size_t start, std::u32string_v
         reach = next;
     }
     return false;
+}
+
+bool FindIndex::HoldsText(const Keys& k, std::u32string_view query) const {
+    const std::u32string_view texts = Texts(k);
+    // The three texts are apart by nulls: one search serves unless the query holds one.
+    if (query.find(U'\0') == std::u32string_view::npos) return texts.find(query) != std::u32string_view::npos;
+    const std::size_t tooltipStart = k.captionLength + 1, fileStart = tooltipStart + k.tooltipLength + 1;
+    return texts.substr(0, k.captionLength).find(query) != std::u32string_view::npos ||
+           texts.substr(tooltipStart, k.tooltipLength).find(query) != std::u32string_view::npos ||
+           texts.substr(fileStart).find(query) != std::u32string_view::npos;
 }
 
 std::vector<FindHit> FindIndex::Find(std::wstring_view query, std::span<const double> preference) const {
@@ -184,42 +216,45 @@ std::vector<FindHit> FindIndex::Find(std::wstring_view query, std::span<const do
     // is a substring match.
     const bool initialsQuery = std::any_of(packed.begin(), packed.end(), [](char32_t c) { return !IsCjk(c); });
 
+    std::uint64_t queryMask = 0;
+    for (const char32_t c : packed) queryMask |= MaskBit(c);
+    const char32_t head = packed.front();
+    const std::uint32_t headLetter = IsAsciiLower(head) ? std::uint32_t{1} << (head - U'a') : 0;
+
     std::vector<FindHit> hits;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const Keys& k = keys_[i];
-        if (k.caption.starts_with(q)) {
+        if ((queryMask & ~k.mask) != 0) continue;
+        const std::u32string_view caption = Caption(k);
+        if (caption.starts_with(q)) {
             hits.push_back({i, FindRank::CaptionPrefix});
             continue;
         }
-        if (initialsQuery && !k.units.empty() && SpellsFrom(k, 0, packed)) {
-            hits.push_back({i, FindRank::LeadingInitials});
-            continue;
-        }
-        bool inner = false;
-        for (std::size_t s = 1; initialsQuery && s < k.units.size() && !inner; ++s) {
+        if (initialsQuery && k.unitCount > 0) {
             // Most units cannot even start the query: a cheap look at the first letter.
-            const Unit& unit = k.units[s];
-            const char32_t head = packed.front();
-            if (head != unit.character &&
-                !(IsAsciiLower(head) && (unit.letters & (std::uint32_t{1} << (head - U'a'))) != 0))
+            std::size_t start = 0;
+            for (; start < k.unitCount; ++start) {
+                const Unit& unit = units_[k.unitStart + start];
+                if ((head == unit.character || (unit.letters & headLetter) != 0) && SpellsFrom(k, start, packed)) break;
+            }
+            if (start < k.unitCount) {
+                hits.push_back({i, start == 0 ? FindRank::LeadingInitials : FindRank::InnerInitials});
                 continue;
-            inner = SpellsFrom(k, s, packed);
+            }
         }
-        if (inner) {
-            hits.push_back({i, FindRank::InnerInitials});
-            continue;
-        }
-        if (k.caption.find(q) != std::u32string::npos || k.tooltip.find(q) != std::u32string::npos ||
-            k.fileName.find(q) != std::u32string::npos) {
-            hits.push_back({i, FindRank::Substring});
-        }
+        if ((queryMask & ~k.textMask) == 0 && HoldsText(k, q)) hits.push_back({i, FindRank::Substring});
     }
+    // Only the first few are shown: they are picked, not the whole list sorted. The entry
+    // breaks the last ties, so the order is the catalogue's.
     const bool preferring = preference.size() == keys_.size();
-    std::stable_sort(hits.begin(), hits.end(), [&](const FindHit& a, const FindHit& b) {
+    const auto better = [&](const FindHit& a, const FindHit& b) {
         if (a.rank != b.rank) return a.rank < b.rank;
-        return preferring && preference[a.entry] > preference[b.entry];
-    });
-    if (hits.size() > kMaxFindResults) hits.resize(kMaxFindResults);
+        if (preferring && preference[a.entry] != preference[b.entry]) return preference[a.entry] > preference[b.entry];
+        return a.entry < b.entry;
+    };
+    const std::size_t shown = std::min(hits.size(), kMaxFindResults);
+    std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(shown), hits.end(), better);
+    hits.resize(shown);
     return hits;
 }
 

@@ -74,18 +74,30 @@ private:
         const std::uint16_t* readings;   // a character's syllables (PinyinReadings), else null
         std::uint16_t readingCount;
         std::uint16_t wordLength;        // a word's length in the folded caption
-        std::uint32_t wordStart;         // ... and where it starts there
+        std::uint32_t wordStart;         // ... and where it starts in the shared text
     };
+    // An entry's keys, in storage shared by all entries (one pass over 24,000 entries
+    // reads memory in order): its folded caption, tooltip and file name one after another
+    // (apart by a null), its units, and masks of what it could match: bit c % 64 for
+    // every code point of its texts, and for those and every letter its units can spell.
+    // A query with a code point outside a mask cannot match that way.
     struct Keys {
-        std::u32string caption, tooltip, fileName;
-        std::vector<Unit> units;
+        std::uint64_t textMask, mask;
+        std::uint32_t textStart, captionLength, tooltipLength, textLength;
+        std::uint32_t unitStart, unitCount;
     };
-    static Keys KeysOf(const LaunchEntry& e);
+    void AddKeys(const LaunchEntry& e);
+    std::u32string_view Caption(const Keys& k) const { return std::u32string_view(text_).substr(k.textStart, k.captionLength); }
+    std::u32string_view Texts(const Keys& k) const { return std::u32string_view(text_).substr(k.textStart, k.textLength); }
+    // Whether the caption, the tooltip or the file name holds the query.
+    bool HoldsText(const Keys& k, std::u32string_view query) const;
     // Whether the query spells the caption from unit `start` on.
-    static bool SpellsFrom(const Keys& keys, std::size_t start, std::u32string_view query);
+    bool SpellsFrom(const Keys& keys, std::size_t start, std::u32string_view query) const;
 
     std::vector<CatalogueEntry> entries_;
     std::vector<Keys> keys_;
+    std::u32string text_;
+    std::vector<Unit> units_;
 };
 
 }  // namespace core

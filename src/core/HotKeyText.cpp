@@ -1,5 +1,7 @@
 #include "core/HotKeyText.h"
 
+#include "core/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -27,26 +29,11 @@ constexpr std::array<NamedKey, 34> kNamedKeys{{
 constexpr std::uint32_t kF1 = 0x70, kF24 = 0x87;
 constexpr std::uint32_t kAllModifiers = kHotKeyAlt | kHotKeyCtrl | kHotKeyShift | kHotKeyWin;
 
-wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
-
-bool SameWord(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return Lower(x) == Lower(y);
-           });
-}
-
-std::wstring_view Trimmed(std::wstring_view text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::optional<std::uint32_t> ModifierOf(std::wstring_view word) {
-    if (SameWord(word, L"Ctrl") || SameWord(word, L"Control")) return kHotKeyCtrl;
-    if (SameWord(word, L"Alt")) return kHotKeyAlt;
-    if (SameWord(word, L"Shift")) return kHotKeyShift;
-    if (SameWord(word, L"Win")) return kHotKeyWin;
+    if (SameAsciiName(word, L"Ctrl") || SameAsciiName(word, L"Control")) return kHotKeyCtrl;
+    if (SameAsciiName(word, L"Alt")) return kHotKeyAlt;
+    if (SameAsciiName(word, L"Shift")) return kHotKeyShift;
+    if (SameAsciiName(word, L"Win")) return kHotKeyWin;
     return std::nullopt;
 }
 
@@ -67,7 +54,7 @@ std::optional<std::uint32_t> KeyOf(std::wstring_view word) {
         return std::nullopt;
     }
     for (const NamedKey& k : kNamedKeys)
-        if (SameWord(word, k.name)) return k.key;
+        if (SameAsciiName(word, k.name)) return k.key;
     return std::nullopt;
 }
 
@@ -97,13 +84,13 @@ constexpr std::uint16_t kControlShift = 0x1, kControlCtrl = 0x2, kControlAlt = 0
 }  // namespace
 
 std::optional<HotKey> ParseHotKey(std::wstring_view text) {
-    text = Trimmed(text);
-    if (SameWord(text, L"none")) return HotKey{};
+    text = TrimBlanks(text);
+    if (SameAsciiName(text, L"none")) return HotKey{};
     HotKey result;
     bool haveKey = false;
     while (true) {
         const std::size_t plus = text.find(L'+');
-        const std::wstring_view word = Trimmed(text.substr(0, plus));
+        const std::wstring_view word = TrimBlanks(text.substr(0, plus));
         if (word.empty() || haveKey) return std::nullopt;
         if (const auto modifier = ModifierOf(word)) {
             if (result.modifiers & *modifier) return std::nullopt;

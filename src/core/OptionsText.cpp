@@ -1,5 +1,7 @@
 #include "core/OptionsText.h"
 
+#include "core/AsciiText.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -72,20 +74,6 @@ std::wstring FromUtf16Le(std::string_view bytes) {
     return out;
 }
 
-wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
-
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-std::wstring_view Trim(std::wstring_view text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Lines without their CR LF or LF.
 std::vector<std::wstring_view> Lines(std::wstring_view text) {
     std::vector<std::wstring_view> lines;
@@ -102,20 +90,20 @@ std::vector<std::wstring_view> Lines(std::wstring_view text) {
 
 // The section a header line opens, or nothing for any other line.
 std::optional<std::wstring_view> SectionOf(std::wstring_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.size() < 2 || line.front() != L'[') return std::nullopt;
     const std::size_t close = line.find(L']');
     if (close == std::wstring_view::npos) return std::nullopt;
-    return Trim(line.substr(1, close - 1));
+    return TrimBlanks(line.substr(1, close - 1));
 }
 
 // The key of a "key=value" line.
 std::optional<std::wstring_view> KeyOf(std::wstring_view line) {
-    const std::wstring_view trimmed = Trim(line);
+    const std::wstring_view trimmed = TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() == L';') return std::nullopt;
     const std::size_t equals = line.find(L'=');
     if (equals == std::wstring_view::npos) return std::nullopt;
-    return Trim(line.substr(0, equals));
+    return TrimBlanks(line.substr(0, equals));
 }
 
 }  // namespace
@@ -151,12 +139,12 @@ std::optional<std::wstring> IniValue(std::wstring_view text, std::wstring_view s
     bool inSection = false;
     for (const std::wstring_view line : Lines(text)) {
         if (const auto name = SectionOf(line)) {
-            inSection = SameName(*name, section);
+            inSection = SameAsciiName(*name, section);
             continue;
         }
         if (!inSection) continue;
-        if (const auto name = KeyOf(line); name && SameName(*name, key))
-            return std::wstring(Trim(line.substr(line.find(L'=') + 1)));
+        if (const auto name = KeyOf(line); name && SameAsciiName(*name, key))
+            return std::wstring(TrimBlanks(line.substr(line.find(L'=') + 1)));
     }
     return std::nullopt;
 }
@@ -169,19 +157,19 @@ std::wstring WithIniValue(std::wstring_view text, std::wstring_view section, std
     std::size_t sectionEnd = 0;  // where a missing key goes: after the section's last line
     for (const std::wstring_view line : Lines(text)) {
         if (const auto name = SectionOf(line)) {
-            inSection = !sectionSeen && SameName(*name, section);
+            inSection = !sectionSeen && SameAsciiName(*name, section);
             sectionSeen = sectionSeen || inSection;
             out.emplace_back(line);
             if (inSection) sectionEnd = out.size();
             continue;
         }
         if (inSection && !done) {
-            if (const auto name = KeyOf(line); name && SameName(*name, key)) {
+            if (const auto name = KeyOf(line); name && SameAsciiName(*name, key)) {
                 out.push_back(newLine);
                 done = true;
                 continue;
             }
-            if (!Trim(line).empty()) sectionEnd = out.size() + 1;
+            if (!TrimBlanks(line).empty()) sectionEnd = out.size() + 1;
         }
         out.emplace_back(line);
     }

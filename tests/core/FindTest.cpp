@@ -188,6 +188,16 @@ TEST(Find, AtMostTwentyFourResultsTheFirstInCatalogueOrder) {
     EXPECT_EQ(more.Entries()[initials[0].entry].category, 4);
 }
 
+TEST(Find, ANullInTheQueryNeverJoinsTwoTexts) {
+    // The caption, tooltip and file name are kept one after another, apart by nulls.
+    const std::vector<std::wstring> runs{L"", L"a=ab|||C:\\ef.exe||cd"};
+    const FindIndex index(CatalogueEntries(L"1", runs));
+    EXPECT_TRUE(index.Find(std::wstring(L"b\0c", 3)).empty());
+    EXPECT_TRUE(index.Find(std::wstring(L"d\0e", 3)).empty());
+    EXPECT_EQ(index.Find(L"cd").size(), 1u);
+    EXPECT_EQ(index.Find(L"ef.").size(), 1u);
+}
+
 TEST(Find, FoldsLatinCaseOnly) {
     struct Case {
         char32_t in, out;

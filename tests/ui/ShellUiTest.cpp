@@ -92,6 +92,18 @@ std::wstring ImageOf(DWORD processId) {
     return image;
 }
 
+// Two modifiers and a key pressed and released as real input, as a user's hand does.
+bool PressCombination(WORD first, WORD second, WORD key) {
+    INPUT keys[6] = {};
+    const WORD sequence[6] = {first, second, key, key, second, first};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i];
+        keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    return SendInput(6, keys, sizeof(INPUT)) == 6u;
+}
+
 TEST_F(ShellUi, StartsWithTheCatalogueAndShowsCategoryOne) {
     HWND main = Launch(L"stray=0\r\n");
     ASSERT_NE(main, nullptr);
@@ -271,14 +283,7 @@ TEST_F(ShellUi, CloseHidesToTheTrayAndTheHotKeyBringsTheWindowBack) {
         << "with the tray on, closing only hides the window";
     EXPECT_TRUE(shell.Running()) << "with the tray on, closing only hides the window";
 
-    INPUT keys[6] = {};
-    const WORD sequence[6] = {VK_CONTROL, VK_SHIFT, 'X', 'X', VK_SHIFT, VK_CONTROL};
-    for (int i = 0; i < 6; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = sequence[i];
-        keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
-    }
-    ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
+    ASSERT_TRUE(PressCombination(VK_CONTROL, VK_SHIFT, 'X'));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Shift+X shows it again";
 }
 
@@ -290,18 +295,13 @@ TEST_F(ShellUi, TheHotKeyChosenInTheOptionsFileShowsTheWindow) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT, 'X')) << "Ctrl+Shift+X is left free";
     UnregisterHotKey(nullptr, 7);
-    EXPECT_FALSE(RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, 'Q')) << "Ctrl+Alt+Q is the shell's";
+    const bool ours = !RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, 'Q');
+    if (!ours) UnregisterHotKey(nullptr, 8);
+    EXPECT_TRUE(ours) << "Ctrl+Alt+Q is the shell's";
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
 
-    INPUT keys[6] = {};
-    const WORD sequence[6] = {VK_CONTROL, VK_MENU, 'Q', 'Q', VK_MENU, VK_CONTROL};
-    for (int i = 0; i < 6; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = sequence[i];
-        keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
-    }
-    ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
+    ASSERT_TRUE(PressCombination(VK_CONTROL, VK_MENU, 'Q'));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000)) << "Ctrl+Alt+Q shows it again";
 }
 
