@@ -7,6 +7,7 @@
 #include "platform/System.h"
 #include "skin/SkinEngine.h"
 #include "window/DrawKit.h"
+#include "platform/SystemLibrary.h"
 
 namespace mainwindow {
 namespace {
@@ -43,8 +44,11 @@ bool Fits(const core::HotKey& hotKey) {
 
 bool OptionsWindow::Open(HWND owner, Host host) {
     host_ = std::move(host);
+    // comctl32 is no KnownDLL: loaded from the system folder, never imported, so a copy
+    // planted beside the program is not the one that registers the hot-key control.
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_HOTKEY_CLASS};
-    InitCommonControlsEx(&classes);
+    if (const auto init = platform::SystemFunction<InitFn>(L"comctl32.dll", "InitCommonControlsEx")) init(&classes);
     const int dpi = controls::DpiOf(owner);
     const int width = controls::ScaleForDpi(380, dpi), height = controls::ScaleForDpi(250, dpi);
     RECT ownerRect{};
