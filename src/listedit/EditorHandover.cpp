@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "EditorRequests.h"
+#include "CatalogueNames.h"
 #include "core/EditorModel.h"
 
 namespace listedit {
