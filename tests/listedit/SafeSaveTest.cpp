@@ -13,6 +13,7 @@
 #include "FaultyWriter.h"
 #include "SavedFolder.h"
 #include "catalogue/SaveJournal.h"
+#include "core/SaveJournal.h"
 
 namespace {
 
@@ -296,7 +297,12 @@ TEST(SafeSave, TheLastTwentyVersionsAreKeptAndOneCanBeRestored) {
     for (std::size_t i = 0; i < versions.size(); ++i) {
         EXPECT_EQ(ListFiles(ini / L"backup" / versions[i].folder), states[states.size() - 2 - i]) << i;
         EXPECT_EQ(versions[i].when.size(), 19u);
-        EXPECT_EQ(versions[i].when.substr(0, 4), versions[i].folder.substr(0, 4));
+        // Named by the saves' sequence: the 23rd save's is the newest.
+        const auto name = core::ParseHistoryName(versions[i].folder);
+        ASSERT_TRUE(name && name->utc) << i;
+        EXPECT_EQ(name->sequence, 23u - i);
+        // Shown in local time; the stamp in the name is UTC, less than a day away.
+        EXPECT_EQ(versions[i].when.substr(0, 3), name->stamp.substr(0, 3)) << i;
     }
     EXPECT_EQ(HistoryFolders(ini).size(), catalogue::kHistoryKept);  // nothing else in backup
 
