@@ -39,7 +39,7 @@
 #include "resource.h"
 #include "window/DrawKit.h"
 #include "window/Window.h"
-#include "EditorRequests.h"
+#include "catalogue/EditorRequests.h"
 #include "FilePicker.h"
 #include "platform/CodePage.h"
 #include "ImageLists.h"
@@ -841,7 +841,7 @@ TEST_F(EditorDialogTest, AHandedOverImportWaitsForEachBoxAndItsSenderHearsWhatHa
 
 TEST_F(EditorDialogTest, AHandedOverImportWaitsForTheImportWindow) {
     dir_.Write(L"imp\\a.exe", "MZ");
-    editor_ = std::make_unique<EditorDialog>(dir_.path(), Answering());
+    editor_ = std::make_unique<EditorDialog>(dir_.path(), pictures_, Answering());
     editor_->SetImportSetup([this](listedit::ImportDialog::Setup& setup) {
         setup.sources = {{L"src", {dir_ / L"imp"}}};
     });

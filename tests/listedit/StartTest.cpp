@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "CatalogueStore.h"
+#include "catalogue/CatalogueStore.h"
 #include "ListFixtures.h"
 #include "core/ListText.h"
 
