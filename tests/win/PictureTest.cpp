@@ -616,7 +616,8 @@ TEST(PictureCache, KeepsToItsBoundInBytes) {
     EXPECT_EQ(tiny.HeldBytes(), 0u);
     tiny.Clear();
     EXPECT_EQ(tiny.HeldBytes(), 0u);
-    EXPECT_EQ(picture::PictureCache::Shared().BoundBytes(), picture::PictureCache::kDefaultBoundBytes);
+    picture::Pipeline pipeline;
+    EXPECT_EQ(pipeline.Cache().BoundBytes(), picture::PictureCache::kDefaultBoundBytes) << "a program's pictures keep to the bound";
 }
 
 // --- ImageBox ------------------------------------------------------------------------
