@@ -376,11 +376,11 @@ TEST_F(KeyboardTest, AFindResultNeverShowsAPictureAskedForByTheFillingBefore) {
     form.OpenFind(L"jsb");
     ASSERT_EQ(ShownCaptions(form), std::vector<std::wstring>{L"记事本"});
     EXPECT_FALSE(form.ShellA(0).HasPicture());
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     EXPECT_FALSE(form.ShellA(0).HasPicture()) << "the category's picture landed on a find result";
     // The category's own picture still shows once the find is closed.
     form.CloseFind();
-    ASSERT_TRUE(testing_support::SettlePictures());
+    ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     EXPECT_TRUE(form.ShellA(0).HasPicture());
 }
 
