@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -142,7 +143,10 @@ CatalogueTexts ReadCatalogue(const std::filesystem::path& iniFolder) noexcept {
         texts.unreadable = !lists.unreadable.empty();
         texts.itemList = text(lists.files.front());
         texts.runs.assign(1, std::wstring());
-        for (std::size_t k = 1; k < lists.files.size(); ++k) {
+        // The shell's count line ends at CR LF alone; the reader's lenient count may have
+        // read more run files than that count names, for the editor.
+        const auto stated = static_cast<std::size_t>(std::max(core::CategoryCount(core::SplitLines(texts.itemList, 2).front()), 0));
+        for (std::size_t k = 1; k < lists.files.size() && k <= stated; ++k) {
             if (lists.files[k].name == lists.cutFrom) {
                 texts.cut = true;
                 break;
