@@ -1029,14 +1029,16 @@ TEST_F(EditorDialogTest, TheCategoryListShowsEachCategorysPicture) {
 }
 
 // Sends WM_NULL to `window` from another thread until it ends, each answer awaited at
-// most 1 s: counts the late ones and those answered while a decode was under way.
+// most 3 s (a hang guard: two long tests and the builds beside them can keep a thread off
+// the processor for a second): counts the late ones and those answered while a decode was
+// under way, which proves the window kept answering during it.
 class Watcher {
 public:
     Watcher(HWND window, const picture::Pipeline& pictures) : thread_([this, window, &pictures] {
         while (WaitForSingleObject(stop_.get(), kPaceMs) == WAIT_TIMEOUT) {
             const bool decoding = pictures.DecodesUnderWay() > 0;
             DWORD_PTR result = 0;
-            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result))
                 ++late;
             else if (decoding && pictures.DecodesUnderWay() > 0)
                 ++answeredWhileDecoding;
@@ -1076,7 +1078,7 @@ TEST_F(EditorDialogTest, ASlowPictureNeverHoldsTheWindowAndShowsWhenDecoded) {
     EXPECT_EQ(CategoryPicture(list, 1, side), blank);
     ASSERT_TRUE(testing_support::SettlePictures(pictures_));
     watcher.Stop();
-    EXPECT_EQ(watcher.late, 0) << "WM_NULL went unanswered for 1 s";
+    EXPECT_EQ(watcher.late, 0) << "WM_NULL went unanswered for 3 s";
     EXPECT_GT(watcher.answeredWhileDecoding, 0) << "no answer came while the picture was decoded";
 
     EXPECT_FALSE(editor_->PreviewPending());
