@@ -20,18 +20,6 @@ using ui::WaitFor;
 // Hang guard only: a change shows within a second.
 constexpr DWORD kShowsGuardMs = 20000;
 
-std::vector<std::wstring> ListItems(HWND list) {
-    std::vector<std::wstring> items;
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[256] = L"";
-        if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
-            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
 // The rows of the sidebar (the list box that holds "列表编辑").
 std::vector<std::wstring> SidebarRows(HWND main) {
     std::vector<std::wstring> found;
@@ -42,7 +30,7 @@ std::vector<std::wstring> SidebarRows(HWND main) {
         main,
         [](HWND child, LPARAM data) -> BOOL {
             if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") != 0) return TRUE;
-            auto items = ListItems(child);
+            auto items = ui::ListItems(child);
             if (std::find(items.begin(), items.end(), L"列表编辑") == items.end()) return TRUE;
             *reinterpret_cast<Search*>(data)->rows = std::move(items);
             return FALSE;

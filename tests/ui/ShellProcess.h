@@ -75,5 +75,7 @@ HWND FindDescendant(HWND parent, const wchar_t* className, const std::wstring& t
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
+// The texts of a list box's items, in order.
+std::vector<std::wstring> ListItems(HWND list);
 
 }  // namespace ui

@@ -39,18 +39,6 @@ protected:
     ShellProcess shell;
 };
 
-std::vector<std::wstring> ItemsOf(HWND list) {
-    std::vector<std::wstring> items;
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[256] = L"";
-        if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
-            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
 // The sidebar: the list box that holds the category "工具"; null when none does yet.
 HWND SidebarList(HWND main) {
     HWND list = nullptr;
@@ -58,7 +46,7 @@ HWND SidebarList(HWND main) {
         main,
         [](HWND child, LPARAM lParam) -> BOOL {
             if (_wcsicmp(ui::ClassOf(child).c_str(), L"ListBox") != 0) return TRUE;
-            const auto items = ItemsOf(child);
+            const auto items = ui::ListItems(child);
             if (std::find(items.begin(), items.end(), L"工具") == items.end()) return TRUE;
             *reinterpret_cast<HWND*>(lParam) = child;
             return FALSE;
@@ -73,7 +61,7 @@ bool WaitForSidebarRow(HWND main, const wchar_t* caption, HWND& list, int& row) 
         [&] {
             list = SidebarList(main);
             if (!list) return false;
-            const auto items = ItemsOf(list);
+            const auto items = ui::ListItems(list);
             const auto at = std::find(items.begin(), items.end(), caption);
             row = static_cast<int>(at - items.begin());
             return at != items.end();
